@@ -1,0 +1,133 @@
+// Encode and decode of a large and a small image, each against a baseline measured
+// in the same run: copying the file (encode) and reading it (decode).
+// The counter "x_base" is the ratio: walk time / baseline time.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "drivers/codificacion.h"
+#include "drivers/decodificacion.h"
+
+namespace fs = std::filesystem;
+using namespace teselas;
+
+namespace {
+
+struct Imagen {
+    std::string ruta;
+    int32_t ancho, alto;
+};
+
+const fs::path& carpeta() {
+    static const fs::path dir = [] {
+        std::string plantilla = (fs::temp_directory_path() / "teselas-bench-XXXXXX").string();
+        if (!mkdtemp(plantilla.data())) std::abort();
+        std::atexit([] { fs::remove_all(carpeta()); });
+        return fs::path(plantilla);
+    }();
+    return dir;
+}
+
+// A 1-bit BMP of random pixels, written once per size.
+Imagen imagen(int32_t ancho, int32_t alto) {
+    const std::string ruta = (carpeta() / ("img-" + std::to_string(ancho) + "x" + std::to_string(alto) + ".bmp")).string();
+    if (!fs::exists(ruta)) {
+        const uint32_t paso = ((ancho + 31) / 32) * 4;
+        std::vector<uint8_t> b(62 + static_cast<size_t>(paso) * alto);
+        auto pon32 = [&](size_t p, uint32_t v) { for (int i = 0; i < 4; ++i) b[p + i] = v >> (8 * i); };
+        b[0] = 'B'; b[1] = 'M';
+        pon32(2, b.size()); pon32(10, 62); pon32(14, 40); pon32(18, ancho); pon32(22, alto);
+        b[26] = 1; b[28] = 1;
+        b[58] = b[59] = b[60] = 0xFF;
+        std::mt19937 gen(1);
+        for (size_t i = 62; i < b.size(); ++i) b[i] = static_cast<uint8_t>(gen());
+        FILE* f = std::fopen(ruta.c_str(), "wb");
+        std::fwrite(b.data(), 1, b.size(), f);
+        std::fclose(f);
+    }
+    return {ruta, ancho, alto};
+}
+
+double ahora() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+template <class F>
+double mediana(F&& f, int veces = 11) {
+    std::vector<double> t;
+    for (int i = 0; i < veces; ++i) {
+        const double t0 = ahora();
+        f();
+        t.push_back(ahora() - t0);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+void copia(const Imagen& im, const std::string& destino) {
+    fs::copy_file(im.ruta, destino, fs::copy_options::overwrite_existing);
+}
+
+void lee(const Imagen& im) {
+    FILE* f = std::fopen(im.ruta.c_str(), "rb");
+    std::vector<char> b(fs::file_size(im.ruta));
+    benchmark::DoNotOptimize(std::fread(b.data(), 1, b.size(), f));
+    std::fclose(f);
+}
+
+void Codifica(benchmark::State& st, int32_t ancho, int32_t alto) {
+    const Imagen im = imagen(ancho, alto);
+    const std::string destino = (carpeta() / "copia.bmp").string();
+    PeticionCodificacion p;
+    p.rutaEntrada = p.rutaCompleta = im.ruta;
+    p.ancho = ancho;
+    p.alto = alto;
+    p.mensaje = U"un mensaje corto de prueba, como los de verdad.";
+    const double base = mediana([&] { copia(im, destino); });
+    double total = 0;
+    for (auto _ : st) {
+        const double t0 = ahora();
+        const auto r = codificaMensaje(p);
+        total += ahora() - t0;
+        if (r.error != ErrorCodificacion::Ninguno) st.SkipWithError("codificaMensaje falló");
+    }
+    st.counters["base_ms"] = base * 1e3;
+    st.counters["x_base"] = total / static_cast<double>(st.iterations()) / base;
+}
+
+void Decodifica(benchmark::State& st, int32_t ancho, int32_t alto) {
+    const Imagen im = imagen(ancho, alto);
+    PeticionCodificacion p;
+    p.rutaEntrada = p.rutaCompleta = im.ruta;
+    p.ancho = ancho;
+    p.alto = alto;
+    p.mensaje = U"un mensaje corto de prueba, como los de verdad.";
+    const auto codificada = codificaMensaje(p);
+    const Imagen salida{codificada.rutaSalida, ancho, alto};
+    const double base = mediana([&] { lee(salida); });
+    double total = 0;
+    for (auto _ : st) {
+        const double t0 = ahora();
+        const auto r = decodificaMensaje(salida.ruta, ancho, alto);
+        total += ahora() - t0;
+        if (r.error != ErrorDecodificacion::Ninguno) st.SkipWithError("decodificaMensaje falló");
+    }
+    st.counters["base_ms"] = base * 1e3;
+    st.counters["x_base"] = total / static_cast<double>(st.iterations()) / base;
+}
+
+BENCHMARK_CAPTURE(Codifica, grande_2048x32767, 2048, 32767)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Decodifica, grande_2048x32767, 2048, 32767)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Codifica, pequena_256x256, 256, 256)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Decodifica, pequena_256x256, 256, 256)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,60 @@
+#pragma once
+// MatrizPixeles: an image's pixel bytes in file row order, row padding not stored.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bitmap/limites.h"
+
+namespace teselas {
+
+class MatrizPixeles {
+public:
+    MatrizPixeles() = default;
+    MatrizPixeles(int32_t filas, int32_t columnas);  // all bytes 0
+
+    int32_t filas() const { return filas_; }
+    int32_t columnas() const { return columnas_; }  // byte columns
+
+    uint8_t& operator()(int32_t fila, int32_t columna) {
+        return datos_[static_cast<size_t>(fila) * columnas_ + columna];
+    }
+    uint8_t operator()(int32_t fila, int32_t columna) const {
+        return datos_[static_cast<size_t>(fila) * columnas_ + columna];
+    }
+    // Bounds-checked access; throws std::out_of_range.
+    uint8_t& en(int32_t fila, int32_t columna);
+
+    uint8_t* fila(int32_t f) { return datos_.data() + static_cast<size_t>(f) * columnas_; }
+    const uint8_t* fila(int32_t f) const {
+        return datos_.data() + static_cast<size_t>(f) * columnas_;
+    }
+    bool operator==(const MatrizPixeles&) const = default;
+
+private:
+    int32_t filas_ = 0;
+    int32_t columnas_ = 0;
+    std::vector<uint8_t> datos_;
+};
+
+// Byte columns of a row: ceil(width / 8).
+int64_t columnasDeBytes(int64_t ancho);
+// Bytes a stored row occupies: the byte columns rounded up to a multiple of 4.
+int64_t bytesPorFilaAlmacenada(int64_t columnas);
+
+enum class ErrorLectura { Ninguno, NoSePuedeAbrir, DemasiadoGrande };
+
+// Fills rows 0..ultimaFila and byte columns 0..ultimaColumna from the file's pixel
+// data offset on. Bytes the file does not hold (short file, offset outside it) read
+// as 0. The matrix must already have at least that shape.
+ErrorLectura leeMatrizBMP(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ultimaColumna,
+                          const std::string& rutaEntrada);
+
+// Same, over bytes already in memory.
+void leeMatrizDeMemoria(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ultimaColumna,
+                        const uint8_t* datos, size_t tamano);
+
+// Reads the signed 32-bit little-endian value at offset 10 (0 when the file is shorter).
+int32_t desplazamientoPixeles(const uint8_t* datos, size_t tamano);
+
+}  // namespace teselas

@@ -1,0 +1,162 @@
+#include "bitmap/salida.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <system_error>
+
+namespace teselas {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Number of UTF-8 characters (lead bytes) in [a, b).
+size_t caracteres(const std::string& s, size_t a, size_t b) {
+    size_t n = 0;
+    for (size_t i = a; i < b; ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+using Archivo = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+// Copies n bytes (or up to the end of `origen` when n < 0) from the current position.
+bool copiaBytes(FILE* origen, FILE* destino, int64_t n) {
+    std::vector<char> buffer(1 << 20);
+    while (n != 0) {
+        const size_t pedir = n < 0 ? buffer.size() : static_cast<size_t>(std::min<int64_t>(n, buffer.size()));
+        const size_t leidos = std::fread(buffer.data(), 1, pedir, origen);
+        if (std::ferror(origen)) return false;
+        if (leidos && std::fwrite(buffer.data(), 1, leidos, destino) != leidos) return false;
+        if (n > 0) n -= static_cast<int64_t>(leidos);
+        if (leidos < pedir) return n <= 0;
+    }
+    return true;
+}
+
+// Writes `destino` through a hidden temporary file in the same folder, renamed into
+// place only once everything was written; on any failure the temporary is removed
+// and `destino` is as it was.
+ErrorEscritura escrituraAtomica(const std::string& destino,
+                                const std::function<bool(FILE*)>& escribe) {
+    const fs::path ruta(destino);
+    fs::path carpeta = ruta.parent_path();
+    if (carpeta.empty()) carpeta = ".";
+    std::string oculto = ".";
+    oculto += ruta.filename().string();
+    oculto += ".teselas-XXXXXX";
+    std::string plantilla = (carpeta / oculto).string();
+    const int fd = mkstemp(plantilla.data());
+    if (fd < 0) return ErrorEscritura::NoSePuedeEscribir;
+    const mode_t mascara = umask(0);
+    umask(mascara);
+    fchmod(fd, 0666 & ~mascara);
+    FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        close(fd);
+        unlink(plantilla.c_str());
+        return ErrorEscritura::NoSePuedeEscribir;
+    }
+    std::vector<char> buffer(1 << 20);
+    std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
+    bool bien = escribe(f);
+    bien = (std::fflush(f) == 0) && bien;
+    bien = (std::fclose(f) == 0) && bien;
+    if (!bien || std::rename(plantilla.c_str(), destino.c_str()) != 0) {
+        unlink(plantilla.c_str());
+        return ErrorEscritura::NoSePuedeEscribir;
+    }
+    return ErrorEscritura::Ninguno;
+}
+
+}  // namespace
+
+std::string nombreTemporal(const std::string& ruta) {
+    const size_t barra = ruta.find_last_of('/');
+    const size_t inicioNombre = barra == std::string::npos ? 0 : barra + 1;
+    const size_t punto = ruta.find_last_of('.');
+    if (punto != std::string::npos && punto >= inicioNombre &&
+        caracteres(ruta, punto + 1, ruta.size()) == 3)
+        return ruta.substr(0, punto) + ".tmp";
+    return ruta + ".tmp";
+}
+
+bool mismoArchivo(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec) && !ec) return true;
+    const fs::path ca = fs::weakly_canonical(a, ec);
+    if (ec) return a == b;
+    const fs::path cb = fs::weakly_canonical(b, ec);
+    if (ec) return a == b;
+    return ca == cb;
+}
+
+std::string nombreSalida(const std::string& ruta, const std::vector<std::string>& evitar) {
+    const std::string base = nombreTemporal(ruta);
+    auto choca = [&](const std::string& candidato) {
+        return std::any_of(evitar.begin(), evitar.end(),
+                           [&](const std::string& e) { return mismoArchivo(candidato, e); });
+    };
+    if (!choca(base)) return base;
+    const std::string tronco = base.substr(0, base.size() - 4);  // without ".tmp"
+    for (int i = 1;; ++i) {
+        const std::string candidato = tronco + "-" + std::to_string(i) + ".tmp";
+        std::error_code ec;
+        if (!choca(candidato) && !fs::exists(candidato, ec)) return candidato;
+    }
+}
+
+ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& ruta,
+                                const std::string& rutaSalida) {
+    Archivo origen(std::fopen(ruta.c_str(), "rb"), &std::fclose);
+    if (!origen) return ErrorEscritura::OrigenIlegible;
+    struct stat info {};
+    if (fstat(fileno(origen.get()), &info) != 0 || !S_ISREG(info.st_mode))
+        return ErrorEscritura::OrigenIlegible;
+    const int64_t tamano = info.st_size;
+    uint8_t cabecera[14] = {};
+    const size_t leidos = std::fread(cabecera, 1, sizeof cabecera, origen.get());
+    if (std::ferror(origen.get())) return ErrorEscritura::OrigenIlegible;
+    const int64_t desplazamiento = desplazamientoPixeles(cabecera, leidos);
+    if (desplazamiento < 0 || desplazamiento > tamano) return ErrorEscritura::DesplazamientoInvalido;
+
+    const int32_t columnas = matriz.columnas();
+    const int64_t relleno = bytesPorFilaAlmacenada(columnas) - columnas;
+    const int64_t finPixeles = desplazamiento + bytesPorFilaAlmacenada(columnas) * matriz.filas();
+
+    return escrituraAtomica(rutaSalida, [&](FILE* f) {
+        // Headers and palette as they are.
+        if (std::fseek(origen.get(), 0, SEEK_SET) != 0) return false;
+        if (!copiaBytes(origen.get(), f, desplazamiento)) return false;
+        // The rows, padding zeroed.
+        static const uint8_t ceros[4] = {0, 0, 0, 0};
+        for (int32_t r = 0; r < matriz.filas(); ++r) {
+            if (std::fwrite(matriz.fila(r), 1, columnas, f) != static_cast<size_t>(columnas))
+                return false;
+            if (relleno && std::fwrite(ceros, 1, relleno, f) != static_cast<size_t>(relleno))
+                return false;
+        }
+        // Whatever followed the last row.
+        if (finPixeles < tamano) {
+            if (std::fseek(origen.get(), static_cast<long>(finPixeles), SEEK_SET) != 0) return false;
+            if (!copiaBytes(origen.get(), f, -1)) return false;
+        }
+        return true;
+    });
+}
+
+ErrorEscritura copiaArchivoSeguro(const std::string& origenRuta, const std::string& destino) {
+    Archivo origen(std::fopen(origenRuta.c_str(), "rb"), &std::fclose);
+    if (!origen) return ErrorEscritura::OrigenIlegible;
+    if (mismoArchivo(origenRuta, destino)) return ErrorEscritura::Ninguno;
+    return escrituraAtomica(destino, [&](FILE* f) { return copiaBytes(origen.get(), f, -1); });
+}
+
+}  // namespace teselas

@@ -1,0 +1,64 @@
+#include "codec/alfabeto.h"
+
+namespace teselas {
+
+const std::array<char32_t, 64> Alfabeto = {
+    U'a', U'b', U'c', U'd', U'e', U'f', U'g', U'h',       //
+    U'i', U'j', U'k', U'l', U'm', U'n', U'\u00F1', U'o',  //
+    U'p', U'q', U'r', U's', U't', U'u', U'v', U'w',       //
+    U'x', U'y', U'z', U'0', U'1', U'2', U'3', U'4',       //
+    U'5', U'6', U'7', U'8', U'9', U',', U'.', U';',       //
+    U':', U'\u00BF', U'?', U'\u00A1', U'!', U'+', U'-', U'*',  //
+    U'/', U'=', U'(', U')', U'&', U'%', U'#', U'$',       //
+    U' ', U'@', U'<', U'>', U'[', U']', U'\r', U'\n',     //
+};
+
+namespace {
+
+// Place of each code point in the table, for the characters below 256 (all of it).
+struct Indice {
+    int8_t posicion[256];
+    Indice() {
+        for (auto& p : posicion) p = -1;
+        for (int i = 0; i < 64; ++i) posicion[Alfabeto[i]] = static_cast<int8_t>(i);
+    }
+};
+const Indice indice;
+
+int posicionEnTabla(char32_t c) { return c < 256 ? indice.posicion[c] : -1; }
+
+}  // namespace
+
+char32_t minuscula(char32_t c) {
+    if (c >= U'A' && c <= U'Z') return c + (U'a' - U'A');
+    if (c == U'\u00D1') return U'\u00F1';
+    return c;
+}
+
+void codigo_Estatico(int32_t& fila, int32_t& columna, char32_t caracter) {
+    const int p = posicionEnTabla(minuscula(caracter));
+    if (p < 0) return;
+    fila = p / 8 + 1;
+    columna = p % 8 + 1;
+}
+
+std::u32string decodigo_Estatico(int32_t fila, int32_t columna) {
+    if (fila < 1 || fila > 8 || columna < 1 || columna > 8) return {};
+    return std::u32string(1, Alfabeto[(fila - 1) * 8 + (columna - 1)]);
+}
+
+bool verificaMensaje(const std::u32string& cad2) {
+    if (cad2.empty()) return false;
+    for (size_t i = 0; i < cad2.size(); ++i) {
+        const char32_t c = minuscula(cad2[i]);
+        if (c == U'\r') {
+            if (i + 1 == cad2.size()) return false;  // a CR must not end the text
+            if (cad2[i + 1] == U'\n') ++i;
+            continue;
+        }
+        if (c == U'\n' || c == kTerminador || posicionEnTabla(c) < 0) return false;
+    }
+    return true;
+}
+
+}  // namespace teselas

@@ -1,0 +1,33 @@
+#pragma once
+// The 64 hideable characters and the place of each one's odd pixel in a tile.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace teselas {
+
+struct CodigoSimbolo {
+    int32_t fila = 0;     // 1..8, tile item (row) of the odd pixel; 0 = no code yet
+    int32_t columna = 0;  // 1..8, bit column, 1 = most significant bit
+};
+
+inline constexpr char32_t kTerminador = U'#';
+
+// Table order: fila ascending, then columna ascending.
+extern const std::array<char32_t, 64> Alfabeto;
+
+// Lower-cases as the table needs: A-Z and Ñ; everything else unchanged.
+char32_t minuscula(char32_t c);
+
+// Sets fila/columna to the code of `caracter`; leaves them untouched when the
+// character is outside the table.
+void codigo_Estatico(int32_t& fila, int32_t& columna, char32_t caracter);
+
+// The character of a pair, or the empty string when the pair is outside 1..8.
+std::u32string decodigo_Estatico(int32_t fila, int32_t columna);
+
+// True when the message may be encoded: non-empty, only table characters other
+// than "#", LF only right after CR, no CR at the very end.
+bool verificaMensaje(const std::u32string& cad2);
+
+}  // namespace teselas

@@ -1,0 +1,80 @@
+#pragma once
+// Filling a tile that carries no character with a random odd pixel.
+#include <cstdint>
+#include <ctime>
+
+#include "codec/mosaico.h"
+#include "codec/simbolo.h"
+
+namespace teselas {
+
+// Uniform values in [0, 1). `remueve` is called at the start of every fill.
+class FuenteAleatoria {
+public:
+    virtual ~FuenteAleatoria() = default;
+    virtual void remueve() {}
+    virtual double siguiente() = 0;
+};
+
+// Deterministic source for tests and reproducible output (no clock).
+class FuenteSemilla : public FuenteAleatoria {
+public:
+    explicit FuenteSemilla(uint64_t semilla) : estado_(semilla) {}
+    double siguiente() final { return static_cast<double>(siguienteBits() >> 11) * 0x1.0p-53; }
+    uint64_t siguienteBits() {
+        // splitmix64: small state, good spread, cheap enough to call per tile.
+        uint64_t z = (estado_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+
+protected:
+    uint64_t estado_;
+};
+
+// The program's default source: every call to remueve() stirs the clock into the
+// state without restarting the sequence.
+class FuenteReloj final : public FuenteSemilla {
+public:
+    FuenteReloj();
+    void remueve() override {
+        // Mixed in, not reset to: draws within the same clock tick still differ.
+        estado_ ^= reloj() * 0xD6E8FEB86659FD93ull;
+    }
+
+private:
+    static uint64_t reloj() {
+        // The coarse clock: a few nanoseconds a read, and it is read once per tile.
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME_COARSE, &t);
+        return static_cast<uint64_t>(t.tv_sec) * 1000000000ull + static_cast<uint64_t>(t.tv_nsec);
+    }
+};
+
+// The source the program uses by default (one per process).
+FuenteAleatoria& fuentePorDefecto();
+
+// Colour the filler gives a tile of this shape (the bits beyond the image balanced).
+int16_t colorRelleno(const Mosaico& mosaico, int32_t alto, int32_t ancho);
+
+// Rewrites the tile as background + one odd pixel at a random place of its real area.
+// The template lets the walks call a concrete source without a virtual call per draw.
+template <class Fuente>
+void rellenaMosaicoCon(Mosaico& mosaico, int32_t alto, int32_t ancho, Fuente& fuente) {
+    fuente.remueve();
+    const int16_t color = ancho >= 8 ? colorDominante(mosaico) : colorRelleno(mosaico, alto, ancho);
+    auto sorteo = [&] { return static_cast<int32_t>(8.0 * fuente.siguiente() + 1.0); };
+    int32_t fila = sorteo();
+    int32_t columna = sorteo();
+    while (fila > alto) fila = sorteo();
+    while (columna > ancho) columna = sorteo();
+    vaciaMosaico(mosaico);
+    insertaSimbolo(fila, columna, alto, ancho, color, mosaico);
+}
+
+inline void rellenaMosaico(Mosaico& mosaico, int32_t alto, int32_t ancho, FuenteAleatoria& fuente) {
+    rellenaMosaicoCon(mosaico, alto, ancho, fuente);
+}
+
+}  // namespace teselas

@@ -1,0 +1,51 @@
+#include "drivers/inspeccion.h"
+
+#include <bit>
+
+#include "bitmap/matriz.h"
+#include "codec/alfabeto.h"
+#include "codec/mosaico.h"
+#include "codec/simbolo.h"
+
+namespace teselas {
+
+namespace {
+// A tile of one colour with exactly one pixel of the other.
+bool unSoloPixelDistinto(const Mosaico& m) {
+    int unos = 0;
+    for (int32_t i = 0; i < m.n; ++i) unos += std::popcount(m.filas[i]);
+    return unos == 1 || unos == 63;
+}
+}  // namespace
+
+Inspeccion inspeccionaMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t alto) {
+    Inspeccion r;
+    const int32_t bandas = alto / 8;
+    const int32_t columnasLeidas = ancho / 8;
+    Mosaico m;
+    int64_t indice = 0;
+    for (int32_t b = 0; b < bandas; ++b) {
+        for (int32_t k = 0; k < columnasLeidas; ++k, ++indice) {
+            vaciaMosaico(m);
+            cortaMosaico(matriz, 8 * b, k, m);
+            if (!unSoloPixelDistinto(m)) {
+                if (r.primerInvalido < 0) r.primerInvalido = indice;
+                continue;
+            }
+            ++r.mosaicosValidos;
+            if (r.posicionTerminador < 0 && r.primerInvalido < 0) {
+                int32_t fila = 0, columna = 0;
+                traduce_Desde_BMP(m, fila, columna);
+                if (decodigo_Estatico(fila, columna) == std::u32string(1, kTerminador))
+                    r.posicionTerminador = indice;
+            }
+        }
+    }
+    r.mosaicosCompletos = indice;
+    if (r.posicionTerminador >= 0) r.forma = FormaMensaje::Completo;
+    else if (r.primerInvalido == 0 || indice == 0) r.forma = FormaMensaje::Ninguno;
+    else r.forma = FormaMensaje::Danado;
+    return r;
+}
+
+}  // namespace teselas

@@ -1,0 +1,44 @@
+#pragma once
+// Texts and titles the commands show. One place for every user-visible string of
+// the engine's outcomes.
+namespace teselas::textos {
+
+inline constexpr const char* kTituloCodificar = "Codificar mensaje";
+inline constexpr const char* kTituloErrorDecodificar = "Error al decodificar";
+
+// Encode refusals, in the order they are checked.
+inline constexpr const char* kCodSinImagen =
+    "No hay cargada ninguna imagen que se pueda usar para incluir el mensaje. Cargue una";
+inline constexpr const char* kCodTamanoMinimo =
+    "La imagen no tiene el tamaño mínimo necesario para codificar un simbolo.  El tamaño "
+    "mínimo es 8x8";
+inline constexpr const char* kCodNoCabe =
+    "La imagen no tiene el tamaño necesario para codificar el mensaje seleccionado.";
+inline constexpr const char* kCodSinMensaje = "No hay ningun mensaje para codificar.";
+inline constexpr const char* kCodCaracterInvalido =
+    "El mensaje que ha introducido contiene algún caracter que no se puede codificar. "
+    "Consulte la ayuda para ver la lista de caracteres válidos";
+
+// Decode refusals and stop.
+inline constexpr const char* kDecSinImagen =
+    "No hay cargada ninguna imagen que pueda incluir un mensaje. Cargue una";
+inline constexpr const char* kDecTamanoMinimo =
+    "La imagen no tiene el tamaño mínimo necesario para contener al menos un simbolo de "
+    "nuestro entorno.  El tamaño mínimo es 8x8";
+inline constexpr const char* kDecSinMensaje =
+    "La imagen que desea decodificar no tiene aparentemente ningún mensaje oculto";
+
+// Failures during a run.
+inline constexpr const char* kDemasiadoGrande =
+    "La imagen es demasiado grande: sus matrices de pixels superarían el límite de 1 GiB "
+    "de memoria.";
+inline constexpr const char* kNoSeLeeBase =
+    "No se puede leer el archivo de la imagen base. Puede que se haya borrado o movido.";
+inline constexpr const char* kDesplazamientoInvalido =
+    "El archivo de la imagen base está dañado: la posición de sus datos de imagen queda "
+    "fuera del archivo.";
+inline constexpr const char* kNoSeEscribeSalida =
+    "No se ha podido escribir la imagen codificada (carpeta sin permiso de escritura o "
+    "disco lleno). No se ha creado ningún archivo.";
+
+}  // namespace teselas::textos

@@ -1,0 +1,83 @@
+#include "drivers/texto.h"
+
+namespace teselas {
+
+std::u32string desdeUtf8(const std::string& s) {
+    std::u32string r;
+    r.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            r.push_back(b);
+            ++i;
+            continue;
+        }
+        int n = 0;
+        char32_t c = 0;
+        if ((b & 0xE0) == 0xC0) n = 1, c = b & 0x1F;
+        else if ((b & 0xF0) == 0xE0) n = 2, c = b & 0x0F;
+        else if ((b & 0xF8) == 0xF0) n = 3, c = b & 0x07;
+        bool bien = n > 0 && i + n < s.size();
+        for (int k = 1; bien && k <= n; ++k) {
+            const auto cb = static_cast<unsigned char>(s[i + k]);
+            if ((cb & 0xC0) != 0x80) bien = false;
+            else c = (c << 6) | (cb & 0x3F);
+        }
+        static const char32_t minimo[] = {0, 0x80, 0x800, 0x10000};
+        if (bien && (c < minimo[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) bien = false;
+        if (!bien) {
+            r.push_back(U'\uFFFD');  // one replacement per bad byte
+            ++i;
+            continue;
+        }
+        r.push_back(c);
+        i += n + 1;
+    }
+    return r;
+}
+
+std::string aUtf8(const std::u32string& t) {
+    std::string r;
+    r.reserve(t.size());
+    for (char32_t c : t) {
+        if (c < 0x80) {
+            r.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            r.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            r.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            r.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            r.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            r.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            r.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            r.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            r.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            r.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return r;
+}
+
+std::u32string saltosACrLf(const std::u32string& t) {
+    std::u32string r;
+    r.reserve(t.size() + t.size() / 8);
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == U'\n' && (i == 0 || t[i - 1] != U'\r')) r.push_back(U'\r');
+        r.push_back(t[i]);
+    }
+    return r;
+}
+
+std::u32string saltosALf(const std::u32string& t) {
+    std::u32string r;
+    r.reserve(t.size());
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == U'\r' && i + 1 < t.size() && t[i + 1] == U'\n') continue;
+        r.push_back(t[i]);
+    }
+    return r;
+}
+
+}  // namespace teselas

@@ -1,0 +1,16 @@
+#pragma once
+// UTF-8 <-> code points, and line breaks, for the command line and the tests.
+#include <string>
+
+namespace teselas {
+
+// Invalid sequences become U+FFFD (which no message accepts).
+std::u32string desdeUtf8(const std::string& texto);
+std::string aUtf8(const std::u32string& texto);
+
+// Every LF not already preceded by CR becomes CR LF.
+std::u32string saltosACrLf(const std::u32string& texto);
+// Every CR LF becomes LF (a lone CR stays).
+std::u32string saltosALf(const std::u32string& texto);
+
+}  // namespace teselas

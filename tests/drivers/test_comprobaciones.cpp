@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "drivers/comprobaciones.h"
+#include "drivers/mensajes.h"
+#include "drivers/progreso.h"
+
+using namespace teselas;
+
+namespace {
+
+struct CasoCodificacion {
+    const char* nombre;
+    bool hayImagen;
+    int64_t ancho, alto;
+    std::u32string mensaje;
+    RechazoCodificacion esperado;
+};
+
+TEST(Comprobaciones, CodificacionRechazaEnSuOrden) {
+    const CasoCodificacion casos[] = {
+        {"sin imagen, aunque no haya mensaje", false, 100, 50, U"", RechazoCodificacion::SinImagen},
+        {"7 de alto", true, 100, 7, U"a", RechazoCodificacion::TamanoMinimo},
+        {"7 de ancho", true, 7, 100, U"a", RechazoCodificacion::TamanoMinimo},
+        {"8x8 con una letra: 2 mosaicos para 1", true, 8, 8, U"a", RechazoCodificacion::NoCabe},
+        {"15x15: cabe por pixels pero no por mosaicos", true, 15, 15, U"a", RechazoCodificacion::NoCabe},
+        {"20x20 con cinco letras (400 >= 384 pixels, 4 mosaicos)", true, 20, 20, U"abcde",
+         RechazoCodificacion::NoCabe},
+        {"mensaje vacío", true, 8, 8, U"", RechazoCodificacion::SinMensaje},
+        {"no cabe antes que carácter inválido", true, 8, 8, U"_", RechazoCodificacion::NoCabe},
+        {"carácter inválido", true, 100, 50, U"hola_mundo", RechazoCodificacion::CaracterInvalido},
+        {"terminador en el mensaje", true, 100, 50, U"a#b", RechazoCodificacion::CaracterInvalido},
+        {"8x16 con una letra", true, 8, 16, U"a", RechazoCodificacion::Ninguno},
+        {"20x20 con tres letras llena todos los mosaicos", true, 20, 20, U"abc",
+         RechazoCodificacion::Ninguno},
+        {"salto de línea cuenta dos", true, 24, 8, U"\r\n", RechazoCodificacion::Ninguno},
+        {"salto de línea que no cabe", true, 16, 8, U"\r\n", RechazoCodificacion::NoCabe},
+        {"mayúsculas y ñ", true, 100, 50, U"HOLA \u00D1and\u00FA", RechazoCodificacion::CaracterInvalido},
+        {"mayúsculas y Ñ", true, 100, 50, U"HOLA \u00D1ANDU", RechazoCodificacion::Ninguno},
+        {"imagen enorme", true, 16744447, 16744447, U"a", RechazoCodificacion::Ninguno},
+    };
+    for (const auto& c : casos) {
+        DatosCodificacion d{c.hayImagen, c.ancho, c.alto, c.mensaje};
+        EXPECT_EQ(compruebaCodificacion(d), c.esperado) << c.nombre;
+    }
+}
+
+TEST(Comprobaciones, TextosDeLosRechazos) {
+    EXPECT_EQ(textoRechazo(RechazoCodificacion::Ninguno), nullptr);
+    EXPECT_STREQ(textoRechazo(RechazoCodificacion::NoCabe),
+                 "La imagen no tiene el tamaño necesario para codificar el mensaje seleccionado.");
+    EXPECT_STREQ(textoRechazo(RechazoDecodificacion::TamanoMinimo),
+                 "La imagen no tiene el tamaño mínimo necesario para contener al menos un simbolo "
+                 "de nuestro entorno.  El tamaño mínimo es 8x8");
+    EXPECT_STREQ(textoRechazo(RechazoCodificacion::TamanoMinimo),
+                 "La imagen no tiene el tamaño mínimo necesario para codificar un simbolo.  El "
+                 "tamaño mínimo es 8x8");
+}
+
+TEST(Comprobaciones, Decodificacion) {
+    EXPECT_EQ(compruebaDecodificacion(false, 100, 100), RechazoDecodificacion::SinImagen);
+    EXPECT_EQ(compruebaDecodificacion(true, 100, 7), RechazoDecodificacion::TamanoMinimo);
+    EXPECT_EQ(compruebaDecodificacion(true, 7, 100), RechazoDecodificacion::TamanoMinimo);
+    EXPECT_EQ(compruebaDecodificacion(true, 8, 8), RechazoDecodificacion::Ninguno);
+}
+
+TEST(Comprobaciones, PixelsYMosaicos) {
+    EXPECT_EQ(pixelsNecesarios(0), 0);
+    EXPECT_EQ(pixelsNecesarios(1), 128);
+    EXPECT_EQ(pixelsNecesarios(6), 448);
+    EXPECT_EQ(pixelsNecesarios(10), 704);
+    EXPECT_EQ(mosaicosCompletos(15, 15), 1);
+    EXPECT_EQ(mosaicosCompletos(20, 20), 4);
+    EXPECT_EQ(mosaicosCompletos(2048, 32767), 256 * 4095);
+    EXPECT_EQ(mosaicosCompletos(7, 100), 0);
+}
+
+TEST(Progreso, PorcentajePorBanda) {
+    struct {
+        int64_t k, bandas;
+        int esperado;
+    } casos[] = {
+        {0, 1, 100}, {0, 2, 0},   {1, 2, 100}, {1, 3, 50}, {1, 5, 25},
+        // 100/8 = 12.5 and 300/8 = 37.5: halves go to the even neighbour.
+        {1, 9, 12},  {3, 9, 38},  {5, 9, 62},  {0, 4096, 0}, {4095, 4096, 100},
+        {2000000, 2000001, 100},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(porcentajeBanda(c.k, c.bandas), c.esperado) << c.k << "/" << c.bandas;
+}
+
+}  // namespace
