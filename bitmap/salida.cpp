@@ -27,31 +27,38 @@ size_t caracteres(const std::string& s, size_t a, size_t b) {
 using Archivo = std::unique_ptr<FILE, int (*)(FILE*)>;
 
 // Copies n bytes (or up to the end of `origen` when n < 0) from the current position.
-bool copiaBytes(FILE* origen, FILE* destino, int64_t n) {
+ErrorEscritura copiaBytes(FILE* origen, FILE* destino, int64_t n) {
     std::vector<char> buffer(1 << 20);
     while (n != 0) {
         const size_t pedir = n < 0 ? buffer.size() : static_cast<size_t>(std::min<int64_t>(n, buffer.size()));
         const size_t leidos = std::fread(buffer.data(), 1, pedir, origen);
-        if (std::ferror(origen)) return false;
-        if (leidos && std::fwrite(buffer.data(), 1, leidos, destino) != leidos) return false;
+        if (std::ferror(origen)) return ErrorEscritura::OrigenIlegible;
+        if (leidos && std::fwrite(buffer.data(), 1, leidos, destino) != leidos)
+            return ErrorEscritura::NoSePuedeEscribir;
         if (n > 0) n -= static_cast<int64_t>(leidos);
-        if (leidos < pedir) return n <= 0;
+        if (leidos < pedir) break;
     }
-    return true;
+    return ErrorEscritura::Ninguno;
+}
+
+// A regular file that can be opened for reading, or nothing.
+Archivo abreOrigen(const std::string& ruta, int64_t* tamano = nullptr) {
+    Archivo f(std::fopen(ruta.c_str(), "rb"), &std::fclose);
+    struct stat info {};
+    if (f && (fstat(fileno(f.get()), &info) != 0 || !S_ISREG(info.st_mode))) f.reset();
+    if (f && tamano) *tamano = info.st_size;
+    return f;
 }
 
 // Writes `destino` through a hidden temporary file in the same folder, renamed into
 // place only once everything was written; on any failure the temporary is removed
 // and `destino` is as it was.
 ErrorEscritura escrituraAtomica(const std::string& destino,
-                                const std::function<bool(FILE*)>& escribe) {
-    const fs::path ruta(destino);
-    fs::path carpeta = ruta.parent_path();
+                                const std::function<ErrorEscritura(FILE*)>& escribe) {
+    fs::path carpeta = fs::path(destino).parent_path();
     if (carpeta.empty()) carpeta = ".";
-    std::string oculto = ".";
-    oculto += ruta.filename().string();
-    oculto += ".teselas-XXXXXX";
-    std::string plantilla = (carpeta / oculto).string();
+    // A short fixed name: the output's own name may already be near the length limit.
+    std::string plantilla = (carpeta / ".teselas-XXXXXX").string();
     const int fd = mkstemp(plantilla.data());
     if (fd < 0) return ErrorEscritura::NoSePuedeEscribir;
     const mode_t mascara = umask(0);
@@ -65,14 +72,14 @@ ErrorEscritura escrituraAtomica(const std::string& destino,
     }
     std::vector<char> buffer(1 << 20);
     std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
-    bool bien = escribe(f);
-    bien = (std::fflush(f) == 0) && bien;
-    bien = (std::fclose(f) == 0) && bien;
-    if (!bien || std::rename(plantilla.c_str(), destino.c_str()) != 0) {
-        unlink(plantilla.c_str());
-        return ErrorEscritura::NoSePuedeEscribir;
-    }
-    return ErrorEscritura::Ninguno;
+    ErrorEscritura error = escribe(f);
+    const bool vaciado = std::fflush(f) == 0;
+    const bool cerrado = std::fclose(f) == 0;
+    if (error == ErrorEscritura::Ninguno && !(vaciado && cerrado)) error = ErrorEscritura::NoSePuedeEscribir;
+    if (error == ErrorEscritura::Ninguno && std::rename(plantilla.c_str(), destino.c_str()) != 0)
+        error = ErrorEscritura::NoSePuedeEscribir;
+    if (error != ErrorEscritura::Ninguno) unlink(plantilla.c_str());
+    return error;
 }
 
 }  // namespace
@@ -115,17 +122,18 @@ std::string nombreSalida(const std::string& ruta, const std::vector<std::string>
 
 ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& ruta,
                                 const std::string& rutaSalida) {
-    Archivo origen(std::fopen(ruta.c_str(), "rb"), &std::fclose);
+    int64_t tamano = 0;
+    Archivo origen = abreOrigen(ruta, &tamano);
     if (!origen) return ErrorEscritura::OrigenIlegible;
-    struct stat info {};
-    if (fstat(fileno(origen.get()), &info) != 0 || !S_ISREG(info.st_mode))
-        return ErrorEscritura::OrigenIlegible;
-    const int64_t tamano = info.st_size;
     uint8_t cabecera[14] = {};
     const size_t leidos = std::fread(cabecera, 1, sizeof cabecera, origen.get());
     if (std::ferror(origen.get())) return ErrorEscritura::OrigenIlegible;
     const int64_t desplazamiento = desplazamientoPixeles(cabecera, leidos);
-    if (desplazamiento < 0 || desplazamiento > tamano) return ErrorEscritura::DesplazamientoInvalido;
+    // Rows written over bytes 0-28 would change the signature, offset, size or depth
+    // the output is read back with: it would not hold the message it claims to.
+    constexpr int64_t kFinCamposLeidos = 29;
+    if (desplazamiento < kFinCamposLeidos || desplazamiento > tamano)
+        return ErrorEscritura::DesplazamientoInvalido;
 
     const int32_t columnas = matriz.columnas();
     const int64_t relleno = bytesPorFilaAlmacenada(columnas) - columnas;
@@ -133,27 +141,27 @@ ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& 
 
     return escrituraAtomica(rutaSalida, [&](FILE* f) {
         // Headers and palette as they are.
-        if (std::fseek(origen.get(), 0, SEEK_SET) != 0) return false;
-        if (!copiaBytes(origen.get(), f, desplazamiento)) return false;
+        if (std::fseek(origen.get(), 0, SEEK_SET) != 0) return ErrorEscritura::OrigenIlegible;
+        if (auto e = copiaBytes(origen.get(), f, desplazamiento); e != ErrorEscritura::Ninguno) return e;
         // The rows, padding zeroed.
         static const uint8_t ceros[4] = {0, 0, 0, 0};
         for (int32_t r = 0; r < matriz.filas(); ++r) {
-            if (std::fwrite(matriz.fila(r), 1, columnas, f) != static_cast<size_t>(columnas))
-                return false;
-            if (relleno && std::fwrite(ceros, 1, relleno, f) != static_cast<size_t>(relleno))
-                return false;
+            if (std::fwrite(matriz.fila(r), 1, columnas, f) != static_cast<size_t>(columnas) ||
+                (relleno && std::fwrite(ceros, 1, relleno, f) != static_cast<size_t>(relleno)))
+                return ErrorEscritura::NoSePuedeEscribir;
         }
         // Whatever followed the last row.
         if (finPixeles < tamano) {
-            if (std::fseek(origen.get(), static_cast<long>(finPixeles), SEEK_SET) != 0) return false;
-            if (!copiaBytes(origen.get(), f, -1)) return false;
+            if (std::fseek(origen.get(), static_cast<long>(finPixeles), SEEK_SET) != 0)
+                return ErrorEscritura::OrigenIlegible;
+            return copiaBytes(origen.get(), f, -1);
         }
-        return true;
+        return ErrorEscritura::Ninguno;
     });
 }
 
 ErrorEscritura copiaArchivoSeguro(const std::string& origenRuta, const std::string& destino) {
-    Archivo origen(std::fopen(origenRuta.c_str(), "rb"), &std::fclose);
+    Archivo origen = abreOrigen(origenRuta);
     if (!origen) return ErrorEscritura::OrigenIlegible;
     if (mismoArchivo(origenRuta, destino)) return ErrorEscritura::Ninguno;
     return escrituraAtomica(destino, [&](FILE* f) { return copiaBytes(origen.get(), f, -1); });

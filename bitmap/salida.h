@@ -21,7 +21,7 @@ bool mismoArchivo(const std::string& a, const std::string& b);
 enum class ErrorEscritura {
     Ninguno,
     OrigenIlegible,        // the file to copy cannot be opened or read
-    DesplazamientoInvalido,// the pixel data offset is negative or beyond the file
+    DesplazamientoInvalido,// the pixel data offset is inside the header fields read (< 29) or beyond the file
     NoSePuedeEscribir,     // creating or writing the output failed (folder, disk full)
 };
 

@@ -47,10 +47,19 @@ inline void vaciaMosaico(Mosaico& mosaico) { mosaico.n = 0; }
 // Appends rows primeraFila .. primeraFila + 7 (fewer at the matrix end) of a column.
 inline void cortaMosaico(const MatrizPixeles& matriz, int32_t primeraFila, int32_t columna,
                          Mosaico& mosaico) {
-    const int32_t cuantas = std::min(8, matriz.filas() - primeraFila);
+    // Locals, not members, in the loop: byte stores may alias anything, so the
+    // compiler would otherwise reload the matrix fields on every row.
+    const int32_t cuantas = std::max(0, std::min(8, matriz.filas() - primeraFila));
     const int32_t base = mosaico.n;
-    for (int32_t k = 0; k < cuantas; ++k) mosaico.filas[base + k] = matriz(primeraFila + k, columna);
-    mosaico.n = base + std::max(cuantas, 0);
+    const size_t paso = static_cast<size_t>(matriz.columnas());
+    const uint8_t* origen = cuantas ? matriz.fila(primeraFila) + columna : nullptr;
+    uint8_t* destino = mosaico.filas.data() + base;
+    if (cuantas == 8) {
+        for (int32_t k = 0; k < 8; ++k) destino[k] = origen[k * paso];  // unrolled
+    } else {
+        for (int32_t k = 0; k < cuantas; ++k) destino[k] = origen[k * paso];
+    }
+    mosaico.n = base + cuantas;
 }
 
 // Writes item k to row primeraFila + k - 1 of the column; an access outside the
@@ -60,7 +69,16 @@ inline void guardaMosaico(int32_t primeraFila, int32_t columna, MatrizPixeles& m
     if (primeraFila < 0 || columna < 0 || columna >= matriz.columnas() ||
         primeraFila + mosaico.n > matriz.filas())
         throw std::out_of_range("guardaMosaico: fuera de la matriz");
-    for (int32_t k = 0; k < mosaico.n; ++k) matriz(primeraFila + k, columna) = mosaico.filas[k];
+    const int32_t n = mosaico.n;
+    const size_t paso = static_cast<size_t>(matriz.columnas());
+    if (n == 0) return;
+    uint8_t* destino = matriz.fila(primeraFila) + columna;
+    const std::array<uint8_t, 8> filas = mosaico.filas;
+    if (n == 8) {
+        for (int32_t k = 0; k < 8; ++k) destino[k * paso] = filas[k];  // unrolled
+    } else {
+        for (int32_t k = 0; k < n; ++k) destino[k * paso] = filas[k];
+    }
 }
 
 }  // namespace teselas

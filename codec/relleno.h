@@ -2,6 +2,7 @@
 // Filling a tile that carries no character with a random odd pixel.
 #include <cstdint>
 #include <ctime>
+#include <type_traits>
 
 #include "codec/mosaico.h"
 #include "codec/simbolo.h"
@@ -64,7 +65,14 @@ template <class Fuente>
 void rellenaMosaicoCon(Mosaico& mosaico, int32_t alto, int32_t ancho, Fuente& fuente) {
     fuente.remueve();
     const int16_t color = ancho >= 8 ? colorDominante(mosaico) : colorRelleno(mosaico, alto, ancho);
-    auto sorteo = [&] { return static_cast<int32_t>(8.0 * fuente.siguiente() + 1.0); };
+    // A place 1..8 from a uniform r: int(8 r + 1). For our own generator that is the
+    // top three bits of the next word, without going through a double.
+    auto sorteo = [&] {
+        if constexpr (std::is_base_of_v<FuenteSemilla, Fuente>)
+            return static_cast<int32_t>(fuente.siguienteBits() >> 61) + 1;
+        else
+            return static_cast<int32_t>(8.0 * fuente.siguiente() + 1.0);
+    };
     int32_t fila = sorteo();
     int32_t columna = sorteo();
     while (fila > alto) fila = sorteo();

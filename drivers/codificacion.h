@@ -13,7 +13,7 @@ enum class ErrorCodificacion {
     Rechazado,              // the request does not pass compruebaCodificacion
     DemasiadoGrande,        // the two matrices would exceed the memory cap
     NoSeLeeBase,            // the base image file cannot be read
-    DesplazamientoInvalido, // the pixel data offset lies outside the file to copy
+    DesplazamientoInvalido, // the pixel data offset lies outside the file to copy or in its header
     NoSeEscribeSalida,      // the output cannot be written; nothing is left behind
 };
 

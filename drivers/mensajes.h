@@ -36,7 +36,7 @@ inline constexpr const char* kNoSeLeeBase =
     "No se puede leer el archivo de la imagen base. Puede que se haya borrado o movido.";
 inline constexpr const char* kDesplazamientoInvalido =
     "El archivo de la imagen base está dañado: la posición de sus datos de imagen queda "
-    "fuera del archivo.";
+    "fuera del archivo o dentro de su cabecera.";
 inline constexpr const char* kNoSeEscribeSalida =
     "No se ha podido escribir la imagen codificada (carpeta sin permiso de escritura o "
     "disco lleno). No se ha creado ningún archivo.";
