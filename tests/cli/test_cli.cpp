@@ -23,14 +23,14 @@ bool unaLinea(const std::string& s) {
 }
 
 TEST(Cli, AyudaYUso) {
-    for (const std::vector<std::string> args :
+    for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--help"}, {"info", "--help"}, {"encode", "--help"},
           {"decode", "-h"}, {"check", "--help"}}) {
         const auto s = cli(args);
         EXPECT_EQ(s.codigo, 0) << args[0];
         EXPECT_NE(s.out.find("Uso: teselas-cli"), std::string::npos);
     }
-    for (const std::vector<std::string> args :
+    for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, {"borra"}, {"info"}, {"info", "a", "b"}, {"encode", "x.bmp"},
           {"encode", "x.bmp", "-m", "a", "-f", "b"}, {"encode", "x.bmp", "-m"}, {"encode", "-z", "x"},
           {"decode"}, {"check"}}) {

@@ -1,0 +1,67 @@
+#pragma once
+// Dialogs for the window tests: they record what the window showed and answer as
+// the test says. A file dialog with no answer queued is cancelled.
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "ui/Dialogos.h"
+
+namespace teselas::prueba {
+
+struct MensajeMostrado {
+    QPointer<QWidget> padre;
+    QString texto;
+    QString titulo;
+    Dialogos::Icono icono;
+};
+
+struct DialogoArchivo {
+    QPointer<QWidget> padre;
+    QString titulo;
+    QString nombreInicial;
+    QString filtro;
+};
+
+class DialogosFalsos : public Dialogos {
+public:
+    std::vector<MensajeMostrado> mensajes;
+    std::vector<DialogoArchivo> aperturas;
+    std::vector<DialogoArchivo> guardados;
+    std::deque<std::optional<QString>> respuestasAbrir;
+    std::deque<std::optional<QString>> respuestasGuardar;
+    // Runs while a file dialog is up, to look at what the window has done before it.
+    std::function<void()> alMostrarDialogo;
+
+    void mensaje(QWidget* padre, const QString& texto, const QString& titulo,
+                 Icono icono) override {
+        mensajes.push_back({padre, texto, titulo, icono});
+    }
+
+    std::optional<QString> pideArchivoAbrir(QWidget* padre, const QString& filtro) override {
+        aperturas.push_back({padre, {}, {}, filtro});
+        return responde(respuestasAbrir);
+    }
+
+    std::optional<QString> pideArchivoGuardar(QWidget* padre, const QString& titulo,
+                                              const QString& nombreInicial,
+                                              const QString& filtro) override {
+        guardados.push_back({padre, titulo, nombreInicial, filtro});
+        return responde(respuestasGuardar);
+    }
+
+private:
+    std::optional<QString> responde(std::deque<std::optional<QString>>& respuestas) {
+        if (alMostrarDialogo) alMostrarDialogo();
+        if (respuestas.empty()) return std::nullopt;
+        std::optional<QString> respuesta = respuestas.front();
+        respuestas.pop_front();
+        return respuesta;
+    }
+};
+
+}  // namespace teselas::prueba

@@ -1,0 +1,104 @@
+#pragma once
+// A main window with fake dialogs in a temporary folder, and the moves a user makes.
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/support/bmp_prueba.h"
+#include "tests/support/carpeta_temporal.h"
+#include "tests/ui/dialogos_falsos.h"
+#include "ui/Form1.h"
+
+namespace teselas {
+
+class Form1Prueba : public ::testing::Test {
+public:
+    prueba::CarpetaTemporal carpeta;
+    prueba::DialogosFalsos dialogos;
+    std::unique_ptr<Form1> ventana = std::make_unique<Form1>(dialogos);
+
+    template <class T = QWidget>
+    T* control(const char* nombre) const {
+        T* w = ventana->findChild<T*>(QString::fromLatin1(nombre));
+        EXPECT_NE(w, nullptr) << nombre;
+        return w;
+    }
+    QString texto(const char* etiqueta) const { return control<QLabel>(etiqueta)->text(); }
+    QString textoCaja(const char* caja) const {
+        if (auto* varias = ventana->findChild<QPlainTextEdit*>(QString::fromLatin1(caja)))
+            return varias->toPlainText();
+        return control<QWidget>(caja)->property("text").toString();
+    }
+    bool muestraImagen(const char* imagen) const {
+        return !control<QLabel>(imagen)->pixmap().isNull();
+    }
+    // Colour in the middle of a pane's picture.
+    QRgb centroDe(const char* imagen) const {
+        const QImage dibujo = control<QLabel>(imagen)->pixmap().toImage();
+        return dibujo.pixel(dibujo.width() / 2, dibujo.height() / 2);
+    }
+
+    void elige(const char* accion) { ventana->findChild<QAction*>(QString::fromLatin1(accion))->trigger(); }
+    void pulsa(const char* boton) { control<QPushButton>(boton)->click(); }
+    void abre(const QString& ruta) {
+        dialogos.respuestasAbrir.push_back(ruta);
+        elige("menuAbrirArch");
+    }
+
+    std::string ruta(const std::string& nombre) const { return carpeta.archivo(nombre); }
+    QString escribe(const std::string& nombre, const std::vector<uint8_t>& bytes) const {
+        prueba::escribeArchivo(ruta(nombre), bytes);
+        return QString::fromStdString(ruta(nombre));
+    }
+    // A 1-bit BMP of one colour: bit 0 (black with the usual palette) or bit 1 (white).
+    QString bmp(const std::string& nombre, int32_t ancho, int32_t alto, int bit = 0) const {
+        prueba::OpcionesBMP opciones;
+        opciones.ancho = ancho;
+        opciones.alto = alto;
+        return escribe(nombre, prueba::construyeBMP(opciones, [bit](int32_t, int32_t) { return bit; }));
+    }
+
+    // What an encode leaves behind: an output file beside the opened image (here all
+    // white, the base all black) shown in the encoded pane and a decoded text.
+    QString simulaCodificacion() {
+        const std::filesystem::path base(ventana->rutaCompleta().toStdString());
+        const std::filesystem::path salida = std::filesystem::path(base).replace_extension(".tmp");
+        const QString rutaSalida = bmp(salida.filename().string(), 100, 50, 1);
+        ventana->ponSalida(rutaSalida);
+        control<QPlainTextEdit>("Text3")->setPlainText(QStringLiteral("mensaje anterior"));
+        return rutaSalida;
+    }
+
+    static bool existe(const QString& ruta) { return std::filesystem::exists(ruta.toStdString()); }
+
+    // Typing as on a keyboard; "\n" is the Enter key.
+    static void teclea(QWidget* caja, const QString& texto) {
+        for (const QChar c : texto) {
+            if (c == u'\n') {
+                tecla(caja, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            } else {
+                const int codigo = c.isLetterOrNumber() && c.unicode() < 128 ? c.toUpper().unicode()
+                                                                            : int(Qt::Key_unknown);
+                tecla(caja, codigo, Qt::NoModifier, QString(c));
+            }
+        }
+    }
+    static void tecla(QWidget* caja, int codigo, Qt::KeyboardModifiers modificadores = Qt::NoModifier,
+                      const QString& texto = {}) {
+        QKeyEvent pulsada(QEvent::KeyPress, codigo, modificadores, texto);
+        QApplication::sendEvent(caja, &pulsada);
+        QKeyEvent soltada(QEvent::KeyRelease, codigo, modificadores, texto);
+        QApplication::sendEvent(caja, &soltada);
+    }
+};
+
+}  // namespace teselas

@@ -1,0 +1,144 @@
+// The real dialogs the program passes to the main window: what they show, in
+// Spanish, and what they answer.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTranslator>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/support/carpeta_temporal.h"
+#include "ui/DialogosQt.h"
+#include "ui/traducciones.h"
+
+namespace teselas {
+namespace {
+
+class Form1DialogosQt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        traductor_ = instalaTraducciones(*QCoreApplication::instance());
+        ASSERT_NE(traductor_, nullptr) << "qtbase_es.qm is not installed";
+        padre_.setWindowTitle(QStringLiteral("padre"));
+    }
+    void TearDown() override {
+        if (!traductor_) return;
+        QCoreApplication::removeTranslator(traductor_);
+        delete traductor_;
+    }
+
+    // Runs `mirar` on the dialog of type D once it is up; `mirar` must close it.
+    template <class D>
+    void alAparecer(std::function<void(D*)> mirar) {
+        auto intento = std::make_shared<std::function<void(int)>>();
+        *intento = [this, mirar, intento](int quedan) {
+            if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+                visto_ = true;
+                mirar(d);
+            } else if (quedan > 0) {
+                QTimer::singleShot(10, [intento, quedan] { (*intento)(quedan - 1); });
+            } else if (QWidget* otro = QApplication::activeModalWidget()) {
+                otro->close();  // not the expected dialog: do not hang
+            }
+        };
+        QTimer::singleShot(0, [intento] { (*intento)(300); });
+    }
+
+    QTranslator* traductor_ = nullptr;
+    QWidget padre_;
+    DialogosQt dialogos_;
+    bool visto_ = false;
+    prueba::CarpetaTemporal carpeta_;
+};
+
+TEST_F(Form1DialogosQt, MensajeConSuIconoTituloYBotonAceptar) {
+    const std::pair<Dialogos::Icono, QMessageBox::Icon> iconos[] = {
+        {Dialogos::Icono::Exclamacion, QMessageBox::Warning},
+        {Dialogos::Icono::Informacion, QMessageBox::Information},
+    };
+    for (const auto& [icono, esperado] : iconos) {
+        visto_ = false;
+        alAparecer<QMessageBox>([&, esperado = esperado](QMessageBox* caja) {
+            EXPECT_EQ(caja->windowTitle(), QStringLiteral("Zoom imagen"));
+            EXPECT_EQ(caja->text(), QStringLiteral("Texto  con dos blancos."));
+            EXPECT_EQ(caja->icon(), esperado);
+            EXPECT_EQ(caja->parentWidget(), &padre_);
+            const QList<QAbstractButton*> botones = caja->buttons();
+            ASSERT_EQ(botones.size(), 1);
+            EXPECT_EQ(botones[0]->text().remove(u'&'), QStringLiteral("Aceptar"));
+            botones[0]->click();
+        });
+        dialogos_.mensaje(&padre_, QStringLiteral("Texto  con dos blancos."),
+                          QStringLiteral("Zoom imagen"), icono);
+        EXPECT_TRUE(visto_);
+    }
+}
+
+TEST_F(Form1DialogosQt, AbrirMuestraElFiltroYDevuelveLaRutaElegida) {
+    const std::string ruta = carpeta_.archivo("imagen.bmp");
+    std::fclose(std::fopen(ruta.c_str(), "wb"));
+
+    alAparecer<QFileDialog>([&](QFileDialog* d) {
+        EXPECT_EQ(d->parentWidget(), &padre_);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Abrir"));
+        EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
+        auto* tipos = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(tipos, nullptr);
+        EXPECT_EQ(tipos->currentText(), QStringLiteral("Archivos de mapas de bits (*.bmp)"));
+        auto* botones = d->findChild<QDialogButtonBox*>();
+        ASSERT_NE(botones, nullptr);
+        EXPECT_EQ(botones->button(QDialogButtonBox::Cancel)->text().remove(u'&'),
+                  QStringLiteral("Cancelar"));
+        d->selectFile(QString::fromStdString(ruta));
+        static_cast<QDialog*>(d)->accept();  // as the accept button does
+    });
+    const std::optional<QString> elegido = dialogos_.pideArchivoAbrir(
+        &padre_, QStringLiteral("Archivos de mapas de bits (*.bmp) (*.bmp)"));
+    EXPECT_TRUE(visto_);
+    ASSERT_TRUE(elegido.has_value());
+    EXPECT_EQ(*elegido, QString::fromStdString(ruta));
+}
+
+TEST_F(Form1DialogosQt, AbrirCanceladoNoDevuelveNada) {
+    alAparecer<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    EXPECT_EQ(dialogos_.pideArchivoAbrir(&padre_, QStringLiteral("Archivos de mapas de bits (*.bmp) (*.bmp)")),
+              std::nullopt);
+    EXPECT_TRUE(visto_);
+}
+
+TEST_F(Form1DialogosQt, GuardarProponeElNombreYNoPreguntaNiAnadeExtension) {
+    const QString inicial = QString::fromStdString(carpeta_.archivo("imagen.tmp"));
+    std::fclose(std::fopen(inicial.toLocal8Bit().constData(), "wb"));
+    const QString elegido = QString::fromStdString(carpeta_.archivo("copia"));
+
+    alAparecer<QFileDialog>([&](QFileDialog* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Guardar el fichero"));
+        EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_TRUE(d->testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_EQ(d->defaultSuffix(), QString());
+        ASSERT_FALSE(d->selectedFiles().isEmpty());
+        EXPECT_EQ(d->selectedFiles().first(), inicial);
+        auto* botones = d->findChild<QDialogButtonBox*>();
+        ASSERT_NE(botones, nullptr);
+        EXPECT_EQ(botones->button(QDialogButtonBox::Save)->text().remove(u'&'), QStringLiteral("Guardar"));
+        d->selectFile(elegido);
+        static_cast<QDialog*>(d)->accept();  // as the accept button does
+    });
+    const std::optional<QString> respuesta =
+        dialogos_.pideArchivoGuardar(&padre_, QStringLiteral("Guardar el fichero"), inicial,
+                                     QStringLiteral("Archivos de mapas de bits (*.bmp) (*.bmp)"));
+    EXPECT_TRUE(visto_);
+    ASSERT_TRUE(respuesta.has_value());
+    EXPECT_EQ(*respuesta, elegido);
+}
+
+}  // namespace
+}  // namespace teselas

@@ -1,0 +1,53 @@
+#pragma once
+// The box the progress bar is drawn in. Everything drawn goes into a persistent picture
+// of the box's inner area, from which the box repaints itself when it is uncovered.
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+#include <optional>
+
+namespace teselas {
+
+class CuadroProgreso : public QWidget {
+    Q_OBJECT
+public:
+    explicit CuadroProgreso(QWidget* parent = nullptr);
+
+    // Clearing fills with this colour; a fixed light grey, whatever the desktop theme.
+    QColor colorFondo() const { return fondo_; }
+    void setColorFondo(const QColor& color);
+    // Colour of the caption and the bar.
+    QColor colorTinta() const { return tinta_; }
+    void setColorTinta(const QColor& color);
+
+    // The persistent picture of the inner area, inside the 2-pixel border. A box whose
+    // size has changed starts again from an empty picture.
+    const QImage& imagen() const;
+    QImage& imagen();
+
+    // The percentage the picture shows, if any; muestraProgreso skips a call that
+    // would draw the same again.
+    std::optional<int> ultimoPorcentaje() const;
+    void anotaPorcentaje(int porcentaje) { ultimo_ = porcentaje; }
+    // The next muestraProgreso draws even if its percentage is the one shown.
+    void olvidaPorcentaje() { ultimo_.reset(); }
+
+    // Empties the box at once.
+    void limpia();
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* evento) override;
+
+private:
+    void ajustaImagen() const;
+
+    // Kept in step with the size lazily: a hidden widget gets no resize event until shown.
+    mutable QImage imagen_;
+    QColor fondo_{192, 192, 192};
+    QColor tinta_{0, 0, 255};
+    mutable std::optional<int> ultimo_;
+};
+
+}  // namespace teselas

@@ -1,0 +1,31 @@
+#pragma once
+// Message boxes and file dialogs, behind one interface: the program passes the
+// real Qt dialogs, the tests a fake that records what was shown.
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace teselas {
+
+class Dialogos {
+public:
+    enum class Icono { Exclamacion, Informacion };
+
+    virtual ~Dialogos() = default;
+
+    // A modal message box with one OK button.
+    virtual void mensaje(QWidget* padre, const QString& texto, const QString& titulo,
+                         Icono icono) = 0;
+
+    // The file chosen in the Open dialog; nothing when the user cancels.
+    virtual std::optional<QString> pideArchivoAbrir(QWidget* padre, const QString& filtro) = 0;
+
+    // The name given in the Save dialog; nothing when the user cancels. An existing
+    // file is not questioned: the caller replaces it.
+    virtual std::optional<QString> pideArchivoGuardar(QWidget* padre, const QString& titulo,
+                                                      const QString& nombreInicial,
+                                                      const QString& filtro) = 0;
+};
+
+}  // namespace teselas

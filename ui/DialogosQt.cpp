@@ -1,0 +1,52 @@
+#include "ui/DialogosQt.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace teselas {
+
+void DialogosQt::mensaje(QWidget* padre, const QString& texto, const QString& titulo,
+                         Icono icono) {
+    QMessageBox caja(icono == Icono::Exclamacion ? QMessageBox::Warning
+                                                 : QMessageBox::Information,
+                     titulo, texto, QMessageBox::Ok, padre);
+    caja.exec();
+}
+
+namespace {
+
+// The filter's description is shown as given; Qt would otherwise repeat the pattern.
+std::optional<QString> ejecuta(QFileDialog& dialogo) {
+    if (dialogo.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList elegidos = dialogo.selectedFiles();
+    return elegidos.isEmpty() ? QString() : elegidos.first();
+}
+
+}  // namespace
+
+std::optional<QString> DialogosQt::pideArchivoAbrir(QWidget* padre, const QString& filtro) {
+    QFileDialog dialogo(padre);
+    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    dialogo.setNameFilter(filtro);
+    dialogo.setOption(QFileDialog::HideNameFilterDetails);
+    return ejecuta(dialogo);
+}
+
+std::optional<QString> DialogosQt::pideArchivoGuardar(QWidget* padre, const QString& titulo,
+                                                      const QString& nombreInicial,
+                                                      const QString& filtro) {
+    QFileDialog dialogo(padre, titulo);
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.setFileMode(QFileDialog::AnyFile);
+    dialogo.setNameFilter(filtro);
+    dialogo.setOption(QFileDialog::HideNameFilterDetails);
+    // The caller replaces an existing file without asking, and keeps a name typed
+    // without an extension as it is.
+    dialogo.setOption(QFileDialog::DontConfirmOverwrite);
+    dialogo.setDefaultSuffix(QString());
+    dialogo.selectFile(nombreInicial);
+    return ejecuta(dialogo);
+}
+
+}  // namespace teselas

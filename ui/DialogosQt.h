@@ -1,0 +1,17 @@
+#pragma once
+// The real dialogs: QMessageBox and QFileDialog.
+#include "ui/Dialogos.h"
+
+namespace teselas {
+
+class DialogosQt : public Dialogos {
+public:
+    void mensaje(QWidget* padre, const QString& texto, const QString& titulo,
+                 Icono icono) override;
+    std::optional<QString> pideArchivoAbrir(QWidget* padre, const QString& filtro) override;
+    std::optional<QString> pideArchivoGuardar(QWidget* padre, const QString& titulo,
+                                              const QString& nombreInicial,
+                                              const QString& filtro) override;
+};
+
+}  // namespace teselas

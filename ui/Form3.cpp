@@ -1,0 +1,204 @@
+#include "ui/Form3.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+#include "bitmap/cabecera.h"
+#include "ui/recursos.h"
+
+// The resources live in a static library: make sure they are registered before the
+// first icon is looked up (registering twice is harmless).
+static void registraRecursosZoom() { Q_INIT_RESOURCE(recursos); }
+
+namespace teselas {
+
+namespace {
+
+constexpr int kTwips = Form3::kTwipsPorPixel;
+
+int aPixeles(double twips) { return static_cast<int>(std::lround(twips / kTwips)); }
+
+QRect enPixeles(int izquierda, int arriba, int ancho, int alto) {
+    return QRect(aPixeles(izquierda), aPixeles(arriba), aPixeles(ancho), aPixeles(alto));
+}
+
+// Design layout, in twips.
+constexpr int kClienteAncho = 15105, kClienteAlto = 10635;
+constexpr int kVisorIzquierda = 240, kVisorArriba = 120, kVisorAncho = 14535, kVisorAlto = 9375;
+constexpr int kGrosorBarra = 255;
+
+// Pictures over the memory cap, or wider or taller than a widget can be, are not shown.
+bool demasiadoGrande(qint64 ancho, qint64 alto) {
+    ancho = std::abs(ancho);
+    alto = std::abs(alto);
+    return ancho * alto > Form3::kMaxPixeles || ancho > QWIDGETSIZE_MAX || alto > QWIDGETSIZE_MAX;
+}
+
+QFont fuenteVentana() {
+    QFont fuente(QStringLiteral("Sans Serif"));
+    fuente.setStyleHint(QFont::SansSerif);
+    fuente.setPointSizeF(8.25);
+    return fuente;
+}
+
+}  // namespace
+
+Form3::Form3(const QString& rutaImagen, QWidget* parent) : QDialog(parent), rutaImagen_(rutaImagen) {
+    registraRecursosZoom();
+    setObjectName(QStringLiteral("Form3"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("Zoom"));
+    setWindowIcon(QIcon(QString::fromLatin1(recursos::kOjo)));
+    setFont(fuenteVentana());
+    setModal(true);
+    setGeometry(enPixeles(45, 135, kClienteAncho, kClienteAlto));
+
+    // Created first so that it is first in the tab order and takes the focus.
+    Command1 = new QPushButton(QStringLiteral("Cerrar"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setAccessibleName(QStringLiteral("Cerrar"));
+    Command1->setGeometry(enPixeles(6960, 9960, 1935, 495));
+    Command1->setDefault(true);
+    connect(Command1, &QPushButton::clicked, this, &Form3::Command1_Click);
+
+    // A plain widget clips its children; the dark background only shows when there is
+    // no picture to cover it.
+    auto* visor = new QFrame(this);
+    visor->setFrameShape(QFrame::NoFrame);
+    visor->setAutoFillBackground(true);
+    visor->setBackgroundRole(QPalette::Dark);
+    Picture1 = visor;
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(enPixeles(kVisorIzquierda, kVisorArriba, kVisorAncho, kVisorAlto));
+
+    Image1 = new QLabel(Picture1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setScaledContents(false);
+    Image1->move(0, 0);
+
+    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    VScroll1->setAccessibleName(QStringLiteral("Desplazamiento vertical"));
+    VScroll1->setGeometry(enPixeles(14640, 0, kGrosorBarra, 9495));
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    HScroll1->setAccessibleName(QStringLiteral("Desplazamiento horizontal"));
+    HScroll1->setGeometry(enPixeles(240, 9480, 14415, kGrosorBarra));
+    for (QScrollBar* barra : {VScroll1, HScroll1}) {
+        barra->setFocusPolicy(Qt::StrongFocus);
+        barra->setRange(0, 0);
+        barra->setSingleStep(16);  // two tiles
+    }
+    // The picture follows the thumb while it is dragged: the values are the same as if it
+    // only moved on release, and the user sees where the drag is going.
+    connect(HScroll1, &QScrollBar::valueChanged, this, &Form3::HScroll1_Change);
+    connect(VScroll1, &QScrollBar::valueChanged, this, &Form3::VScroll1_Change);
+
+    Form_Load();
+    Command1->setFocus(Qt::OtherFocusReason);
+}
+
+void Form3::Form_Load() {
+    // The size comes from the header, before anything is decoded.
+    const CabeceraBMP cabecera = leeCabecera(QFile::encodeName(rutaImagen_).toStdString());
+    if (cabecera.estado == EstadoCabecera::Correcta && demasiadoGrande(cabecera.ancho, cabecera.alto)) {
+        muestraAviso(QStringLiteral("La imagen es demasiado grande para verla en el zoom."));
+        return;
+    }
+    QImageReader lector(rutaImagen_);
+    lector.setDecideFormatFromContent(true);  // the output file ends in .tmp
+    lector.setAllocationLimit(static_cast<int>(kMaxPixeles * 4 / (1024 * 1024)));
+    const QSize tamano = lector.size();
+    QImage imagen;
+    if (!tamano.isValid() || !demasiadoGrande(tamano.width(), tamano.height()))
+        imagen = lector.read();
+    QPixmap dibujo;
+    if (!imagen.isNull() && !demasiadoGrande(imagen.width(), imagen.height()))
+        dibujo = QPixmap::fromImage(imagen);
+    if (dibujo.isNull()) {
+        muestraAviso(QStringLiteral("No se puede leer la imagen %1.")
+                         .arg(QFileInfo(rutaImagen_).fileName()));
+        return;
+    }
+    imagenCargada_ = true;
+    Image1->setPixmap(dibujo);
+    Image1->setGeometry(0, 0, dibujo.width(), dibujo.height());
+
+    // All lengths below in twips; a picture of w x h pixels measures 15w x 15h.
+    const int altoImagen = dibujo.height() * kTwips;
+    const int anchoImagen = dibujo.width() * kTwips;
+    int visorAlto = kVisorAlto;
+    int visorAncho = kVisorAncho;
+    int ventanaAlto = kClienteAlto + kMarcoAltoTwips;
+    int ventanaAncho = kClienteAncho + kMarcoAnchoTwips;
+    QPoint cerrar = Command1->pos();
+
+    VScroll1->setRange(0, std::max(0, (altoImagen - visorAlto) / kTwips));
+    HScroll1->setRange(0, std::max(0, (anchoImagen - visorAncho) / kTwips));
+    VScroll1->setPageStep(visorAlto / kTwips);
+    HScroll1->setPageStep(visorAncho / kTwips);
+
+    if (altoImagen > visorAlto) {
+        VScroll1->setVisible(true);
+    } else {
+        visorAlto = altoImagen;
+        ventanaAlto = altoImagen + 1500;
+        cerrar.setY(aPixeles(ventanaAlto - 1100));
+        VScroll1->setVisible(false);
+    }
+    if (anchoImagen > visorAncho) {
+        HScroll1->setVisible(true);
+    } else {
+        visorAncho = anchoImagen;
+        ventanaAncho = anchoImagen + 800;
+        cerrar.setX(aPixeles(ventanaAncho / 2.0 - 1500));
+        HScroll1->setVisible(false);
+    }
+
+    Picture1->setGeometry(enPixeles(kVisorIzquierda, kVisorArriba, visorAncho, visorAlto));
+    Command1->move(cerrar);
+    // Both bars go against the viewport, shown or not.
+    VScroll1->setGeometry(enPixeles(kVisorIzquierda + visorAncho, kVisorArriba, kGrosorBarra, visorAlto));
+    HScroll1->setGeometry(enPixeles(kVisorIzquierda, kVisorArriba + visorAlto, visorAncho, kGrosorBarra));
+
+    const QSize cliente(aPixeles(ventanaAncho - kMarcoAnchoTwips), aPixeles(ventanaAlto - kMarcoAltoTwips));
+    resize(cliente);
+    setFixedSize(cliente);
+}
+
+void Form3::muestraAviso(const QString& texto) {
+    // The window keeps its design layout with an empty viewport that says why.
+    Image1->clear();
+    Image1->setText(texto);
+    Image1->setWordWrap(true);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setForegroundRole(QPalette::BrightText);
+    Image1->setGeometry(Picture1->rect());
+    VScroll1->setVisible(false);
+    HScroll1->setVisible(false);
+    setFixedSize(size());
+}
+
+void Form3::HScroll1_Change() { Image1->move(-HScroll1->value(), Image1->y()); }
+
+void Form3::VScroll1_Change() { Image1->move(Image1->x(), -VScroll1->value()); }
+
+void Form3::Command1_Click() {
+    Image1->clear();
+    accept();
+}
+
+}  // namespace teselas

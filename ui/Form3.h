@@ -1,0 +1,47 @@
+#pragma once
+// The Zoom window: the encoded image at natural size, scrolled inside a viewport.
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QWidget;
+
+namespace teselas {
+
+class Form3 : public QDialog {
+    Q_OBJECT
+public:
+    // rutaImagen: the file whose picture the output pane shows.
+    Form3(const QString& rutaImagen, QWidget* parent);
+
+    static constexpr int kTwipsPorPixel = 15;
+    // The window sizes of the fitting rules are outer sizes. The parts that are not
+    // client area are taken as a 4-pixel border on every side and a 20-pixel title bar.
+    static constexpr int kMarcoAnchoTwips = 8 * kTwipsPorPixel;
+    static constexpr int kMarcoAltoTwips = 28 * kTwipsPorPixel;
+    // Largest picture shown, in pixels: its on-screen copy takes 4 bytes a pixel (512 MiB).
+    static constexpr qint64 kMaxPixeles = 128LL * 1024 * 1024;
+
+    // False when the file could not be shown; the viewport then stays empty at its design size.
+    bool imagenCargada() const { return imagenCargada_; }
+
+private:
+    void Form_Load();
+    void HScroll1_Change();
+    void VScroll1_Change();
+    void Command1_Click();
+    void muestraAviso(const QString& texto);
+
+    QString rutaImagen_;
+    bool imagenCargada_ = false;
+
+    QPushButton* Command1 = nullptr;
+    QWidget* Picture1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QScrollBar* VScroll1 = nullptr;
+    QScrollBar* HScroll1 = nullptr;
+};
+
+}  // namespace teselas

@@ -1,0 +1,275 @@
+// The commands that move files and pictures in and out of the two image panes.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QMimeData>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QUrl>
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "bitmap/cabecera.h"
+#include "bitmap/limites.h"
+#include "bitmap/miniatura.h"
+#include "bitmap/salida.h"
+#include "ui/Dialogos.h"
+#include "ui/Form1.h"
+
+namespace teselas {
+namespace {
+
+const QString kFiltroBMP = QStringLiteral("Archivos de mapas de bits (*.bmp) (*.bmp)");
+const QString kTituloGuardar = QStringLiteral("Guardar imagen");
+const QString kTituloDialogoGuardar = QStringLiteral("Guardar el fichero");
+const QString kGuardarSinSalida = QStringLiteral("No puede guardar un archivo que no existe.");
+const QString kTituloTrasladar = QStringLiteral("Trasladar imagen");
+const QString kNadaQueTrasladar = QStringLiteral("No hay ninguna imagen que trasladar de ventana.");
+const QString kSalidaIlegible = QStringLiteral(
+    "No se puede cargar la imagen codificada: el archivo ya no existe o está dañado.");
+
+std::string enDisco(const QString& ruta) { return ruta.toStdString(); }
+
+// Every n-th pixel of a picture, by rows and columns. Qt's own fast scaling works in
+// 16.16 fixed point and garbles pictures wider or taller than 32767 pixels.
+QImage muestrea(const QImage& imagen, QSize tamano) {
+    QImage muestra(tamano, QImage::Format_RGB32);
+    const qint64 ancho = imagen.width(), alto = imagen.height();
+    for (int y = 0; y < tamano.height(); ++y) {
+        const auto origenY = static_cast<int>((2 * y + 1) * alto / (2 * tamano.height()));
+        auto* destino = reinterpret_cast<QRgb*>(muestra.scanLine(y));
+        for (int x = 0; x < tamano.width(); ++x)
+            destino[x] = imagen.pixel(
+                static_cast<int>((2 * x + 1) * ancho / (2 * tamano.width())), origenY);
+    }
+    return muestra;
+}
+
+// Any other picture goes through Qt's readers. Qt charges four bytes a pixel against
+// its allocation limit, which would refuse a 1-bit picture of 6000 x 6000 that takes
+// one bit a pixel; the engine's memory cap bounds those instead.
+std::optional<QImage> leeConQt(const QString& ruta, QSize muestra) {
+    QImageReader lector(ruta);
+    const QSize tamano = lector.size();
+    const bool unBit = lector.imageFormat() == QImage::Format_Mono ||
+                       lector.imageFormat() == QImage::Format_MonoLSB;
+    const int limiteQt = QImageReader::allocationLimit();
+    if (unBit && tamano.isValid() && cabeEnMemoria(tamano.width(), tamano.height()))
+        QImageReader::setAllocationLimit(0);
+    const QImage imagen = lector.read();
+    QImageReader::setAllocationLimit(limiteQt);
+    if (imagen.isNull()) return std::nullopt;
+    if (imagen.width() <= muestra.width() && imagen.height() <= muestra.height()) return imagen;
+    return muestrea(imagen, muestra.boundedTo(imagen.size()));
+}
+
+// Loads a file into a pane, stretched to the pane's size; false, and the pane
+// untouched, when the file cannot be loaded. The pane keeps only what it shows. A
+// 1-bit BMP is sampled straight from its rows, at four times the pane's size so that
+// the smooth pass still shows fine detail as grey, however large the picture is.
+bool cargaEnPanel(QLabel* panel, const QString& ruta) {
+    const qreal escala = panel->devicePixelRatioF();
+    const QSize destino = panel->contentsRect().size() * escala;
+    const QSize muestra = destino * 4;
+    QImage imagen;
+    if (const std::optional<Miniatura> miniatura =
+            miniaturaBMP(enDisco(ruta), muestra.width(), muestra.height())) {
+        imagen = QImage(miniatura->ancho, miniatura->alto, QImage::Format_RGB32);
+        for (int y = 0; y < miniatura->alto; ++y)
+            std::copy_n(miniatura->pixeles.data() + static_cast<size_t>(y) * miniatura->ancho,
+                        miniatura->ancho, reinterpret_cast<QRgb*>(imagen.scanLine(y)));
+    } else if (std::optional<QImage> leida = leeConQt(ruta, muestra)) {
+        imagen = std::move(*leida);
+    } else {
+        return false;
+    }
+    QPixmap dibujo = QPixmap::fromImage(
+        imagen.scaled(destino, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    dibujo.setDevicePixelRatio(escala);
+    panel->setPixmap(dibujo);
+    return true;
+}
+
+}  // namespace
+
+void Form1::menuAbrirArch_Click() {
+    preparaApertura();
+    const std::optional<QString> ruta = dialogos_.pideArchivoAbrir(this, kFiltroBMP);
+    if (!ruta || ruta->isEmpty()) return;
+    cargaBase(*ruta);
+}
+
+void Form1::preparaApertura() {
+    Image1->clear();
+    muestraValor(Label7, QStringLiteral("0"));
+    muestraValor(Label10, QStringLiteral("0"));
+    if (!rutaSalida_.isEmpty()) {
+        Image2->clear();
+        tagImage2_.clear();
+        Text3->clear();
+        borraSalida();
+    }
+}
+
+// From here on every failure ends the command silently.
+void Form1::cargaBase(const QString& ruta) {
+    if (!cargaEnPanel(Image1, ruta)) return;
+    rutaCompleta_ = QFileInfo(ruta).absoluteFilePath();
+    rutaEntrada_ = rutaCompleta_;
+    verificaBMP();
+}
+
+void Form1::verificaBMP() {
+    const CabeceraBMP cabecera = leeCabecera(enDisco(rutaCompleta_));
+    switch (cabecera.estado) {
+    case EstadoCabecera::Correcta:
+        muestraValor(Label10, cabecera.ancho);
+        muestraValor(Label7, cabecera.alto);
+        muestraValor(Label4, longitudMaxima(cabecera.ancho, cabecera.alto));
+        return;
+    case EstadoCabecera::NoEsBMP:
+        dialogos_.mensaje(this, QString::fromUtf8(kMensajeNoEsBMP),
+                          QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
+        return;
+    case EstadoCabecera::NoMonocromo:
+        Image1->clear();
+        rutaEntrada_.clear();
+        rutaCompleta_.clear();
+        dialogos_.mensaje(this, QString::fromUtf8(kMensajeNoMonocromo),
+                          QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
+        return;
+    case EstadoCabecera::DesbordeAlto:
+        // The width was already shown when the height failed to assemble.
+        muestraValor(Label10, cabecera.ancho);
+        return;
+    case EstadoCabecera::DesbordeAncho:
+    case EstadoCabecera::Ilegible:
+        return;
+    }
+}
+
+void Form1::ponSalida(const QString& ruta) {
+    rutaSalida_ = ruta;
+    tagImage2_ = ruta;
+    if (!cargaEnPanel(Image2, ruta)) Image2->clear();
+}
+
+void Form1::borraSalida() {
+    if (rutaSalida_.isEmpty()) return;
+    std::error_code error;
+    std::filesystem::remove(std::filesystem::path(enDisco(rutaSalida_)), error);
+    rutaSalida_.clear();
+}
+
+void Form1::menuArchGuardar_Click() {
+    if (rutaSalida_.isEmpty()) {
+        dialogos_.mensaje(this, kGuardarSinSalida, kTituloGuardar, Dialogos::Icono::Exclamacion);
+        return;
+    }
+    const std::optional<QString> destino =
+        dialogos_.pideArchivoGuardar(this, kTituloDialogoGuardar, rutaSalida_, kFiltroBMP);
+    if (!destino || destino->isEmpty()) return;
+    // The bytes of the output file itself, so the copy decodes like the original.
+    copiaArchivoSeguro(enDisco(rutaSalida_), enDisco(*destino));
+}
+
+void Form1::Command6_Click() { menuArchGuardar_Click(); }
+
+void Form1::menuArchSal_Click() {
+    borraSalida();
+    emit finDelPrograma();
+}
+
+void Form1::Command4_Click() {
+    Image1->clear();
+    Image2->clear();
+    tagImage2_.clear();
+    rutaEntrada_.clear();
+    rutaCompleta_.clear();
+    borraSalida();
+}
+
+void Form1::Command5_Click() {
+    Image2->clear();
+    tagImage2_.clear();
+    borraSalida();
+    Text3->clear();
+}
+
+void Form1::Command7_Click() {
+    if (tagImage2_.isEmpty()) {
+        dialogos_.mensaje(this, kNadaQueTrasladar, kTituloTrasladar, Dialogos::Icono::Exclamacion);
+        return;
+    }
+    // Loaded first: a file that can no longer be shown leaves both panes as they were.
+    if (!cargaEnPanel(Image1, rutaSalida_)) {
+        dialogos_.mensaje(this, kSalidaIlegible, kTituloTrasladar, Dialogos::Icono::Exclamacion);
+        return;
+    }
+    Image2->clear();
+    // From now on the file is the base image's: no command deletes it.
+    rutaEntrada_ = rutaSalida_;
+    tagImage2_.clear();
+    rutaSalida_.clear();
+}
+
+QString Form1::bmpArrastrado(const QMimeData* datos) {
+    if (!datos || !datos->hasUrls()) return {};
+    for (const QUrl& url : datos->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QString ruta = url.toLocalFile();
+        if (ruta.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) return ruta;
+    }
+    return {};
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* evento) {
+    if (!bmpArrastrado(evento->mimeData()).isEmpty()) evento->acceptProposedAction();
+}
+
+void Form1::dragMoveEvent(QDragMoveEvent* evento) {
+    if (!bmpArrastrado(evento->mimeData()).isEmpty()) evento->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* evento) {
+    const QString ruta = bmpArrastrado(evento->mimeData());
+    if (ruta.isEmpty()) return;
+    evento->acceptProposedAction();
+    // Opened once the drop has finished, so that the program the file came from is
+    // not kept waiting while a message box is up.
+    QMetaObject::invokeMethod(
+        this,
+        [this, ruta] {
+            preparaApertura();
+            cargaBase(ruta);
+        },
+        Qt::QueuedConnection);
+}
+
+bool Form1::eventFilter(QObject* objeto, QEvent* evento) {
+    switch (evento->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        if (!bmpArrastrado(static_cast<QDropEvent*>(evento)->mimeData()).isEmpty()) {
+            static_cast<QDropEvent*>(evento)->acceptProposedAction();
+            return true;
+        }
+        break;
+    case QEvent::Drop:
+        if (!bmpArrastrado(static_cast<QDropEvent*>(evento)->mimeData()).isEmpty()) {
+            dropEvent(static_cast<QDropEvent*>(evento));
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(objeto, evento);
+}
+
+}  // namespace teselas
