@@ -54,8 +54,12 @@ inline void cortaMosaico(const MatrizPixeles& matriz, int32_t primeraFila, int32
     const size_t paso = static_cast<size_t>(matriz.columnas());
     const uint8_t* origen = cuantas ? matriz.fila(primeraFila) + columna : nullptr;
     uint8_t* destino = mosaico.filas.data() + base;
-    if (cuantas == 8) {
-        for (int32_t k = 0; k < 8; ++k) destino[k] = origen[k * paso];  // unrolled
+    if (cuantas == 8 && base == 0) {
+        // Gathered in a register and stored at once, so that the word read that
+        // follows (colorDominante) is forwarded from one store, not eight.
+        uint64_t palabra = 0;
+        for (int32_t k = 0; k < 8; ++k) palabra |= static_cast<uint64_t>(origen[k * paso]) << (8 * k);
+        std::memcpy(destino, &palabra, 8);
     } else {
         for (int32_t k = 0; k < cuantas; ++k) destino[k] = origen[k * paso];
     }
@@ -73,7 +77,7 @@ inline void guardaMosaico(int32_t primeraFila, int32_t columna, MatrizPixeles& m
     const size_t paso = static_cast<size_t>(matriz.columnas());
     if (n == 0) return;
     uint8_t* destino = matriz.fila(primeraFila) + columna;
-    const std::array<uint8_t, 8> filas = mosaico.filas;
+    const uint8_t* filas = mosaico.filas.data();
     if (n == 8) {
         for (int32_t k = 0; k < 8; ++k) destino[k * paso] = filas[k];  // unrolled
     } else {
