@@ -337,6 +337,12 @@ void Form1::muestraValor(QLabel* etiqueta, const QString& texto) {
     encaja(etiqueta);
 }
 
+qint64 Form1::leeValor(const QLabel* etiqueta) {
+    bool esNumero = false;
+    const qint64 valor = etiqueta->text().toLongLong(&esNumero);
+    return esNumero ? valor : 0;
+}
+
 void Form1::Text1_Change() {
     const auto longitud = static_cast<qint64>(mensajeDesdeTexto(Text1->toPlainText()).size());
     Text2->setText(QString::number(longitud));
@@ -346,18 +352,6 @@ void Form1::Text1_Change() {
 void Form1::menuAcercaDe_Click() {
     Form2 acercaDe(this);
     acercaDe.exec();
-}
-
-void Form1::Command1_Click() {
-    // next: encode/decode/zoom
-}
-
-void Form1::Command2_Click() {
-    // next: encode/decode/zoom
-}
-
-void Form1::Command3_Click() {
-    // next: encode/decode/zoom
 }
 
 }  // namespace teselas

@@ -68,6 +68,11 @@ private:
     void ponSalida(const QString& ruta);
     // Deletes the current output file; a failure is not reported.
     void borraSalida();
+    // No encoded output any more: the file deleted, the pane and its tag emptied.
+    void descartaSalida();
+
+    // A number that muestraValor wrote into a label; 0 for any other text.
+    static qint64 leeValor(const QLabel* etiqueta);
 
     // A number in one of the value labels, kept readable when it is long.
     void muestraValor(QLabel* etiqueta, qint64 valor);

@@ -58,8 +58,12 @@ private:
     std::optional<QString> responde(std::deque<std::optional<QString>>& respuestas) {
         if (alMostrarDialogo) alMostrarDialogo();
         if (respuestas.empty()) return std::nullopt;
-        std::optional<QString> respuesta = respuestas.front();
+        // Taken apart rather than copied whole: GCC 12 warns, wrongly, about copying an
+        // optional QString out of a deque.
+        const bool cancelado = !respuestas.front().has_value();
+        QString respuesta = respuestas.front().value_or(QString());
         respuestas.pop_front();
+        if (cancelado) return std::nullopt;
         return respuesta;
     }
 };

@@ -1,0 +1,142 @@
+// Encode, decode and zoom: the window's side of the two walks and the zoom window.
+// Which refusal applies and every run's outcome come from the engine; here they
+// become message boxes and the window's state.
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "drivers/codificacion.h"
+#include "drivers/comprobaciones.h"
+#include "drivers/decodificacion.h"
+#include "drivers/mensajes.h"
+#include "ui/CuadroProgreso.h"
+#include "ui/Dialogos.h"
+#include "ui/Form1.h"
+#include "ui/Form3.h"
+#include "ui/bordeTexto.h"
+#include "ui/muestraProgreso.h"
+
+namespace teselas {
+namespace {
+
+const QString kTituloZoomImagen = QStringLiteral("Zoom imagen");
+const QString kNadaQueAmpliar = QStringLiteral(
+    "No existe ninguna imagen en la ventana de Imagen Codificada. No se puede hacer un zoom a "
+    "la nada.");
+const QString kTituloZoom = QStringLiteral("Zoom");
+// Below this on both sides the whole picture already fits in the pane.
+constexpr qint64 kMinimoZoom = 100;
+const QString kZoomPequena = QStringLiteral(
+    "El zoom sólo está disponible para imágenes que midan al menos 100 pixels de alto o de "
+    "ancho.");
+
+QString desdeMotor(const char* texto) { return QString::fromUtf8(texto); }
+std::string enDisco(const QString& ruta) { return ruta.toStdString(); }
+
+// The walks run on the window's thread and take no input until they end; the
+// cursor says so for as long as one runs.
+class CursorOcupado {
+public:
+    CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
+    CursorOcupado(const CursorOcupado&) = delete;
+    CursorOcupado& operator=(const CursorOcupado&) = delete;
+};
+
+}  // namespace
+
+void Form1::descartaSalida() {
+    Image2->clear();
+    tagImage2_.clear();
+    borraSalida();
+}
+
+void Form1::Command1_Click() {
+    const QString titulo = desdeMotor(textos::kTituloCodificar);
+    DatosCodificacion datos;
+    datos.hayImagen = !rutaEntrada_.isEmpty();
+    if (datos.hayImagen) {
+        datos.ancho = leeValor(Label10);
+        datos.alto = leeValor(Label7);
+    }
+    datos.mensaje = mensajeDesdeTexto(Text1->toPlainText());
+    if (const RechazoCodificacion rechazo = compruebaCodificacion(datos);
+        rechazo != RechazoCodificacion::Ninguno) {
+        dialogos_.mensaje(this, desdeMotor(textoRechazo(rechazo)), titulo,
+                          Dialogos::Icono::Exclamacion);
+        return;
+    }
+
+    descartaSalida();
+
+    PeticionCodificacion peticion;
+    peticion.rutaEntrada = enDisco(rutaEntrada_);
+    peticion.rutaCompleta = enDisco(rutaCompleta_);
+    // The header's three bytes never assemble more than 24 bits.
+    peticion.ancho = static_cast<int32_t>(datos.ancho);
+    peticion.alto = static_cast<int32_t>(datos.alto);
+    peticion.mensaje = std::move(datos.mensaje);
+    ResultadoCodificacion resultado;
+    {
+        CursorOcupado ocupado;
+        resultado = codificaMensaje(peticion, [this](int porcentaje) {
+            muestraProgreso(*Picture3, porcentaje);
+        });
+    }
+    if (resultado.error != ErrorCodificacion::Ninguno) {
+        // Nothing was written: the window stays without an output.
+        dialogos_.mensaje(this, desdeMotor(textoError(resultado.error)), titulo,
+                          Dialogos::Icono::Exclamacion);
+        return;
+    }
+    ponSalida(QString::fromStdString(resultado.rutaSalida));
+}
+
+void Form1::Command2_Click() {
+    Text3->clear();
+    const bool hayImagen = !rutaEntrada_.isEmpty();
+    const qint64 ancho = hayImagen ? leeValor(Label10) : 0;
+    const qint64 alto = hayImagen ? leeValor(Label7) : 0;
+    if (const RechazoDecodificacion rechazo = compruebaDecodificacion(hayImagen, ancho, alto);
+        rechazo != RechazoDecodificacion::Ninguno) {
+        // The encode command's title: both commands refuse the same way.
+        dialogos_.mensaje(this, desdeMotor(textoRechazo(rechazo)),
+                          desdeMotor(textos::kTituloCodificar), Dialogos::Icono::Exclamacion);
+        return;
+    }
+
+    if (!rutaSalida_.isEmpty()) descartaSalida();
+
+    ResultadoDecodificacion resultado;
+    {
+        CursorOcupado ocupado;
+        resultado = decodificaMensaje(enDisco(rutaEntrada_), static_cast<int32_t>(ancho),
+                                      static_cast<int32_t>(alto), [this](int porcentaje) {
+                                          muestraProgreso(*Picture3, porcentaje);
+                                      });
+    }
+    if (resultado.error != ErrorDecodificacion::Ninguno) {
+        dialogos_.mensaje(this, desdeMotor(textoError(resultado.error)),
+                          desdeMotor(textos::kTituloErrorDecodificar),
+                          Dialogos::Icono::Exclamacion);
+        return;
+    }
+    // Without a terminator every character read is the message, as it is.
+    Text3->setPlainText(textoDesdeMensaje(resultado.mensaje));
+}
+
+void Form1::Command3_Click() {
+    if (rutaSalida_.isEmpty()) {
+        dialogos_.mensaje(this, kNadaQueAmpliar, kTituloZoomImagen, Dialogos::Icono::Exclamacion);
+        return;
+    }
+    // An output has the size of the base image it was made from.
+    if (leeValor(Label10) < kMinimoZoom && leeValor(Label7) < kMinimoZoom) {
+        dialogos_.mensaje(this, kZoomPequena, kTituloZoom, Dialogos::Icono::Informacion);
+        return;
+    }
+    Form3 zoom(tagImage2_, this);
+    zoom.exec();
+}
+
+}  // namespace teselas
