@@ -1,5 +1,8 @@
 #include "ui/CuadroProgreso.h"
 
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <qdrawutil.h>
 
@@ -53,10 +56,34 @@ void CuadroProgreso::limpia() {
 
 QSize CuadroProgreso::sizeHint() const { return QSize(153, 25); }
 
-void CuadroProgreso::paintEvent(QPaintEvent*) {
+void CuadroProgreso::paintEvent(QPaintEvent* evento) {
     QPainter pintor(this);
-    qDrawWinPanel(&pintor, rect(), palette(), true);
+    // A redraw of the bar alone leaves the border as it is.
+    if (!contentsRect().contains(evento->rect()))
+        qDrawWinPanel(&pintor, rect(), palette(), true);
     pintor.drawImage(contentsRect().topLeft(), imagen());
+}
+
+void CuadroProgreso::changeEvent(QEvent* evento) {
+    if (evento->type() == QEvent::FontChange)
+        rotulo_.reset();
+    QWidget::changeEvent(evento);
+}
+
+CuadroProgreso::Rotulo& CuadroProgreso::rotulo() {
+    if (!rotulo_) {
+        Rotulo r;
+        r.fuente = font();
+        r.fuente.setPointSizeF(18);
+        // Without antialiasing every caption pixel is exactly the ink colour, so the
+        // bar turns it exactly white.
+        r.fuente.setStyleStrategy(QFont::NoAntialias);
+        const QFontMetrics medidas(r.fuente, &imagen());
+        r.alto = medidas.height();
+        r.ascenso = medidas.ascent();
+        rotulo_ = std::move(r);
+    }
+    return *rotulo_;
 }
 
 void CuadroProgreso::ajustaImagen() const {

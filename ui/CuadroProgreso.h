@@ -2,7 +2,10 @@
 // The box the progress bar is drawn in. Everything drawn goes into a persistent picture
 // of the box's inner area, from which the box repaints itself when it is uncovered.
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QImage>
+#include <QStaticText>
 #include <QWidget>
 #include <optional>
 
@@ -35,10 +38,22 @@ public:
     // Empties the box at once.
     void limpia();
 
+    // The caption's font (the box's face at 18 points, no antialiasing), its height
+    // and ascent, and the laid-out text of each caption: kept between calls, since the
+    // bar is redrawn up to a hundred times while a walk runs.
+    struct Rotulo {
+        QFont fuente;
+        int alto = 0;
+        int ascenso = 0;
+        QHash<QString, QStaticText> textos;
+    };
+    Rotulo& rotulo();
+
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
 
 private:
     void ajustaImagen() const;
@@ -48,6 +63,7 @@ private:
     QColor fondo_{192, 192, 192};
     QColor tinta_{0, 0, 255};
     mutable std::optional<int> ultimo_;
+    std::optional<Rotulo> rotulo_;
 };
 
 }  // namespace teselas

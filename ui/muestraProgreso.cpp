@@ -25,20 +25,21 @@ void muestraProgreso(CuadroProgreso& cuadro, int porcentaje) {
     const int ancho = imagen.width();
     const int alto = imagen.height();
 
-    const QString rotulo = rotuloProgreso(porcentaje);
-
-    // Without antialiasing every caption pixel is exactly the ink colour, so the bar
-    // turns it exactly white.
-    QFont fuente = cuadro.font();
-    fuente.setPointSizeF(18);
-    fuente.setStyleStrategy(QFont::NoAntialias);
+    const QString texto = rotuloProgreso(porcentaje);
+    CuadroProgreso::Rotulo& rotulo = cuadro.rotulo();
+    auto hecho = rotulo.textos.find(texto);
+    if (hecho == rotulo.textos.end()) {
+        QStaticText estatico(texto);
+        estatico.setPerformanceHint(QStaticText::AggressiveCaching);
+        estatico.prepare(QTransform(), rotulo.fuente);
+        hecho = rotulo.textos.insert(texto, estatico);
+    }
+    const int x = qRound((ancho - hecho->size().width()) / 2.0);
+    const int y = qRound((alto - rotulo.alto) / 2.0);  // negative when taller than the box
     QPainter pintor(&imagen);
-    pintor.setFont(fuente);
-    const QFontMetrics medidas(fuente, &imagen);
-    const int x = qRound((ancho - medidas.horizontalAdvance(rotulo)) / 2.0);
-    const int y = qRound((alto - medidas.height()) / 2.0);  // negative when taller than the box
+    pintor.setFont(rotulo.fuente);
     pintor.setPen(cuadro.colorTinta());
-    pintor.drawText(x, y + medidas.ascent(), rotulo);
+    pintor.drawStaticText(x, y, *hecho);
 
     // The bar under not-XOR: ink turns white, background turns NOT (ink XOR background).
     const int anchoBarra = std::clamp(qRound(porcentaje * ancho / 100.0), 0, ancho);
@@ -47,7 +48,7 @@ void muestraProgreso(CuadroProgreso& cuadro, int porcentaje) {
     pintor.end();
 
     // The walk keeps the event loop busy: paint now, not when it gets round to it.
-    cuadro.repaint();
+    cuadro.repaint(cuadro.contentsRect());
 }
 
 }  // namespace teselas
