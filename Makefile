@@ -25,3 +25,22 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# make fuzz        — libFuzzer targets with clang, FUZZ_SEGUNDOS each (installs clang)
+# make sanitizers  — every test under AddressSanitizer + UndefinedBehaviorSanitizer
+FUZZ_SEGUNDOS ?= 60
+FUZZ_BUILD    ?= build-fuzz
+ASAN_BUILD    ?= build-asan
+SANITIZER_ENV  = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_init_order=1 \
+                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+.PHONY: fuzz sanitizers
+
+fuzz:
+	@TESELAS_FUZZ_DEPS=1 bash scripts/instala-dependencias.sh
+	FUZZ_SEGUNDOS=$(FUZZ_SEGUNDOS) FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) bash scripts/fuzz.sh
+
+sanitizers: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESELAS_SANITIZE=ON -DTESELAS_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)

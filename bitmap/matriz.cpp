@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace teselas {
@@ -15,11 +16,28 @@ bool cabeEnMemoria(int64_t ancho, int64_t alto) {
 }
 
 MatrizPixeles::MatrizPixeles(int32_t filas, int32_t columnas)
-    : filas_(std::max(filas, 0)),
-      columnas_(std::max(columnas, 0)),
-      datos_(static_cast<size_t>(filas_) * columnas_, 0) {}
+    : filas_(std::max(filas, 0)), columnas_(std::max(columnas, 0)) {
+    datos_.reset(static_cast<uint8_t*>(std::calloc(std::max<size_t>(bytes(), 1), 1)));
+    if (!datos_) throw std::bad_alloc();
+}
+
+MatrizPixeles::MatrizPixeles(const MatrizPixeles& otra) : MatrizPixeles(otra.filas_, otra.columnas_) {
+    if (bytes()) std::memcpy(datos_.get(), otra.datos_.get(), bytes());
+    sinTocar_ = otra.sinTocar_;
+}
+
+MatrizPixeles& MatrizPixeles::operator=(const MatrizPixeles& otra) {
+    if (this != &otra) *this = MatrizPixeles(otra);
+    return *this;
+}
+
+bool MatrizPixeles::operator==(const MatrizPixeles& otra) const {
+    return filas_ == otra.filas_ && columnas_ == otra.columnas_ &&
+           (bytes() == 0 || std::memcmp(datos_.get(), otra.datos_.get(), bytes()) == 0);
+}
 
 uint8_t& MatrizPixeles::en(int32_t fila, int32_t columna) {
+    sinTocar_ = false;
     if (fila < 0 || fila >= filas_ || columna < 0 || columna >= columnas_)
         throw std::out_of_range("MatrizPixeles: índice fuera de la matriz");
     return (*this)(fila, columna);
@@ -55,8 +73,16 @@ void copiaFilas(MatrizPixeles& m, int32_t filas, int32_t columnas, int64_t despl
     }
 }
 
+// Writes zeros only where something else is: reading the untouched pages of a fresh
+// matrix allocates nothing, writing them would.
+void ponACero(uint8_t* p, size_t n) {
+    size_t i = 0;
+    while (i < n && p[i] == 0) ++i;
+    if (i < n) std::memset(p + i, 0, n - i);
+}
+
 void limpia(MatrizPixeles& m, int32_t filas, int32_t columnas) {
-    for (int32_t r = 0; r < filas; ++r) std::memset(m.fila(r), 0, columnas);
+    for (int32_t r = 0; r < filas; ++r) ponACero(m.fila(r), columnas);
 }
 
 }  // namespace
@@ -80,6 +106,7 @@ ErrorLectura leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaCo
     const size_t leidos = std::fread(cabecera, 1, sizeof cabecera, f.get());
     if (std::ferror(f.get())) return ErrorLectura::NoSePuedeAbrir;
     if (filas <= 0 || columnas <= 0) return ErrorLectura::Ninguno;
+    const bool yaEnCeros = m.sinTocar();
     const int64_t desplazamiento = desplazamientoPixeles(cabecera, leidos);
     // Zero only the rows the file cannot fill completely; the rest is overwritten.
     std::fseek(f.get(), 0, SEEK_END);
@@ -89,7 +116,8 @@ ErrorLectura leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaCo
         int64_t completas = 0;
         if (desplazamiento >= 0 && tamano >= desplazamiento + columnas)
             completas = std::min<int64_t>(filas, (tamano - desplazamiento - columnas) / paso + 1);
-        for (int64_t r = completas; r < filas; ++r) std::memset(m.fila(static_cast<int32_t>(r)), 0, columnas);
+        if (!yaEnCeros)
+            for (int64_t r = completas; r < filas; ++r) ponACero(m.fila(static_cast<int32_t>(r)), columnas);
     }
 
     // Read the whole pixel area in chunks of whole rows: the file is read once,

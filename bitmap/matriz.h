@@ -1,6 +1,8 @@
 #pragma once
 // MatrizPixeles: an image's pixel bytes in file row order, row padding not stored.
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,11 +14,16 @@ class MatrizPixeles {
 public:
     MatrizPixeles() = default;
     MatrizPixeles(int32_t filas, int32_t columnas);  // all bytes 0
+    MatrizPixeles(const MatrizPixeles& otra);
+    MatrizPixeles& operator=(const MatrizPixeles& otra);
+    MatrizPixeles(MatrizPixeles&&) noexcept = default;
+    MatrizPixeles& operator=(MatrizPixeles&&) noexcept = default;
 
     int32_t filas() const { return filas_; }
     int32_t columnas() const { return columnas_; }  // byte columns
 
     uint8_t& operator()(int32_t fila, int32_t columna) {
+        sinTocar_ = false;
         return datos_[static_cast<size_t>(fila) * columnas_ + columna];
     }
     uint8_t operator()(int32_t fila, int32_t columna) const {
@@ -25,16 +32,31 @@ public:
     // Bounds-checked access; throws std::out_of_range.
     uint8_t& en(int32_t fila, int32_t columna);
 
-    uint8_t* fila(int32_t f) { return datos_.data() + static_cast<size_t>(f) * columnas_; }
-    const uint8_t* fila(int32_t f) const {
-        return datos_.data() + static_cast<size_t>(f) * columnas_;
+    uint8_t* fila(int32_t f) {
+        sinTocar_ = false;
+        return datos_.get() + static_cast<size_t>(f) * columnas_;
     }
-    bool operator==(const MatrizPixeles&) const = default;
+    const uint8_t* fila(int32_t f) const {
+        return datos_.get() + static_cast<size_t>(f) * columnas_;
+    }
+    bool operator==(const MatrizPixeles& otra) const;
+
+    // True while every byte is still the 0 it was created with (no write access has
+    // been handed out): a reader need not clear what the file does not fill.
+    bool sinTocar() const { return sinTocar_; }
 
 private:
+    struct Libera {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    size_t bytes() const { return static_cast<size_t>(filas_) * columnas_; }
+
     int32_t filas_ = 0;
     int32_t columnas_ = 0;
-    std::vector<uint8_t> datos_;
+    // calloc: a large matrix gets zero pages from the system, untouched until used,
+    // so an image that the file does not fill costs no time to clear.
+    std::unique_ptr<uint8_t[], Libera> datos_;
+    bool sinTocar_ = true;
 };
 
 // Byte columns of a row: ceil(width / 8).

@@ -218,10 +218,7 @@ int ordenCheck(const std::vector<std::string>& args) {
     return kError;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(true);
+int ejecutaOrden(int argc, char** argv) {
     if (argc < 2) return uso("falta la orden.", kAyudaGeneral);
     const std::string orden = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
@@ -231,4 +228,19 @@ int main(int argc, char** argv) {
     if (orden == "decode") return ordenDecode(args);
     if (orden == "check") return ordenCheck(args);
     return uso("orden desconocida: " + orden, kAyudaGeneral);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(true);
+    const int codigo = ejecutaOrden(argc, argv);
+    // What could not be written out (a full disk, a closed pipe) is a failure, even
+    // when the command itself went well: a script must not take a cut message or
+    // a missing path for a result.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::cerr << "teselas-cli: no se pudo escribir la salida estándar.\n";
+        return codigo == 0 ? kError : codigo;
+    }
+    return codigo;
 }

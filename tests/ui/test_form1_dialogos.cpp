@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "tests/support/carpeta_temporal.h"
 #include "ui/DialogosQt.h"
@@ -38,12 +39,15 @@ protected:
     template <class D>
     void alAparecer(std::function<void(D*)> mirar) {
         auto intento = std::make_shared<std::function<void(int)>>();
-        *intento = [this, mirar, intento](int quedan) {
+        // The function holds itself only weakly; each pending timer holds it strongly.
+        std::weak_ptr<std::function<void(int)>> propio = intento;
+        *intento = [this, mirar, propio](int quedan) {
             if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
                 visto_ = true;
                 mirar(d);
             } else if (quedan > 0) {
-                QTimer::singleShot(10, [intento, quedan] { (*intento)(quedan - 1); });
+                if (auto siguiente = propio.lock())
+                    QTimer::singleShot(10, [siguiente, quedan] { (*siguiente)(quedan - 1); });
             } else if (QWidget* otro = QApplication::activeModalWidget()) {
                 otro->close();  // not the expected dialog: do not hang
             }

@@ -1,0 +1,367 @@
+// Hostile headers and pixel areas: huge claimed sizes, pixel data offsets that
+// point anywhere, files cut short. The engine must refuse or read zeros, never
+// allocate past its cap, and never write an output that does not read back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bitmap/cabecera.h"
+#include "bitmap/limites.h"
+#include "bitmap/matriz.h"
+#include "codec/relleno.h"
+#include "drivers/codificacion.h"
+#include "drivers/decodificacion.h"
+#include "drivers/texto.h"
+#include "tests/drivers/test_garantias_apoyo.h"
+#include "tests/support/bmp_prueba.h"
+#include "tests/support/carpeta_temporal.h"
+
+namespace teselas {
+namespace {
+
+using prueba::CarpetaTemporal;
+using prueba::OpcionesBMP;
+
+constexpr int32_t kMaxCampo = 16744447;  // bytes 0xFF 0x7F 0xFF: the largest the header assembles
+constexpr int64_t kMiB = 1024 * 1024;
+
+void pon32(std::vector<uint8_t>& b, size_t pos, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[pos + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A 16 x 16 file whose header claims another size: 62 bytes of headers and 64 of pixels.
+std::vector<uint8_t> archivoDiminuto(int32_t ancho, int32_t alto) {
+    std::vector<uint8_t> b = prueba::construyeBMP(OpcionesBMP{}, [](int32_t, int32_t) { return 0; });
+    pon32(b, 18, static_cast<uint32_t>(ancho));
+    pon32(b, 22, static_cast<uint32_t>(alto));
+    return b;
+}
+
+PeticionCodificacion peticion(const std::string& entrada, int32_t ancho, int32_t alto,
+                              const std::string& mensaje, const std::string& salida = "") {
+    PeticionCodificacion p;
+    p.rutaEntrada = p.rutaCompleta = entrada;
+    p.rutaSalida = salida;
+    p.ancho = ancho;
+    p.alto = alto;
+    p.mensaje = desdeUtf8(mensaje);
+    return p;
+}
+
+// ---------------------------------------------------------------------------
+// Huge claimed sizes.
+
+struct Enorme {
+    const char* nombre;
+    int32_t ancho, alto;
+};
+
+void PrintTo(const Enorme& caso, std::ostream* os) { *os << caso.nombre; }
+
+class TamanoEnorme : public ::testing::TestWithParam<Enorme> {};
+
+// Beyond the cap: both commands refuse before allocating anything, and nothing is written.
+TEST_P(TamanoEnorme, SeRechazaSinReservarMemoriaNiEscribir) {
+    const Enorme e = GetParam();
+    CarpetaTemporal carpeta;
+    const std::string ruta = carpeta.archivo("enorme.bmp");
+    prueba::escribeArchivo(ruta, archivoDiminuto(e.ancho, e.alto));
+    ASSERT_EQ(leeCabecera(ruta).estado, EstadoCabecera::Correcta);
+    EXPECT_FALSE(cabeEnMemoria(e.ancho, e.alto));
+
+    const auto antes = prueba::instantanea(carpeta.ruta());
+    const int64_t picoDecodificar = prueba::picoDeMemoria([&] {
+        const ResultadoDecodificacion r = decodificaMensaje(ruta, e.ancho, e.alto);
+        if (r.error != ErrorDecodificacion::DemasiadoGrande || !r.mensaje.empty()) std::abort();
+    });
+    const int64_t picoCodificar = prueba::picoDeMemoria([&] {
+        if (codificaMensaje(peticion(ruta, e.ancho, e.alto, "hola")).error !=
+            ErrorCodificacion::DemasiadoGrande)
+            std::abort();
+    });
+    // The same calls here, for their results (the children only measured).
+    EXPECT_EQ(decodificaMensaje(ruta, e.ancho, e.alto).error, ErrorDecodificacion::DemasiadoGrande);
+    const ResultadoCodificacion c = codificaMensaje(peticion(ruta, e.ancho, e.alto, "hola"));
+    EXPECT_EQ(c.error, ErrorCodificacion::DemasiadoGrande);
+    EXPECT_TRUE(c.rutaSalida.empty());
+    EXPECT_EQ(prueba::cambios(antes, prueba::instantanea(carpeta.ruta())), std::set<std::string>{});
+
+    if (picoDecodificar < 0 || picoCodificar < 0) GTEST_SKIP() << "no se puede medir la memoria";
+    EXPECT_LT(picoDecodificar, 32 * kMiB);
+    EXPECT_LT(picoCodificar, 32 * kMiB);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Garantias, TamanoEnorme,
+    ::testing::Values(Enorme{"AnchoYAltoMaximos", kMaxCampo, kMaxCampo},
+                      Enorme{"AnchoMaximoJustoSobreElLimite", kMaxCampo, 257},
+                      Enorme{"AltoMaximo", 2048, kMaxCampo},
+                      Enorme{"UnaFilaDeMasSobreElLimite", 8 * 65536, 8193}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// The cap is on the bytes of one matrix: byte columns (ceil(width / 8)) x rows.
+TEST(LimiteDeMemoria, CuentaColumnasDeBytesYFilas) {
+    const int64_t filas = kMaxBytesMatriz / 65536;  // 65536 byte columns x 8192 rows = 512 MiB
+    EXPECT_TRUE(cabeEnMemoria(8 * 65536, filas));
+    EXPECT_TRUE(cabeEnMemoria(8 * 65536 - 7, filas));   // still 65536 byte columns
+    EXPECT_FALSE(cabeEnMemoria(8 * 65536 + 1, filas));  // 65537
+    EXPECT_FALSE(cabeEnMemoria(8 * 65536, filas + 1));
+    EXPECT_TRUE(cabeEnMemoria(kMaxCampo, 8));
+    EXPECT_TRUE(cabeEnMemoria(8, kMaxCampo));
+    EXPECT_FALSE(cabeEnMemoria(-8, 8));
+    EXPECT_FALSE(cabeEnMemoria(8, -8));
+}
+
+// Under the cap, a tiny file with a big header reads as zeros: decode finds no
+// symbol, encode writes a complete image that gives the message back.
+TEST(TamanoGrandeConArchivoDiminuto, SeLeeComoCerosYCodificaEntero) {
+    CarpetaTemporal carpeta;
+    const int32_t ancho = 2048, alto = 32767;
+    const std::string ruta = carpeta.archivo("grande.bmp");
+    const std::vector<uint8_t> bytes = archivoDiminuto(ancho, alto);
+    prueba::escribeArchivo(ruta, bytes);
+
+    const ResultadoDecodificacion d = decodificaMensaje(ruta, ancho, alto);
+    EXPECT_EQ(d.error, ErrorDecodificacion::SinMensaje);
+    EXPECT_TRUE(d.mensaje.empty());
+
+    FuenteSemilla fuente(5);
+    const ResultadoCodificacion c = codificaMensaje(peticion(ruta, ancho, alto, "hola"), {}, fuente);
+    ASSERT_EQ(c.error, ErrorCodificacion::Ninguno);
+    EXPECT_EQ(std::filesystem::file_size(c.rutaSalida), 62u + 256u * alto);
+    const ResultadoDecodificacion vuelta = decodificaMensaje(c.rutaSalida, ancho, alto);
+    EXPECT_EQ(vuelta.error, ErrorDecodificacion::Ninguno);
+    EXPECT_EQ(vuelta.mensaje, U"hola");
+    EXPECT_EQ(prueba::leeArchivo(ruta), bytes);
+}
+
+// The widest header the program assembles, 8 rows: a 16 MiB matrix, read as zeros.
+// The measured peak shows the measure itself works, and stays near that matrix.
+TEST(TamanoGrandeConArchivoDiminuto, ReservaSoloLaMatriz) {
+    CarpetaTemporal carpeta;
+    const std::string ruta = carpeta.archivo("ancha.bmp");
+    prueba::escribeArchivo(ruta, archivoDiminuto(kMaxCampo, 8));
+    const int64_t bytesMatriz = columnasDeBytes(kMaxCampo) * 8;
+    const int64_t pico = prueba::picoDeMemoria([&] {
+        if (decodificaMensaje(ruta, kMaxCampo, 8).error != ErrorDecodificacion::SinMensaje) std::abort();
+    });
+    if (pico < 0) GTEST_SKIP() << "no se puede medir la memoria";
+    // The pages the file does not fill are never touched, so the peak may well stay
+    // below the matrix's size; it must never go beyond it.
+    EXPECT_LT(pico, 3 * bytesMatriz + 32 * kMiB);
+}
+
+// ---------------------------------------------------------------------------
+// Pixel data offsets.
+
+// A 64 x 64 image encoded with "hola", then its pixel data moved to `desplazamiento`
+// (over the palette when that is below 62) and the offset field set to it.
+std::vector<uint8_t> codificadaEn(const CarpetaTemporal& carpeta, int64_t desplazamiento) {
+    const std::string base = carpeta.archivo("base-original.bmp");
+    OpcionesBMP o;
+    o.ancho = o.alto = 64;
+    prueba::escribeArchivo(base, prueba::construyeBMPAleatorio(o, 3));
+    FuenteSemilla fuente(9);
+    const ResultadoCodificacion c =
+        codificaMensaje(peticion(base, 64, 64, "hola", carpeta.archivo("cod.bmp")), {}, fuente);
+    if (c.error != ErrorCodificacion::Ninguno) throw std::runtime_error("no se pudo preparar");
+    const std::vector<uint8_t> cod = prueba::leeArchivo(c.rutaSalida);
+    std::filesystem::remove(base);
+    std::filesystem::remove(c.rutaSalida);
+    if (desplazamiento < 0 || desplazamiento > 1000) {
+        std::vector<uint8_t> r = cod;
+        pon32(r, 10, static_cast<uint32_t>(desplazamiento));
+        return r;
+    }
+    std::vector<uint8_t> r(cod.begin(), cod.begin() + std::min<int64_t>(desplazamiento, 62));
+    r.resize(static_cast<size_t>(desplazamiento), 0xA5);
+    r.insert(r.end(), cod.begin() + 62, cod.end());
+    pon32(r, 10, static_cast<uint32_t>(desplazamiento));
+    return r;
+}
+
+struct Desplazamiento {
+    const char* nombre;
+    int64_t valor;
+    bool seCodifica;  // false: the encode refuses with DesplazamientoInvalido
+};
+
+void PrintTo(const Desplazamiento& caso, std::ostream* os) { *os << caso.nombre; }
+
+class DesplazamientoDePixeles : public ::testing::TestWithParam<Desplazamiento> {};
+
+TEST_P(DesplazamientoDePixeles, CodificaSoloSiLaSalidaSeLeeIgual) {
+    const Desplazamiento caso = GetParam();
+    CarpetaTemporal carpeta;
+    const std::string ruta = carpeta.archivo("foto.bmp");
+    const std::vector<uint8_t> bytes = codificadaEn(carpeta, caso.valor);
+    prueba::escribeArchivo(ruta, bytes);
+    const auto antes = prueba::instantanea(carpeta.ruta());
+
+    // Decoding reads whatever the offset gives, zeros outside the file; it never
+    // fails to read and never crashes.
+    const ResultadoDecodificacion d = decodificaMensaje(ruta, 64, 64);
+    EXPECT_TRUE(d.error == ErrorDecodificacion::Ninguno || d.error == ErrorDecodificacion::SinMensaje);
+    if (caso.valor >= 29 && caso.valor <= 1000) {
+        EXPECT_EQ(d.mensaje, U"hola");
+    }
+    if (caso.valor > static_cast<int64_t>(bytes.size())) {
+        EXPECT_EQ(d.error, ErrorDecodificacion::SinMensaje);
+    }
+
+    FuenteSemilla fuente(1);
+    const ResultadoCodificacion c = codificaMensaje(peticion(ruta, 64, 64, "otro mensaje"), {}, fuente);
+    EXPECT_EQ(prueba::leeArchivo(ruta), bytes);
+    if (!caso.seCodifica) {
+        EXPECT_EQ(c.error, ErrorCodificacion::DesplazamientoInvalido);
+        EXPECT_EQ(prueba::cambios(antes, prueba::instantanea(carpeta.ruta())), std::set<std::string>{});
+        return;
+    }
+    ASSERT_EQ(c.error, ErrorCodificacion::Ninguno);
+    const CabeceraBMP cab = leeCabecera(c.rutaSalida);
+    EXPECT_EQ(cab.estado, EstadoCabecera::Correcta);
+    EXPECT_EQ(cab.ancho, 64);
+    EXPECT_EQ(cab.alto, 64);
+    const std::vector<uint8_t> salida = prueba::leeArchivo(c.rutaSalida);
+    EXPECT_EQ(prueba::desplazamientoDe(salida), static_cast<uint32_t>(caso.valor));
+    const ResultadoDecodificacion vuelta = decodificaMensaje(c.rutaSalida, 64, 64);
+    EXPECT_EQ(vuelta.error, ErrorDecodificacion::Ninguno);
+    EXPECT_EQ(vuelta.mensaje, U"otro mensaje");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Garantias, DesplazamientoDePixeles,
+    ::testing::Values(Desplazamiento{"Habitual", 62, true},
+                      Desplazamiento{"ConHueco", 100, true},
+                      Desplazamiento{"JustoTrasLosCamposLeidos", 29, true},
+                      Desplazamiento{"SobreLaProfundidad", 28, false},
+                      Desplazamiento{"SobreLasDimensiones", 20, false},
+                      Desplazamiento{"SobreElPropioDesplazamiento", 10, false},
+                      Desplazamiento{"Cero", 0, false},
+                      Desplazamiento{"MenosUno", -1, false},
+                      Desplazamiento{"MinimoNegativo", std::numeric_limits<int32_t>::min(), false},
+                      Desplazamiento{"TrasElFinal", 5000, false},
+                      Desplazamiento{"MaximoPositivo", std::numeric_limits<int32_t>::max(), false}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// Offset exactly at the end of the file: no pixel bytes at all. The file still
+// encodes (every row is written after the headers) and the output reads back.
+TEST(DesplazamientoDePixelesAlFinal, CodificaTrasLasCabeceras) {
+    CarpetaTemporal carpeta;
+    std::vector<uint8_t> bytes = archivoDiminuto(16, 16);
+    bytes.resize(62);
+    const std::string ruta = carpeta.archivo("sin-pixeles.bmp");
+    prueba::escribeArchivo(ruta, bytes);
+    EXPECT_EQ(decodificaMensaje(ruta, 16, 16).error, ErrorDecodificacion::SinMensaje);
+    FuenteSemilla fuente(2);
+    const ResultadoCodificacion c = codificaMensaje(peticion(ruta, 16, 16, "ok!"), {}, fuente);
+    ASSERT_EQ(c.error, ErrorCodificacion::Ninguno);
+    EXPECT_EQ(std::filesystem::file_size(c.rutaSalida), 62u + 4u * 16);
+    EXPECT_EQ(decodificaMensaje(c.rutaSalida, 16, 16).mensaje, U"ok!");
+}
+
+// ---------------------------------------------------------------------------
+// Pixel areas cut short.
+
+// "hola" in a 64 x 32 image of zero pixels: every tile has background 0, so a
+// missing byte reads the same as background. The odd pixels of the message sit in
+// rows 0 and 1 ("h" and "a" at row 1 of their tile, "o" and "l" at row 2); the
+// terminator's in tile 4 at row 7 (stored row 6, byte column 4). 8 bytes a row.
+struct Corte {
+    const char* nombre;
+    int64_t bytesDePixeles;  // how many pixel bytes the file keeps
+    bool mensajeEntero;      // otherwise the first lost odd pixel stops the decode
+};
+
+void PrintTo(const Corte& caso, std::ostream* os) { *os << caso.nombre; }
+
+class AreaDePixelesCortada : public ::testing::TestWithParam<Corte> {};
+
+TEST_P(AreaDePixelesCortada, LoQueFaltaSeLeeComoCeros) {
+    const Corte corte = GetParam();
+    CarpetaTemporal carpeta;
+    OpcionesBMP o;
+    o.ancho = 64;
+    o.alto = 32;
+    const std::string base = carpeta.archivo("base.bmp");
+    prueba::escribeArchivo(base, prueba::construyeBMP(o, [](int32_t, int32_t) { return 0; }));
+    FuenteSemilla fuente(4);
+    const ResultadoCodificacion c = codificaMensaje(peticion(base, 64, 32, "hola"), {}, fuente);
+    ASSERT_EQ(c.error, ErrorCodificacion::Ninguno);
+
+    std::vector<uint8_t> bytes = prueba::leeArchivo(c.rutaSalida);
+    bytes.resize(static_cast<size_t>(62 + corte.bytesDePixeles));
+    const std::string cortado = carpeta.archivo("cortado.bmp");
+    prueba::escribeArchivo(cortado, bytes);
+
+    const ResultadoDecodificacion d = decodificaMensaje(cortado, 64, 32);
+    if (corte.mensajeEntero) {
+        EXPECT_EQ(d.error, ErrorDecodificacion::Ninguno);
+        EXPECT_TRUE(d.terminador);
+        EXPECT_EQ(d.mensaje, U"hola");
+    } else {
+        EXPECT_EQ(d.error, ErrorDecodificacion::SinMensaje);
+        EXPECT_TRUE(d.mensaje.empty());
+    }
+
+    // A cut base still encodes into a whole image.
+    FuenteSemilla otra(6);
+    const ResultadoCodificacion c2 =
+        codificaMensaje(peticion(cortado, 64, 32, "adios", carpeta.archivo("de-cortado.tmp")), {}, otra);
+    ASSERT_EQ(c2.error, ErrorCodificacion::Ninguno);
+    EXPECT_EQ(std::filesystem::file_size(c2.rutaSalida), 62u + 8u * 32);
+    EXPECT_EQ(decodificaMensaje(c2.rutaSalida, 64, 32).mensaje, U"adios");
+    EXPECT_EQ(prueba::leeArchivo(cortado), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Garantias, AreaDePixelesCortada,
+    ::testing::Values(Corte{"SinPixeles", 0, false},
+                      Corte{"PierdeLaOEnLaSegundaFila", 8 + 1, false},
+                      Corte{"PierdeElTerminador", 8 * 6 + 4, false},
+                      Corte{"ConservaElTerminadorPorUnByte", 8 * 6 + 5, true},
+                      Corte{"PrimeraBandaEntera", 8 * 8, true},
+                      Corte{"EnMitadDeUnaFila", 8 * 20 + 3, true},
+                      Corte{"UnByteMenos", 8 * 32 - 1, true}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// The reader takes the pixel area in chunks of whole rows of about 1 MiB; a cut
+// anywhere, at a chunk edge included, must give the file's bytes up to the cut and
+// zeros after it. 2000 pixels wide: 250 data bytes + 2 of padding a row.
+TEST(AreaDePixelesCortadaGrande, CadaCorteDaLosBytesDelArchivoYCeros) {
+    CarpetaTemporal carpeta;
+    OpcionesBMP o;
+    o.ancho = 2000;
+    o.alto = 8400;
+    o.valorRelleno = 0xEE;
+    const std::vector<uint8_t> completo = prueba::construyeBMPAleatorio(o, 21);
+    const int64_t paso = 252, trozo = (1 << 20) / paso * paso, pixeles = paso * o.alto;
+    const std::string ruta = carpeta.archivo("grande.bmp");
+
+    for (const int64_t corte : {int64_t{0}, int64_t{1}, paso - 1, paso, trozo - 1, trozo, trozo + 1,
+                                trozo + 100, 2 * trozo + 7, pixeles - 1, pixeles}) {
+        SCOPED_TRACE("bytes de pixeles: " + std::to_string(corte));
+        const std::vector<uint8_t> bytes(completo.begin(), completo.begin() + 62 + corte);
+        prueba::escribeArchivo(ruta, bytes);
+        MatrizPixeles leida(o.alto, 250);
+        ASSERT_EQ(leeMatrizBMP(leida, o.alto - 1, 249, ruta), ErrorLectura::Ninguno);
+        int64_t distintos = 0;
+        for (int32_t r = 0; r < o.alto; ++r)
+            for (int32_t c = 0; c < 250; ++c) {
+                const int64_t p = r * paso + c;
+                distintos += leida(r, c) != (p < corte ? completo[62 + p] : 0);
+            }
+        EXPECT_EQ(distintos, 0);
+    }
+}
+
+}  // namespace
+}  // namespace teselas
