@@ -4,14 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/comun.h"
 #include "drivers/codificacion.h"
 #include "drivers/decodificacion.h"
 
@@ -25,39 +23,14 @@ struct Imagen {
     int32_t ancho, alto;
 };
 
-const fs::path& carpeta() {
-    static const fs::path dir = [] {
-        std::string plantilla = (fs::temp_directory_path() / "teselas-bench-XXXXXX").string();
-        if (!mkdtemp(plantilla.data())) std::abort();
-        std::atexit([] { fs::remove_all(carpeta()); });
-        return fs::path(plantilla);
-    }();
-    return dir;
-}
-
-// A 1-bit BMP of random pixels, written once per size.
 Imagen imagen(int32_t ancho, int32_t alto) {
-    const std::string ruta = (carpeta() / ("img-" + std::to_string(ancho) + "x" + std::to_string(alto) + ".bmp")).string();
-    if (!fs::exists(ruta)) {
-        const uint32_t paso = ((ancho + 31) / 32) * 4;
-        std::vector<uint8_t> b(62 + static_cast<size_t>(paso) * alto);
-        auto pon32 = [&](size_t p, uint32_t v) { for (int i = 0; i < 4; ++i) b[p + i] = v >> (8 * i); };
-        b[0] = 'B'; b[1] = 'M';
-        pon32(2, b.size()); pon32(10, 62); pon32(14, 40); pon32(18, ancho); pon32(22, alto);
-        b[26] = 1; b[28] = 1;
-        b[58] = b[59] = b[60] = 0xFF;
-        std::mt19937 gen(1);
-        for (size_t i = 62; i < b.size(); ++i) b[i] = static_cast<uint8_t>(gen());
-        FILE* f = std::fopen(ruta.c_str(), "wb");
-        std::fwrite(b.data(), 1, b.size(), f);
-        std::fclose(f);
-    }
-    return {ruta, ancho, alto};
+    return {medida::imagen("img-" + std::to_string(ancho) + "x" + std::to_string(alto) + ".bmp",
+                           ancho, alto),
+            ancho, alto};
 }
 
-double ahora() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using medida::ahora;
+using medida::carpeta;
 
 template <class F>
 double mediana(F&& f, int veces = 11) {

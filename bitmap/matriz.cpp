@@ -1,10 +1,14 @@
 #include "bitmap/matriz.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <utility>
 #include <stdexcept>
 
 namespace teselas {
@@ -15,8 +19,69 @@ bool cabeEnMemoria(int64_t ancho, int64_t alto) {
            kMaxBytesMatriz;
 }
 
+namespace {
+
+// The last large matrix freed, kept for the next one of the same size: each walk
+// builds one, and fresh pages cost a fault each (very slow on some virtual machines).
+// Only matrices up to 64 MiB are kept, so no large amount stays held.
+constexpr size_t kMaxGuardado = size_t{64} << 20;
+std::mutex guardadoCerrojo;
+void* guardado = nullptr;
+size_t bytesGuardados = 0;
+
+void* tomaGuardado(size_t bytes) {
+    std::lock_guard<std::mutex> cerrojo(guardadoCerrojo);
+    if (!guardado || bytesGuardados != bytes) return nullptr;
+    void* p = guardado;
+    guardado = nullptr;
+    return p;
+}
+
+}  // namespace
+
+void MatrizPixeles::Libera::operator()(uint8_t* p) const {
+    if (!mapeados) {
+        std::free(p);
+        return;
+    }
+    void* soltar = p;
+    size_t bytesSoltar = mapeados;
+    if (mapeados <= kMaxGuardado) {
+        // Keep this one; let the one kept before go.
+        std::lock_guard<std::mutex> cerrojo(guardadoCerrojo);
+        std::swap(soltar, guardado);
+        std::swap(bytesSoltar, bytesGuardados);
+    }
+    if (soltar) munmap(soltar, bytesSoltar);
+}
+
 MatrizPixeles::MatrizPixeles(int32_t filas, int32_t columnas)
+    : MatrizPixeles(filas, columnas, SinIniciar{}) {
+    if (!sinTocar_) {
+        std::memset(datos_.get(), 0, bytes());
+        sinTocar_ = true;
+    }
+}
+
+MatrizPixeles::MatrizPixeles(int32_t filas, int32_t columnas, SinIniciar)
     : filas_(std::max(filas, 0)), columnas_(std::max(columnas, 0)) {
+    constexpr size_t kPaginaGrande = size_t{2} << 20;
+    if (bytes() >= kPaginaGrande) {
+        const size_t mapeados = (bytes() + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande;
+        if (void* p = tomaGuardado(mapeados)) {
+            // Whatever the last matrix left there: not known to be zero.
+            datos_ = std::unique_ptr<uint8_t[], Libera>(static_cast<uint8_t*>(p), Libera{mapeados});
+            sinTocar_ = false;
+            return;
+        }
+        void* p = mmap(nullptr, mapeados, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        madvise(p, mapeados, MADV_HUGEPAGE);
+#endif
+        datos_ = std::unique_ptr<uint8_t[], Libera>(static_cast<uint8_t*>(p), Libera{mapeados});
+        return;
+    }
     datos_.reset(static_cast<uint8_t*>(std::calloc(std::max<size_t>(bytes(), 1), 1)));
     if (!datos_) throw std::bad_alloc();
 }
@@ -127,13 +192,15 @@ ErrorLectura leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaCo
     const int64_t fin = desplazamiento + paso * filas;
     if (inicio >= fin) return ErrorLectura::Ninguno;
     if (std::fseek(f.get(), static_cast<long>(inicio), SEEK_SET) != 0) return ErrorLectura::Ninguno;
-    const int64_t trozo = std::max<int64_t>(paso, 1 << 20) / paso * paso;
-    std::vector<uint8_t> buffer(static_cast<size_t>(std::min(trozo, fin - inicio)));
+    // Whole rows at a time, in a small reused buffer (a fresh large one costs page faults).
+    const int64_t trozo = std::max<int64_t>(paso, 64 * 1024) / paso * paso;
+    const size_t capacidad = static_cast<size_t>(std::min(trozo, fin - inicio));
+    const std::unique_ptr<uint8_t[]> buffer(new uint8_t[capacidad]);
     while (inicio < fin) {
-        const size_t pedir = static_cast<size_t>(std::min<int64_t>(buffer.size(), fin - inicio));
-        const size_t n = std::fread(buffer.data(), 1, pedir, f.get());
+        const size_t pedir = static_cast<size_t>(std::min<int64_t>(capacidad, fin - inicio));
+        const size_t n = std::fread(buffer.get(), 1, pedir, f.get());
         if (std::ferror(f.get())) return ErrorLectura::NoSePuedeAbrir;
-        copiaFilas(m, filas, columnas, desplazamiento, buffer.data(), inicio, static_cast<int64_t>(n));
+        copiaFilas(m, filas, columnas, desplazamiento, buffer.get(), inicio, static_cast<int64_t>(n));
         if (n < pedir) break;  // end of file: the rest stays 0
         inicio += static_cast<int64_t>(n);
     }

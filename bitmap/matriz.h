@@ -14,6 +14,9 @@ class MatrizPixeles {
 public:
     MatrizPixeles() = default;
     MatrizPixeles(int32_t filas, int32_t columnas);  // all bytes 0
+    // Contents left unspecified, for a matrix that leeMatrizBMP fills completely next.
+    struct SinIniciar {};
+    MatrizPixeles(int32_t filas, int32_t columnas, SinIniciar);
     MatrizPixeles(const MatrizPixeles& otra);
     MatrizPixeles& operator=(const MatrizPixeles& otra);
     MatrizPixeles(MatrizPixeles&&) noexcept = default;
@@ -46,15 +49,21 @@ public:
     bool sinTocar() const { return sinTocar_; }
 
 private:
+    // Large matrices are mapped straight from the system (zero pages, in huge pages
+    // where it allows them: a few page faults instead of thousands); small ones come
+    // from calloc.
     struct Libera {
-        void operator()(uint8_t* p) const { std::free(p); }
+        Libera() noexcept : mapeados(0) {}
+        explicit Libera(size_t bytes) noexcept : mapeados(bytes) {}
+        size_t mapeados;  // bytes mapped, 0 for calloc
+        void operator()(uint8_t* p) const;
     };
     size_t bytes() const { return static_cast<size_t>(filas_) * columnas_; }
 
     int32_t filas_ = 0;
     int32_t columnas_ = 0;
-    // calloc: a large matrix gets zero pages from the system, untouched until used,
-    // so an image that the file does not fill costs no time to clear.
+    // Zero pages from the system, untouched until used: an image that the file does
+    // not fill costs no time to clear.
     std::unique_ptr<uint8_t[], Libera> datos_;
     bool sinTocar_ = true;
 };

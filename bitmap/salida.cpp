@@ -28,12 +28,14 @@ using Archivo = std::unique_ptr<FILE, int (*)(FILE*)>;
 
 // Copies n bytes (or up to the end of `origen` when n < 0) from the current position.
 ErrorEscritura copiaBytes(FILE* origen, FILE* destino, int64_t n) {
-    std::vector<char> buffer(1 << 20);
+    // Small and left uninitialised: a fresh megabyte per call costs page faults.
+    constexpr size_t kTrozo = 64 * 1024;
+    const std::unique_ptr<char[]> buffer(new char[kTrozo]);
     while (n != 0) {
-        const size_t pedir = n < 0 ? buffer.size() : static_cast<size_t>(std::min<int64_t>(n, buffer.size()));
-        const size_t leidos = std::fread(buffer.data(), 1, pedir, origen);
+        const size_t pedir = n < 0 ? kTrozo : static_cast<size_t>(std::min<int64_t>(n, kTrozo));
+        const size_t leidos = std::fread(buffer.get(), 1, pedir, origen);
         if (std::ferror(origen)) return ErrorEscritura::OrigenIlegible;
-        if (leidos && std::fwrite(buffer.data(), 1, leidos, destino) != leidos)
+        if (leidos && std::fwrite(buffer.get(), 1, leidos, destino) != leidos)
             return ErrorEscritura::NoSePuedeEscribir;
         if (n > 0) n -= static_cast<int64_t>(leidos);
         if (leidos < pedir) break;
@@ -70,8 +72,9 @@ ErrorEscritura escrituraAtomica(const std::string& destino,
         unlink(plantilla.c_str());
         return ErrorEscritura::NoSePuedeEscribir;
     }
-    std::vector<char> buffer(1 << 20);
-    std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
+    constexpr size_t kBuffer = 64 * 1024;
+    const std::unique_ptr<char[]> buffer(new char[kBuffer]);
+    std::setvbuf(f, buffer.get(), _IOFBF, kBuffer);
     ErrorEscritura error = escribe(f);
     const bool vaciado = std::fflush(f) == 0;
     const bool cerrado = std::fclose(f) == 0;

@@ -92,7 +92,7 @@ ResultadoCodificacion codificaMensaje(const PeticionCodificacion& p, const Progr
     }
     try {
         const auto columnas = static_cast<int32_t>(columnasDeBytes(p.ancho));
-        MatrizPixeles entrada(p.alto, columnas);
+        MatrizPixeles entrada(p.alto, columnas, MatrizPixeles::SinIniciar{});
         if (leeMatrizBMP(entrada, p.alto - 1, columnas - 1, p.rutaEntrada) != ErrorLectura::Ninguno) {
             resultado.error = ErrorCodificacion::NoSeLeeBase;
             return resultado;

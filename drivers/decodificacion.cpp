@@ -56,7 +56,7 @@ ResultadoDecodificacion decodificaMensaje(const std::string& rutaEntrada, int32_
     }
     try {
         const auto columnas = static_cast<int32_t>(columnasDeBytes(ancho));
-        MatrizPixeles matriz(alto, columnas);
+        MatrizPixeles matriz(alto, columnas, MatrizPixeles::SinIniciar{});
         if (leeMatrizBMP(matriz, alto - 1, columnas - 1, rutaEntrada) != ErrorLectura::Ninguno) {
             resultado.error = ErrorDecodificacion::NoSeLeeBase;
             return resultado;

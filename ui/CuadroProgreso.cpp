@@ -43,6 +43,7 @@ void CuadroProgreso::setColorFondo(const QColor& color) {
 
 void CuadroProgreso::setColorTinta(const QColor& color) {
     tinta_ = color;
+    rotulo_.reset();
     olvidaPorcentaje();
 }
 
@@ -81,6 +82,7 @@ CuadroProgreso::Rotulo& CuadroProgreso::rotulo() {
         const QFontMetrics medidas(r.fuente, &imagen());
         r.alto = medidas.height();
         r.ascenso = medidas.ascent();
+        r.tinta = tinta_;
         rotulo_ = std::move(r);
     }
     return *rotulo_;

@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
-#include <QStaticText>
 #include <QWidget>
 #include <optional>
 
@@ -39,13 +38,14 @@ public:
     void limpia();
 
     // The caption's font (the box's face at 18 points, no antialiasing), its height
-    // and ascent, and the laid-out text of each caption: kept between calls, since the
-    // bar is redrawn up to a hundred times while a walk runs.
+    // and ascent, and each caption already drawn in ink on a transparent picture: kept
+    // between calls, since the bar is redrawn up to a hundred times while a walk runs.
     struct Rotulo {
         QFont fuente;
         int alto = 0;
         int ascenso = 0;
-        QHash<QString, QStaticText> textos;
+        QColor tinta;
+        QHash<QString, QImage> textos;
     };
     Rotulo& rotulo();
 

@@ -93,15 +93,21 @@ void Form1::Command1_Click() {
 }
 
 void Form1::Command2_Click() {
-    Text3->clear();
+    // Text3 is emptied on every click, before any check. Nothing repaints it until a
+    // message box runs the event loop or the click ends, so it is touched only then:
+    // emptied before a message, or given the message read (and left alone when that
+    // is the text it already shows, sparing a relayout and a repaint).
+    const auto mensajeEnCaja = [this](const QString& titulo, const char* texto) {
+        Text3->clear();
+        dialogos_.mensaje(this, desdeMotor(texto), titulo, Dialogos::Icono::Exclamacion);
+    };
     const bool hayImagen = !rutaEntrada_.isEmpty();
     const qint64 ancho = hayImagen ? leeValor(Label10) : 0;
     const qint64 alto = hayImagen ? leeValor(Label7) : 0;
     if (const RechazoDecodificacion rechazo = compruebaDecodificacion(hayImagen, ancho, alto);
         rechazo != RechazoDecodificacion::Ninguno) {
         // The encode command's title: both commands refuse the same way.
-        dialogos_.mensaje(this, desdeMotor(textoRechazo(rechazo)),
-                          desdeMotor(textos::kTituloCodificar), Dialogos::Icono::Exclamacion);
+        mensajeEnCaja(desdeMotor(textos::kTituloCodificar), textoRechazo(rechazo));
         return;
     }
 
@@ -116,13 +122,12 @@ void Form1::Command2_Click() {
                                       });
     }
     if (resultado.error != ErrorDecodificacion::Ninguno) {
-        dialogos_.mensaje(this, desdeMotor(textoError(resultado.error)),
-                          desdeMotor(textos::kTituloErrorDecodificar),
-                          Dialogos::Icono::Exclamacion);
+        mensajeEnCaja(desdeMotor(textos::kTituloErrorDecodificar), textoError(resultado.error));
         return;
     }
     // Without a terminator every character read is the message, as it is.
-    Text3->setPlainText(textoDesdeMensaje(resultado.mensaje));
+    const QString mensaje = textoDesdeMensaje(resultado.mensaje);
+    if (Text3->toPlainText() != mensaje) Text3->setPlainText(mensaje);
 }
 
 void Form1::Command3_Click() {

@@ -8,6 +8,10 @@
 
 namespace teselas {
 
+namespace {
+constexpr int kMargenRotulo = 8;
+}  // namespace
+
 QString rotuloProgreso(int porcentaje) {
     return (porcentaje == 0 ? QString() : QString::number(porcentaje)) + QLatin1Char('%');
 }
@@ -29,17 +33,24 @@ void muestraProgreso(CuadroProgreso& cuadro, int porcentaje) {
     CuadroProgreso::Rotulo& rotulo = cuadro.rotulo();
     auto hecho = rotulo.textos.find(texto);
     if (hecho == rotulo.textos.end()) {
-        QStaticText estatico(texto);
-        estatico.setPerformanceHint(QStaticText::AggressiveCaching);
-        estatico.prepare(QTransform(), rotulo.fuente);
-        hecho = rotulo.textos.insert(texto, estatico);
+        // Drawn once in ink on transparent; without antialiasing its pixels are either
+        // ink or nothing, so copying it is the same as drawing the text again.
+        // A margin on both sides keeps glyphs that overhang their advance.
+        const QFontMetrics medidas(rotulo.fuente, &imagen);
+        QImage dibujo(medidas.horizontalAdvance(texto) + 2 * kMargenRotulo,
+                      std::max(1, rotulo.alto), QImage::Format_ARGB32_Premultiplied);
+        dibujo.fill(Qt::transparent);
+        QPainter pintorTexto(&dibujo);
+        pintorTexto.setFont(rotulo.fuente);
+        pintorTexto.setPen(rotulo.tinta);
+        pintorTexto.drawText(kMargenRotulo, rotulo.ascenso, texto);
+        pintorTexto.end();
+        hecho = rotulo.textos.insert(texto, dibujo);
     }
-    const int x = qRound((ancho - hecho->size().width()) / 2.0);
+    const int x = qRound((ancho - (hecho->width() - 2 * kMargenRotulo)) / 2.0) - kMargenRotulo;
     const int y = qRound((alto - rotulo.alto) / 2.0);  // negative when taller than the box
     QPainter pintor(&imagen);
-    pintor.setFont(rotulo.fuente);
-    pintor.setPen(cuadro.colorTinta());
-    pintor.drawStaticText(x, y, *hecho);
+    pintor.drawImage(x, y, *hecho);
 
     // The bar under not-XOR: ink turns white, background turns NOT (ink XOR background).
     const int anchoBarra = std::clamp(qRound(porcentaje * ancho / 100.0), 0, ancho);

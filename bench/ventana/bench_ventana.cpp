@@ -8,20 +8,15 @@
 #include <QPushButton>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <random>
 #include <string>
-#include <vector>
 
+#include "bench/comun.h"
 #include "drivers/codificacion.h"
 #include "drivers/decodificacion.h"
 #include "tests/ui/dialogos_falsos.h"
 #include "ui/CuadroProgreso.h"
 #include "ui/Form1.h"
 
-namespace fs = std::filesystem;
 using namespace teselas;
 
 namespace {
@@ -30,37 +25,9 @@ constexpr int32_t kAncho = 2048;
 constexpr int32_t kAlto = 32767;
 const char32_t* const kMensaje = U"un mensaje corto de prueba, como los de verdad.";
 
-const fs::path& carpeta() {
-    static const fs::path dir = [] {
-        std::string plantilla = (fs::temp_directory_path() / "teselas-bench-ventana-XXXXXX").string();
-        if (!mkdtemp(plantilla.data())) std::abort();
-        std::atexit([] { fs::remove_all(carpeta()); });
-        return fs::path(plantilla);
-    }();
-    return dir;
-}
+std::string imagen(const std::string& nombre) { return medida::imagen(nombre, kAncho, kAlto); }
 
-// A 1-bit BMP of random pixels, bottom-up, black and white palette.
-std::string imagen(const std::string& nombre) {
-    const std::string ruta = (carpeta() / nombre).string();
-    const uint32_t paso = ((kAncho + 31) / 32) * 4;
-    std::vector<uint8_t> b(62 + static_cast<size_t>(paso) * kAlto);
-    auto pon32 = [&](size_t p, uint32_t v) { for (int i = 0; i < 4; ++i) b[p + i] = v >> (8 * i); };
-    b[0] = 'B'; b[1] = 'M';
-    pon32(2, b.size()); pon32(10, 62); pon32(14, 40); pon32(18, kAncho); pon32(22, kAlto);
-    b[26] = 1; b[28] = 1;
-    b[58] = b[59] = b[60] = 0xFF;
-    std::mt19937 gen(1);
-    for (size_t i = 62; i < b.size(); ++i) b[i] = static_cast<uint8_t>(gen());
-    FILE* f = std::fopen(ruta.c_str(), "wb");
-    std::fwrite(b.data(), 1, b.size(), f);
-    std::fclose(f);
-    return ruta;
-}
-
-double ahora() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using medida::ahora;
 
 class CuentaPinturas : public QObject {
 public:

@@ -1,0 +1,61 @@
+#pragma once
+// What both benchmark programs share: a temporary folder removed at exit, a 1-bit
+// BMP of random pixels, and a clock.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace teselas::medida {
+
+inline const std::filesystem::path& carpeta() {
+    static const std::filesystem::path dir = [] {
+        std::string plantilla =
+            (std::filesystem::temp_directory_path() / "teselas-bench-XXXXXX").string();
+        if (!mkdtemp(plantilla.data())) std::abort();
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(carpeta(), ec);
+        });
+        return std::filesystem::path(plantilla);
+    }();
+    return dir;
+}
+
+// A bottom-up 1-bit BMP of random pixels with a black-and-white palette, written once.
+inline std::string imagen(const std::string& nombre, int32_t ancho, int32_t alto) {
+    const std::string ruta = (carpeta() / nombre).string();
+    if (std::filesystem::exists(ruta)) return ruta;
+    const uint32_t paso = ((ancho + 31) / 32) * 4;
+    std::vector<uint8_t> b(62 + static_cast<size_t>(paso) * alto);
+    auto pon32 = [&](size_t p, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[p + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    pon32(2, static_cast<uint32_t>(b.size()));
+    pon32(10, 62);
+    pon32(14, 40);
+    pon32(18, static_cast<uint32_t>(ancho));
+    pon32(22, static_cast<uint32_t>(alto));
+    b[26] = 1;
+    b[28] = 1;
+    b[58] = b[59] = b[60] = 0xFF;
+    std::mt19937 gen(1);
+    for (size_t i = 62; i < b.size(); ++i) b[i] = static_cast<uint8_t>(gen());
+    FILE* f = std::fopen(ruta.c_str(), "wb");
+    if (!f) std::abort();
+    std::fwrite(b.data(), 1, b.size(), f);
+    std::fclose(f);
+    return ruta;
+}
+
+inline double ahora() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace teselas::medida
