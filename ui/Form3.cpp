@@ -164,7 +164,8 @@ void Form3::Form_Load() {
     } else {
         visorAncho = anchoImagen;
         ventanaAncho = anchoImagen + 800;
-        cerrar.setX(aPixeles(ventanaAncho / 2.0 - 1500));
+        // Never left of the window's edge: a narrow picture would push it out of reach.
+        cerrar.setX(std::max(0, aPixeles(ventanaAncho / 2.0 - 1500)));
         HScroll1->setVisible(false);
     }
 

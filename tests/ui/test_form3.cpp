@@ -119,6 +119,13 @@ TEST_F(Form3Prueba, MenorQueElVisorEnAmbosSentidos) {
     EXPECT_EQ(horizontal->geometry(), QRect(16, 8 + alto, ancho, 17));
 }
 
+// A picture narrow enough for the placing rule to put "Cerrar" left of the window:
+// it stays at the window's left edge, where it can be reached.
+TEST_F(Form3Prueba, CerrarNoSaleDeLaVentana) {
+    Form3 ventana(imagen(60, 300), nullptr);
+    EXPECT_EQ(control<QPushButton>(ventana, "Command1")->x(), 0);
+}
+
 // Taller but narrower: only the vertical bar, against the narrowed viewport.
 TEST_F(Form3Prueba, MasAltaPeroMasEstrecha) {
     const int ancho = 400, alto = 900;
