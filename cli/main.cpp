@@ -14,7 +14,7 @@
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"
-#include "drivers/inspeccion.h"
+#include "drivers/examen.h"
 #include "drivers/texto.h"
 
 using namespace teselas;
@@ -195,7 +195,7 @@ int ordenCheck(const std::vector<std::string>& args) {
     MatrizPixeles matriz(c->alto, columnas);
     if (leeMatrizBMP(matriz, c->alto - 1, columnas - 1, args[0]) != ErrorLectura::Ninguno)
         return error(textoError(ErrorDecodificacion::NoSeLeeBase));
-    const Inspeccion r = inspeccionaMatriz(matriz, c->ancho, c->alto);
+    const Examen r = examinaMatriz(matriz, c->ancho, c->alto);
     const int64_t porFila = c->ancho / 8;
     std::cout << "Mosaicos completos: " << r.mosaicosCompletos << "\n"
               << "Mosaicos con un único pixel distinto: " << r.mosaicosValidos << "\n";

@@ -8,7 +8,7 @@
 #include "bitmap/matriz.h"
 #include "codec/alfabeto.h"
 #include "drivers/decodificacion.h"
-#include "drivers/inspeccion.h"
+#include "drivers/examen.h"
 #include "fuzz/comun.h"
 
 using namespace teselas;
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
 
     // A well-formed message (every tile up to the terminator has one odd pixel)
     // must come back whole.
-    const Inspeccion ins = inspeccionaMatriz(m, ancho, alto);
+    const Examen ins = examinaMatriz(m, ancho, alto);
     EXIGE(ins.mosaicosCompletos == completos);
     EXIGE(ins.mosaicosValidos <= completos);
     if (ins.forma == FormaMensaje::Completo) {

@@ -33,7 +33,7 @@
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"
-#include "drivers/inspeccion.h"
+#include "drivers/examen.h"
 #include "drivers/texto.h"
 #include "fuzz/comun.h"
 
@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
         FuenteSemilla fuente(semilla);
         codificaMatriz(entrada, salida, ancho, alto, mensaje, [&](int p) { avances.push_back(p); }, fuente);
         compruebaForma(salida, ancho, alto);
-        const Inspeccion ins = inspeccionaMatriz(salida, ancho, alto);
+        const Examen ins = examinaMatriz(salida, ancho, alto);
         EXIGE(ins.forma == FormaMensaje::Completo);
         EXIGE(ins.mosaicosValidos == ins.mosaicosCompletos);
         EXIGE(ins.posicionTerminador == static_cast<int64_t>(mensaje.size()));

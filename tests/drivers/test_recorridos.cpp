@@ -7,7 +7,7 @@
 #include "bitmap/matriz.h"
 #include "drivers/codificacion.h"
 #include "drivers/decodificacion.h"
-#include "drivers/inspeccion.h"
+#include "drivers/examen.h"
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
 #include "tests/support/forma_codificada.h"
@@ -269,7 +269,7 @@ TEST(Recorridos, ErroresDeArchivo) {
     EXPECT_EQ(quedan, std::vector<std::string>{"foto.bmp"}) << "nothing half-written is left";
 }
 
-TEST(Inspeccion, TresResultados) {
+TEST(Examen, TresResultados) {
     CarpetaTemporal dir;
     OpcionesBMP o;
     o.ancho = 40;
@@ -281,7 +281,7 @@ TEST(Inspeccion, TresResultados) {
     MatrizPixeles m(16, 5);
     leeMatrizDeMemoria(m, 15, 4, bytes.data(), bytes.size());
 
-    auto i = inspeccionaMatriz(m, 40, 16);
+    auto i = examinaMatriz(m, 40, 16);
     EXPECT_EQ(i.forma, FormaMensaje::Completo);
     EXPECT_EQ(i.mosaicosCompletos, 10);
     EXPECT_EQ(i.mosaicosValidos, 10);
@@ -290,13 +290,13 @@ TEST(Inspeccion, TresResultados) {
 
     MatrizPixeles danada = m;
     danada(0, 1) ^= 0x81;  // second tile: now two more odd pixels
-    i = inspeccionaMatriz(danada, 40, 16);
+    i = examinaMatriz(danada, 40, 16);
     EXPECT_EQ(i.forma, FormaMensaje::Danado);
     EXPECT_EQ(i.primerInvalido, 1);
     EXPECT_EQ(i.posicionTerminador, -1);
 
     MatrizPixeles blanca(16, 5);
-    i = inspeccionaMatriz(blanca, 40, 16);
+    i = examinaMatriz(blanca, 40, 16);
     EXPECT_EQ(i.forma, FormaMensaje::Ninguno);
     EXPECT_EQ(i.mosaicosValidos, 0);
 }

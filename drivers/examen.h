@@ -9,7 +9,7 @@ class MatrizPixeles;
 
 enum class FormaMensaje { Completo, Danado, Ninguno };
 
-struct Inspeccion {
+struct Examen {
     FormaMensaje forma = FormaMensaje::Ninguno;
     int64_t mosaicosCompletos = 0;   // full 8x8 tiles
     int64_t mosaicosValidos = 0;     // full tiles with exactly one odd pixel
@@ -17,6 +17,6 @@ struct Inspeccion {
     int64_t posicionTerminador = -1; // index of the first valid tile reading "#", or -1
 };
 
-Inspeccion inspeccionaMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t alto);
+Examen examinaMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t alto);
 
 }  // namespace teselas

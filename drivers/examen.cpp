@@ -1,4 +1,4 @@
-#include "drivers/inspeccion.h"
+#include "drivers/examen.h"
 
 #include <bit>
 
@@ -18,8 +18,8 @@ bool unSoloPixelDistinto(const Mosaico& m) {
 }
 }  // namespace
 
-Inspeccion inspeccionaMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t alto) {
-    Inspeccion r;
+Examen examinaMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t alto) {
+    Examen r;
     const int32_t bandas = alto / 8;
     const int32_t columnasLeidas = ancho / 8;
     Mosaico m;
