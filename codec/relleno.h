@@ -1,6 +1,7 @@
 #pragma once
 // Filling a tile that carries no character with a random odd pixel.
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <type_traits>
 
@@ -59,12 +60,20 @@ FuenteAleatoria& fuentePorDefecto();
 // Colour the filler gives a tile of this shape (the bits beyond the image balanced).
 int16_t colorRelleno(const Mosaico& mosaico, int32_t alto, int32_t ancho);
 
-// Rewrites the tile as background + one odd pixel at a random place of its real area.
-// The template lets the walks call a concrete source without a virtual call per draw.
+// The word of a filled tile: from the first n rows of `filas`, background + one odd
+// pixel at a random place of its alto x ancho area (rows past `alto` are not part of it).
 template <class Fuente>
-void rellenaMosaicoCon(Mosaico& mosaico, int32_t alto, int32_t ancho, Fuente& fuente) {
+inline uint64_t rellenaPalabra(uint64_t filas, int32_t n, int32_t alto, int32_t ancho, Fuente& fuente) {
     fuente.remueve();
-    const int16_t color = ancho >= 8 ? colorDominante(mosaico) : colorRelleno(mosaico, alto, ancho);
+    int16_t color;
+    if (ancho >= 8) {
+        color = colorDePalabra(filas, n);
+    } else {
+        Mosaico mosaico;
+        std::memcpy(mosaico.filas.data(), &filas, 8);
+        mosaico.n = n;
+        color = colorRelleno(mosaico, alto, ancho);
+    }
     // A place 1..8 from a uniform r: int(8 r + 1). For our own generator that is the
     // top three bits of the next word, without going through a double.
     auto sorteo = [&] {
@@ -77,8 +86,16 @@ void rellenaMosaicoCon(Mosaico& mosaico, int32_t alto, int32_t ancho, Fuente& fu
     int32_t columna = sorteo();
     while (fila > alto) fila = sorteo();
     while (columna > ancho) columna = sorteo();
-    vaciaMosaico(mosaico);
-    insertaSimbolo(fila, columna, alto, ancho, color, mosaico);
+    return palabraSimbolo(fila, columna, ancho, color);
+}
+
+// Rewrites the tile as background + one odd pixel at a random place of its real area.
+// The template lets the walks call a concrete source without a virtual call per draw.
+template <class Fuente>
+void rellenaMosaicoCon(Mosaico& mosaico, int32_t alto, int32_t ancho, Fuente& fuente) {
+    const uint64_t palabra = rellenaPalabra(palabraDe(mosaico), mosaico.n, alto, ancho, fuente);
+    std::memcpy(mosaico.filas.data(), &palabra, 8);
+    mosaico.n = alto;
 }
 
 inline void rellenaMosaico(Mosaico& mosaico, int32_t alto, int32_t ancho, FuenteAleatoria& fuente) {

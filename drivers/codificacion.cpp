@@ -1,5 +1,6 @@
 #include "drivers/codificacion.h"
 
+#include <cstring>
 #include <new>
 
 #include "bitmap/matriz.h"
@@ -27,22 +28,55 @@ void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
     int ultimoPorcentaje = -1;
     Mosaico mosaico;
 
+    // A full-band tile of n rows, as a word: the next character while there is one,
+    // then a fill.
+    auto completo = [&](uint64_t filas, int32_t n) {
+        if (indice >= texto.size()) return rellenaPalabra(filas, n, 8, 8, fuente);
+        const int16_t color = colorDePalabra(filas, n);
+        codigo_Estatico(fila, columna, texto[indice]);
+        ++indice;
+        return palabraSimbolo(fila, columna, 8, color);
+    };
+    // Row pointers are only safe when both matrices hold every full band; otherwise
+    // each tile goes through the checked primitives.
+    const int32_t llenas = restoColumna != 0 ? columnas - 1 : columnas;
+    const bool directo = entrada.filas() >= 8 * bandas && salida.filas() >= 8 * bandas &&
+                         entrada.columnas() >= columnas && salida.columnas() >= columnas;
+    const size_t pasoEntrada = static_cast<size_t>(entrada.columnas());
+    const size_t pasoSalida = static_cast<size_t>(salida.columnas());
+
     for (int32_t k = 0; k < bandas; ++k) {
         const int32_t r0 = 8 * k;
-        for (int32_t c = 0; c < columnas; ++c) {
-            cortaMosaico(entrada, r0, c, mosaico);
-            if (c == columnas - 1 && restoColumna != 0) {
-                rellenaMosaicoCon(mosaico, 8, restoColumna, fuente);
-            } else if (indice >= texto.size()) {
-                rellenaMosaicoCon(mosaico, 8, 8, fuente);
-            } else {
-                const int16_t color = colorDominante(mosaico);
-                codigo_Estatico(fila, columna, texto[indice]);
-                vaciaMosaico(mosaico);
-                insertaSimbolo(fila, columna, 8, 8, color, mosaico);
-                ++indice;
+        if (directo) {
+            // Tiles stay in registers from gather to scatter; eight at a time they are
+            // read and written as eight row words and transposed.
+            const uint8_t* origen = entrada.fila(r0);
+            uint8_t* destino = salida.fila(r0);
+            int32_t c = 0;
+            for (; c + 8 <= llenas; c += 8) {
+                uint64_t w[8];
+                for (int32_t f = 0; f < 8; ++f) std::memcpy(&w[f], origen + f * pasoEntrada + c, 8);
+                traspone8x8(w);
+                for (auto& palabra : w) palabra = completo(palabra, 8);
+                traspone8x8(w);
+                for (int32_t f = 0; f < 8; ++f) std::memcpy(destino + f * pasoSalida + c, &w[f], 8);
             }
-            guardaMosaico(r0, c, salida, mosaico);
+            for (; c < llenas; ++c)
+                escribePalabra(destino + c, pasoSalida, completo(leePalabra(origen + c, pasoEntrada), 8));
+        } else {
+            for (int32_t c = 0; c < llenas; ++c) {
+                cortaMosaico(entrada, r0, c, mosaico);
+                const uint64_t palabra = completo(palabraDe(mosaico), mosaico.n);
+                std::memcpy(mosaico.filas.data(), &palabra, 8);
+                mosaico.n = 8;
+                guardaMosaico(r0, c, salida, mosaico);
+                vaciaMosaico(mosaico);
+            }
+        }
+        if (llenas < columnas) {
+            cortaMosaico(entrada, r0, llenas, mosaico);
+            rellenaMosaicoCon(mosaico, 8, restoColumna, fuente);
+            guardaMosaico(r0, llenas, salida, mosaico);
             vaciaMosaico(mosaico);
         }
         const int porcentaje = porcentajeBanda(k, bandas);
