@@ -1,7 +1,6 @@
 #include "ui/Form1.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
@@ -21,36 +20,22 @@
 #include "ui/Dialogos.h"
 #include "ui/Form2.h"
 #include "ui/bordeTexto.h"
+#include "ui/medidas.h"
 #include "ui/recursos.h"
-
-// The resources live in a static library: register them before the first icon is
-// looked up (registering twice is harmless).
-static void registraRecursosVentana() { Q_INIT_RESOURCE(recursos); }
 
 namespace teselas {
 namespace {
 
-// Positions and sizes are laid out in twips, 15 to a pixel.
+// Positions and sizes are laid out in twips.
 QRect twips(int izquierda, int arriba, int ancho, int alto) {
-    return {izquierda / 15, arriba / 15, ancho / 15, alto / 15};
+    return enPixeles(izquierda, arriba, ancho, alto);
 }
 
-const QString kFamiliaDiseno = QStringLiteral("MS Sans Serif");
-
-QFont fuente(qreal puntos, bool negrita) {
-    static const QString familia = QFontDatabase::hasFamily(kFamiliaDiseno)
-                                       ? kFamiliaDiseno
-                                       : QStringLiteral("sans-serif");
-    QFont f(familia);
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(puntos);
-    f.setBold(negrita);
-    return f;
-}
+QFont fuente(qreal puntos, bool negrita) { return fuenteDiseno(puntos, negrita); }
 
 // The window's default font, and the one most captions have.
-QFont negrita() { return fuente(8.25, true); }
-QFont normal() { return fuente(8.25, false); }
+QFont negrita() { return fuenteDiseno(8.25, true); }
+QFont normal() { return fuenteDiseno(8.25, false); }
 
 // Design width and point size of a label, kept to fit its text again later.
 constexpr const char* kAnchoDiseno = "teselasAnchoDiseno";
@@ -158,7 +143,7 @@ QPixmap dibujoDecorativo() {
 }  // namespace
 
 Form1::Form1(Dialogos& dialogos, QWidget* parent) : QMainWindow(parent), dialogos_(dialogos) {
-    registraRecursosVentana();
+    registraRecursos();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Form2::tituloPrograma() + QStringLiteral(" - Programación, 2026-27"));
     setWindowIcon(QIcon(QString::fromLatin1(recursos::kLlave)));

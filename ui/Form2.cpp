@@ -10,28 +10,12 @@
 #include <QSvgRenderer>
 #include <qdrawutil.h>
 
+#include "ui/medidas.h"
 #include "ui/recursos.h"
-
-// The resources live in a static library: make sure they are registered before the
-// first icon is looked up (registering twice is harmless).
-static void registraRecursos() { Q_INIT_RESOURCE(recursos); }
 
 namespace teselas {
 
 namespace {
-
-// Layout units: 15 twips to a pixel.
-QRect enPixeles(int izquierda, int arriba, int ancho, int alto) {
-    return QRect(izquierda / 15, arriba / 15, ancho / 15, alto / 15);
-}
-
-// "MS Sans Serif" is not available here; the system sans-serif takes its place.
-QFont fuenteVentana() {
-    QFont fuente(QStringLiteral("Sans Serif"));
-    fuente.setStyleHint(QFont::SansSerif);
-    fuente.setPointSizeF(8.25);
-    return fuente;
-}
 
 QLabel* etiqueta(QWidget* contenedor, const char* nombre, const QString& texto, QRect sitio,
                  Qt::Alignment alineacion) {
@@ -105,7 +89,7 @@ Form2::Form2(QWidget* parent) : QDialog(parent) {
                    Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Acerca de ") + tituloPrograma());
     setWindowIcon(QIcon(QString::fromLatin1(recursos::kInterrogacion)));
-    setFont(fuenteVentana());
+    setFont(fuenteDiseno(8.25));
     setModal(true);
 
     // The client area sits at 5130, 3000 twips from the screen's corner.

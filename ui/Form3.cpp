@@ -14,23 +14,14 @@
 #include <cmath>
 
 #include "bitmap/cabecera.h"
+#include "ui/medidas.h"
 #include "ui/recursos.h"
-
-// The resources live in a static library: make sure they are registered before the
-// first icon is looked up (registering twice is harmless).
-static void registraRecursosZoom() { Q_INIT_RESOURCE(recursos); }
 
 namespace teselas {
 
 namespace {
 
 constexpr int kTwips = Form3::kTwipsPorPixel;
-
-int aPixeles(double twips) { return static_cast<int>(std::lround(twips / kTwips)); }
-
-QRect enPixeles(int izquierda, int arriba, int ancho, int alto) {
-    return QRect(aPixeles(izquierda), aPixeles(arriba), aPixeles(ancho), aPixeles(alto));
-}
 
 // Design layout, in twips.
 constexpr int kClienteAncho = 15105, kClienteAlto = 10635;
@@ -44,24 +35,17 @@ bool demasiadoGrande(qint64 ancho, qint64 alto) {
     return ancho * alto > Form3::kMaxPixeles || ancho > QWIDGETSIZE_MAX || alto > QWIDGETSIZE_MAX;
 }
 
-QFont fuenteVentana() {
-    QFont fuente(QStringLiteral("Sans Serif"));
-    fuente.setStyleHint(QFont::SansSerif);
-    fuente.setPointSizeF(8.25);
-    return fuente;
-}
-
 }  // namespace
 
 Form3::Form3(const QString& rutaImagen, QWidget* parent) : QDialog(parent), rutaImagen_(rutaImagen) {
-    registraRecursosZoom();
+    registraRecursos();
     setObjectName(QStringLiteral("Form3"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Zoom"));
     setWindowIcon(QIcon(QString::fromLatin1(recursos::kOjo)));
-    setFont(fuenteVentana());
+    setFont(fuenteDiseno(8.25));
     setModal(true);
     setGeometry(enPixeles(45, 135, kClienteAncho, kClienteAlto));
 

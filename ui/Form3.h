@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "ui/medidas.h"
+
 class QLabel;
 class QPushButton;
 class QScrollBar;
@@ -16,7 +18,7 @@ public:
     // rutaImagen: the file whose picture the output pane shows.
     Form3(const QString& rutaImagen, QWidget* parent);
 
-    static constexpr int kTwipsPorPixel = 15;
+    static constexpr int kTwipsPorPixel = teselas::kTwipsPorPixel;
     // The window sizes of the fitting rules are outer sizes. The parts that are not
     // client area are taken as a 4-pixel border on every side and a 20-pixel title bar.
     static constexpr int kMarcoAnchoTwips = 8 * kTwipsPorPixel;
