@@ -12,4 +12,8 @@ QString textoDesdeMensaje(const std::u32string& mensaje) {
     return QString::fromStdU32String(saltosALf(mensaje));
 }
 
+std::string enDisco(const QString& ruta) { return ruta.toStdString(); }
+
+QString desdeDisco(const std::string& ruta) { return QString::fromStdString(ruta); }
+
 }  // namespace teselas

@@ -20,6 +20,7 @@
 #include "bitmap/salida.h"
 #include "ui/Dialogos.h"
 #include "ui/Form1.h"
+#include "ui/bordeTexto.h"
 
 namespace teselas {
 namespace {
@@ -32,8 +33,6 @@ const QString kTituloTrasladar = QStringLiteral("Trasladar imagen");
 const QString kNadaQueTrasladar = QStringLiteral("No hay ninguna imagen que trasladar de ventana.");
 const QString kSalidaIlegible = QStringLiteral(
     "No se puede cargar la imagen codificada: el archivo ya no existe o está dañado.");
-
-std::string enDisco(const QString& ruta) { return ruta.toStdString(); }
 
 // Every n-th pixel of a picture, by rows and columns. Qt's own fast scaling works in
 // 16.16 fixed point and garbles pictures wider or taller than 32767 pixels.

@@ -31,7 +31,6 @@ const QString kZoomPequena = QStringLiteral(
     "ancho.");
 
 QString desdeMotor(const char* texto) { return QString::fromUtf8(texto); }
-std::string enDisco(const QString& ruta) { return ruta.toStdString(); }
 
 // The walks run on the window's thread and take no input until they end; the
 // cursor says so for as long as one runs.
@@ -89,7 +88,7 @@ void Form1::Command1_Click() {
                           Dialogos::Icono::Exclamacion);
         return;
     }
-    ponSalida(QString::fromStdString(resultado.rutaSalida));
+    ponSalida(desdeDisco(resultado.rutaSalida));
 }
 
 void Form1::Command2_Click() {

@@ -8,17 +8,14 @@
 
 #include "bitmap/matriz.h"
 #include "codec/mosaico.h"
+#include "tests/support/mosaico_prueba.h"
 
 namespace {
 
 using teselas::MatrizPixeles;
 using teselas::Mosaico;
 
-Mosaico mosaico(const std::vector<uint8_t>& filas) {
-    Mosaico m;
-    for (uint8_t v : filas) m.agrega(v);
-    return m;
-}
+using teselas::prueba::mosaico;
 
 TEST(ColorDominante, Tabla) {
     struct Caso {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codec/mosaico.h"
+#include "tests/support/mosaico_prueba.h"
 #include "codec/relleno.h"
 #include "codec/simbolo.h"
 
@@ -16,11 +17,7 @@ namespace {
 using teselas::FuenteSemilla;
 using teselas::Mosaico;
 
-Mosaico mosaico(const std::vector<uint8_t>& filas) {
-    Mosaico m;
-    for (uint8_t v : filas) m.agrega(v);
-    return m;
-}
+using teselas::prueba::mosaico;
 
 // Where the single odd pixel of a filled tile sits, after checking its shape:
 // `alto` items, no bit beyond the width, one image pixel differing from `color`.

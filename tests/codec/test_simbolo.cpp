@@ -7,17 +7,14 @@
 
 #include "codec/alfabeto.h"
 #include "codec/mosaico.h"
+#include "tests/support/mosaico_prueba.h"
 #include "codec/simbolo.h"
 
 namespace {
 
 using teselas::Mosaico;
 
-Mosaico mosaico(const std::vector<uint8_t>& filas) {
-    Mosaico m;
-    for (uint8_t v : filas) m.agrega(v);
-    return m;
-}
+using teselas::prueba::mosaico;
 
 std::vector<uint8_t> items(const Mosaico& m) {
     std::vector<uint8_t> v;
