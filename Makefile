@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench deb clean
 
 all: build
 
@@ -22,6 +22,11 @@ test: build
 
 bench: build
 	./$(BUILD)/bench/teselas-bench
+
+# make deb  — the Debian package, $(BUILD)/teselas_<version>_<arch>.deb
+deb: build
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/teselas_*.deb
 
 clean:
 	rm -rf $(BUILD)

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the fuzz targets and the seed generator: an in-memory file the engine
 // opens by path like any other, the byte-by-byte reading rule to compare the fast
-// reader with, and a small 1-bit BMP builder.
+// reader with, and the tests' BMP writer over a pixel matrix.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bitmap/matriz.h"
+#include "tests/support/bmp_prueba.h"
 
 namespace teselas::fuzz {
 
@@ -68,33 +69,19 @@ inline MatrizPixeles matrizDeReferencia(const uint8_t* d, size_t n, int32_t fila
     return m;
 }
 
-inline void pon32(std::vector<uint8_t>& b, size_t pos, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[pos + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // A 1-bit BMP (40-byte information header, two palette entries, `hueco` bytes
-// before the pixels) whose stored rows are the matrix rows, padding `relleno`.
+// before the pixels, `cola` after them) whose stored rows are the matrix rows,
+// padding and tail bytes `relleno`.
 inline std::vector<uint8_t> construyeBMP(const MatrizPixeles& m, int32_t ancho, int32_t alto,
-                                         uint32_t hueco = 0, uint8_t relleno = 0) {
-    const uint32_t paso = static_cast<uint32_t>(bytesPorFilaAlmacenada(m.columnas()));
-    const uint32_t desplazamiento = 62 + hueco;
-    std::vector<uint8_t> b(desplazamiento + static_cast<size_t>(paso) * m.filas(), relleno);
-    for (uint32_t i = 0; i < desplazamiento; ++i) b[i] = 0;
-    b[0] = 'B';
-    b[1] = 'M';
-    pon32(b, 2, static_cast<uint32_t>(b.size()));
-    pon32(b, 10, desplazamiento);
-    pon32(b, 14, 40);
-    pon32(b, 18, static_cast<uint32_t>(ancho));
-    pon32(b, 22, static_cast<uint32_t>(alto));
-    b[26] = 1;
-    b[28] = 1;
-    pon32(b, 34, paso * static_cast<uint32_t>(m.filas()));
-    pon32(b, 46, 2);
-    for (int i = 0; i < 3; ++i) b[58 + i] = 0xFF;  // entry 0 black, entry 1 white
-    for (int32_t r = 0; r < m.filas(); ++r)
-        for (int32_t c = 0; c < m.columnas(); ++c) b[desplazamiento + r * paso + c] = m(r, c);
-    return b;
+                                         uint32_t hueco = 0, uint8_t relleno = 0,
+                                         uint32_t cola = 0) {
+    prueba::OpcionesBMP o;
+    o.ancho = ancho;
+    o.alto = alto;
+    o.hueco = hueco;
+    o.cola = cola;
+    o.valorRelleno = relleno;
+    return prueba::construyeBMPDeBytes(o, [&](int32_t c, int32_t r) { return m(r, c); });
 }
 
 }  // namespace teselas::fuzz

@@ -145,9 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
         for (int32_t c = 0; c < columnas && k < nPixeles; ++c) origen(r, c) = pixeles[k++];
     const int variante = (modo >> 1) & 3;
     std::vector<uint8_t> bmp = fuzz::construyeBMP(origen, ancho, alto, variante == 1 ? parametro : 0,
-                                                  variante == 3 ? parametro : 0);
+                                                  variante == 3 ? parametro : 0, variante == 3 ? 5 : 0);
     if (variante == 2) bmp.resize(std::min<size_t>(bmp.size(), size_t{parametro} * 37));
-    if (variante == 3) bmp.insert(bmp.end(), 5, parametro);
 
     const RechazoCodificacion rechazo = compruebaCodificacion({true, ancho, alto, mensaje});
     const MatrizPixeles entrada = fuzz::matrizDeReferencia(bmp.data(), bmp.size(), alto, columnas);

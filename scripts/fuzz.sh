@@ -7,6 +7,8 @@
 #   JOBS            build jobs (nproc)
 # A failing input is kept as FUZZ_BUILD/fallos/<target>-crash-...; replay it with
 #   FUZZ_BUILD/fuzz/fuzz_<target> FUZZ_BUILD/fallos/<file>
+# Once fixed, minimise it (-minimize_crash=1) and keep it in tests/data/fuzz/<target>/,
+# where `make test` replays it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,9 +35,10 @@ for o in "${objetivos[@]}"; do
   corpus="$build/corpus/$o"
   registro="$build/fuzz-$o.log"
   mkdir -p "$corpus"
-  extra=()
-  # The sample files of other programs are good starting points for the readers.
-  if [[ $o == cabecera || $o == matriz ]]; then extra=(tests/data/externos); fi
+  # The inputs kept from earlier findings, and for the readers the sample files of
+  # other programs, are good starting points.
+  extra=(tests/data/fuzz/$o)
+  if [[ $o == cabecera || $o == matriz ]]; then extra+=(tests/data/externos); fi
   echo "== fuzz_$o: $segundos s"
   estado=0
   "$build/fuzz/fuzz_$o" -max_total_time="$segundos" -timeout=10 -rss_limit_mb=2048 \

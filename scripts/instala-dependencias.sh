@@ -6,6 +6,7 @@ paquetes=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev qt6-translations-l10n qt6-qpa-plugins libgl-dev
   fonts-dejavu-core
+  dpkg-dev file desktop-file-utils appstream groff-base bash-completion
 )
 if [ "${TESELAS_FUZZ_DEPS:-0}" = 1 ]; then
   paquetes+=(clang libclang-rt-dev)

@@ -19,6 +19,15 @@ void pon32(std::vector<uint8_t>& b, size_t pos, uint32_t v) {
 }  // namespace
 
 std::vector<uint8_t> construyeBMP(const OpcionesBMP& o, const FuncionPixel& bit) {
+    return construyeBMPDeBytes(o, [&](int32_t c, int32_t y) {
+        uint8_t v = 0;
+        for (int32_t x = 8 * c; x < 8 * c + 8 && x < o.ancho; ++x)
+            if (bit(x, y)) v |= static_cast<uint8_t>(0x80 >> (x % 8));
+        return v;
+    });
+}
+
+std::vector<uint8_t> construyeBMPDeBytes(const OpcionesBMP& o, const FuncionByte& byte) {
     const int32_t filas = o.alto < 0 ? -o.alto : o.alto;
     const uint32_t bytesFila = ((static_cast<uint32_t>(o.ancho) * o.bitsPorPixel + 31) / 32) * 4;
     const uint32_t paleta = o.bitsPorPixel <= 8 ? o.coloresPaleta * 4 : 0;
@@ -52,8 +61,7 @@ std::vector<uint8_t> construyeBMP(const OpcionesBMP& o, const FuncionPixel& bit)
         const uint32_t bytesDatos = (static_cast<uint32_t>(o.ancho) * o.bitsPorPixel + 7) / 8;
         for (uint32_t i = bytesDatos; i < bytesFila; ++i) fila[i] = o.valorRelleno;
         if (o.bitsPorPixel != 1) continue;
-        for (int32_t x = 0; x < o.ancho; ++x)
-            if (bit(x, y)) fila[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        for (uint32_t c = 0; c < bytesDatos; ++c) fila[c] = byte(static_cast<int32_t>(c), y);
     }
     for (size_t i = desplazamiento + tamanoPixeles; i < b.size(); ++i) b[i] = o.valorRelleno;
     return b;

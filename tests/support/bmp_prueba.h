@@ -21,8 +21,13 @@ struct OpcionesBMP {
 
 // bit(x, y) gives the bit of stored row y (0 = first row in the file), pixel x.
 using FuncionPixel = std::function<int(int32_t x, int32_t y)>;
+// byte(c, y) gives byte c of stored row y whole, bits past the width included.
+using FuncionByte = std::function<uint8_t(int32_t columna, int32_t y)>;
 
 std::vector<uint8_t> construyeBMP(const OpcionesBMP& opciones, const FuncionPixel& bit);
+// 1 bit per pixel only: the data bytes of each row as given, for matrices whose
+// last byte may carry bits beyond the width.
+std::vector<uint8_t> construyeBMPDeBytes(const OpcionesBMP& opciones, const FuncionByte& byte);
 // Random pixels from a seed.
 std::vector<uint8_t> construyeBMPAleatorio(const OpcionesBMP& opciones, uint32_t semilla);
 

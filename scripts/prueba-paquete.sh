@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Installs the Debian package built by `make deb` into this machine, tries the
+# installed files as a user would, and removes the package again, even when a
+# check fails.
+#   prueba-paquete.sh [CARPETA_DE_COMPILACION]   (build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build}
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+paquete="$PWD/$build/teselas_${version}_$(dpkg --print-architecture).deb"
+[[ -f $paquete ]] || { echo "No está el paquete $paquete: make deb"; exit 1; }
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+# Removing it afterwards must leave the machine as it was.
+if dpkg-query -W -f='${Status}' teselas 2>/dev/null | grep -q "install ok installed"; then
+  echo "teselas ya está instalado en esta máquina; no se prueba el paquete encima."
+  exit 1
+fi
+
+carpeta=$(mktemp -d)
+limpia() {
+  local estado=$?
+  rm -rf "$carpeta"
+  if dpkg-query -W -f='${Status}' teselas 2>/dev/null | grep -q "install ok installed"; then
+    $sudo apt-get remove -y -qq teselas >/dev/null || { echo "No se ha podido desinstalar teselas"; exit 1; }
+  fi
+  exit "$estado"
+}
+trap limpia EXIT
+
+echo "== Instalando $paquete"
+$sudo apt-get install -y -qq "$paquete"
+
+echo "== Archivos instalados"
+id=io.github.teselas.Teselas
+for archivo in /usr/bin/teselas /usr/bin/teselas-cli \
+    /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
+    /usr/share/icons/hicolor/scalable/apps/$id.svg \
+    /usr/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/$id.png \
+    /usr/share/bash-completion/completions/teselas-cli \
+    /usr/share/doc/teselas/copyright; do
+  [[ -s $archivo ]] || { echo "Falta $archivo"; exit 1; }
+done
+# Man pages are listed by dpkg even where a minimal image drops them from disk.
+for pagina in teselas teselas-cli; do
+  dpkg -L teselas | grep -qx "/usr/share/man/man1/$pagina.1.gz" || { echo "Falta la página $pagina(1)"; exit 1; }
+done
+# Every library the programs need came with the package's dependencies.
+if ldd /usr/bin/teselas /usr/bin/teselas-cli | grep "not found"; then exit 1; fi
+
+echo "== teselas-cli --version"
+salida=$(/usr/bin/teselas-cli --version)
+echo "$salida"
+[[ $salida == *"$version"* ]] || { echo "teselas-cli --version no dice $version"; exit 1; }
+
+echo "== Codificar y decodificar con el programa instalado"
+cp tests/data/dorado-33x17-info124.bmp "$carpeta/foto.bmp"
+/usr/bin/teselas-cli encode "$carpeta/foto.bmp" -m "Hola" >/dev/null
+leido=$(/usr/bin/teselas-cli decode "$carpeta/foto.tmp")
+[[ $leido == hola ]] || { echo "Se ha leído «$leido» en lugar de «hola»"; exit 1; }
+cmp -s tests/data/dorado-33x17-info124.bmp "$carpeta/foto.bmp" || { echo "La imagen de entrada ha cambiado"; exit 1; }
+
+echo "== Validando la entrada del menú y los datos del centro de software"
+desktop-file-validate /usr/share/applications/$id.desktop
+appstreamcli validate --no-net /usr/share/metainfo/$id.metainfo.xml
+
+echo "Paquete instalado, probado y desinstalado."

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# What the bash completion of teselas-cli offers, word by word, in a folder with
+# an image, a text file and a subfolder.
+#   completado.sh COMPLETADO_TESELAS_CLI
+set -u
+source /usr/share/bash-completion/bash_completion
+source "$1"
+
+carpeta=$(mktemp -d)
+trap 'rm -rf "$carpeta"' EXIT
+cd "$carpeta" && mkdir sub && touch foto.bmp foto.tmp nota.txt foto.png
+
+fallos=0
+# completa "LINEA" "ESPERADO": the words offered for the last word of LINEA.
+completa() {
+  local linea=$1 esperado=$2
+  read -r -a COMP_WORDS <<<"$linea"
+  [[ $linea == *" " ]] && COMP_WORDS+=("")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMP_LINE=$linea
+  COMP_POINT=${#linea}
+  COMPREPLY=()
+  _teselas_cli teselas-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+  local obtenido
+  obtenido=$(printf '%s\n' "${COMPREPLY[@]}" | sed 's:/$::' | sort | paste -sd ' ')
+  if [[ $obtenido != "$esperado" ]]; then
+    echo "«$linea»: se esperaba «$esperado», se obtuvo «$obtenido»"
+    fallos=$((fallos + 1))
+  fi
+}
+
+completa "teselas-cli " "check convert decode encode help info"
+completa "teselas-cli e" "encode"
+completa "teselas-cli --v" "--version"
+completa "teselas-cli help " "check convert decode encode info"
+completa "teselas-cli info " "foto.bmp foto.tmp sub"
+completa "teselas-cli info --" "-- --help --json"
+completa "teselas-cli encode foto.bmp --" "-- --archivo --help --mensaje --salida"
+completa "teselas-cli encode foto.bmp -m " ""
+completa "teselas-cli encode foto.bmp -f " "foto.bmp foto.png foto.tmp nota.txt sub"
+completa "teselas-cli encode foto.bmp --salida " "foto.bmp foto.tmp sub"
+completa "teselas-cli decode --" "-- --help --lf"
+completa "teselas-cli convert " "foto.bmp foto.png sub"
+completa "teselas-cli convert foto.png --" "-- --help --salida --tramado --umbral"
+completa "teselas-cli decode -- " "foto.bmp foto.png foto.tmp nota.txt sub"
+exit $((fallos != 0))
