@@ -37,7 +37,8 @@ std::optional<std::string> analiza(int argc, char** argv, const std::vector<Opci
         if (c == '?') return textos::kOpcionDesconocida + escrita;
         if (c == ':') return textos::kOpcionSinValor + escrita;
         if (resultado.valores.count(static_cast<char>(c)))
-            return textos::kOpcionRepetida + escrita;
+            return textos::kOpcionRepetida + (indiceLarga >= 0 ? std::string("--") + largas[indiceLarga].name
+                                                               : std::string("-") + static_cast<char>(c));
         resultado.valores[static_cast<char>(c)] = optarg ? optarg : "";
     }
     for (int i = optind; i < argc; ++i) resultado.posicionales.push_back(argv[i]);
