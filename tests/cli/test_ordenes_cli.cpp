@@ -71,7 +71,7 @@ TEST(OpcionesCli, ErroresDeUsoSalenConDos) {
         {{"info"}, "falta la IMAGEN."},
         {{"encode", foto, "-m", "a", "-o", ""}, "no puede ser un nombre vacío"},
         {{"encode", "-", "-m", "a"}, "hay que indicar la SALIDA con -o"},
-        {{"encode", "-", "-f", "-", "-o", "x.bmp"}, "no pueden ser los dos la entrada estándar"},
+        {{"encode", "-", "-f", "-", "-o", dir.archivo("x.bmp")}, "no pueden ser los dos la entrada estándar"},
         {{"encode", foto, "-m", "a", "-m", "b"}, "más de una vez: -m"},
         {{"encode", foto, "-m", "a", "-f", "b"}, "solo una de las dos"},
         {{"encode", foto, "-m"}, "necesita un valor: -m"},

@@ -160,12 +160,15 @@ TEST(SalidaEspecial, DispositivoDeCaracteresNoSeSustituye) {
     EXPECT_EQ(nombres(dir.ruta()), (std::vector<std::string>{"enlace", "foto.bmp", "nulo"}));
 }
 
-// The image on standard output, named three ways: nothing else goes there.
+// The image on standard output, named three ways: nothing else goes there. The
+// link to the process's own standard output stands for /dev/stdout, which a test
+// must never risk replacing.
 TEST(SalidaEspecial, SalidaEstandar) {
     CarpetaTemporal dir;
     const std::string foto = copiaFoto(dir);
     const std::string capturada = dir.archivo("capturada.bmp");
-    for (const std::string& destino : {std::string("-"), std::string("/dev/stdout"), capturada}) {
+    fs::create_symlink("/proc/self/fd/1", dir.archivo("stdout"));
+    for (const std::string& destino : {std::string("-"), dir.archivo("stdout"), capturada}) {
         SCOPED_TRACE(destino);
         fs::remove(capturada);
         const Salida s = cli({"encode", foto, "-m", "hola", "-o", destino}, {"", capturada, {}});
@@ -173,7 +176,8 @@ TEST(SalidaEspecial, SalidaEstandar) {
         EXPECT_EQ(s.err, "");
         EXPECT_EQ(fs::file_size(capturada), fs::file_size(foto)) << "the image and nothing else";
         EXPECT_EQ(mensajeDe(capturada), "hola");
-        EXPECT_EQ(nombres(dir.ruta()), (std::vector<std::string>{"capturada.bmp", "foto.bmp"}));
+        EXPECT_EQ(tipoDe(dir.archivo("stdout")), 'l');
+        EXPECT_EQ(nombres(dir.ruta()), (std::vector<std::string>{"capturada.bmp", "foto.bmp", "stdout"}));
     }
 }
 
@@ -279,16 +283,19 @@ TEST(FalloDeEscrituraConCausa, LimiteDeTamanoSinSenal) {
     EXPECT_EQ(nombres(dir.ruta()), std::vector<std::string>{"foto.bmp"});
 }
 
-// Standard output that cannot take the path: exit 1, no new output, the previous kept.
+// Standard output that cannot take the path: exit 1, no new output, the previous
+// kept. The full device is a node of our own.
 TEST(FalloDeEscrituraConCausa, SalidaEstandarLlenaNoDejaSalidaNueva) {
-    CarpetaTemporal dir;
+    CarpetaTemporal dir, nodos;
+    const std::string lleno = nodos.archivo("lleno");
+    if (mknod(lleno.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) GTEST_SKIP() << "sin permiso para mknod";
     const std::string foto = copiaFoto(dir);
-    const Salida primera = cli({"encode", foto, "-m", "hola"}, {"", "/dev/full", {}});
+    const Salida primera = cli({"encode", foto, "-m", "hola"}, {"", lleno, {}});
     EXPECT_EQ(primera.codigo, 1);
     EXPECT_EQ(nombres(dir.ruta()), std::vector<std::string>{"foto.bmp"});
 
     ASSERT_EQ(cli({"encode", foto, "-m", "anterior"}).codigo, 0);
-    const Salida segunda = cli({"encode", foto, "-m", "nuevo"}, {"", "/dev/full", {}});
+    const Salida segunda = cli({"encode", foto, "-m", "nuevo"}, {"", lleno, {}});
     EXPECT_EQ(segunda.codigo, 1);
     EXPECT_NE(segunda.err.find("salida estándar"), std::string::npos) << segunda.err;
     EXPECT_EQ(mensajeDe(dir.archivo("foto.tmp")), "anterior");
