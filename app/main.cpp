@@ -2,12 +2,14 @@
 #include <QIcon>
 #include <QLocale>
 
+#include "bitmap/salida.h"
 #include "ui/DialogosQt.h"
 #include "ui/Form1.h"
 #include "ui/recursos.h"
 #include "ui/traducciones.h"
 
 int main(int argc, char** argv) {
+    teselas::ignoraLimiteDeTamano();
     QApplication aplicacion(argc, argv);
     QApplication::setApplicationName(QStringLiteral("teselas"));
     QGuiApplication::setDesktopFileName(QStringLiteral("teselas"));

@@ -1,14 +1,20 @@
 #include "bitmap/salida.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <system_error>
 
 namespace teselas {
@@ -44,45 +50,171 @@ ErrorEscritura copiaBytes(FILE* origen, FILE* destino, int64_t n) {
 }
 
 // A regular file that can be opened for reading, or nothing.
-Archivo abreOrigen(const std::string& ruta, int64_t* tamano = nullptr) {
+Archivo abreOrigen(const std::string& ruta, int64_t* tamano = nullptr, mode_t* modo = nullptr) {
     Archivo f(std::fopen(ruta.c_str(), "rb"), &std::fclose);
     struct stat info {};
     if (f && (fstat(fileno(f.get()), &info) != 0 || !S_ISREG(info.st_mode))) f.reset();
     if (f && tamano) *tamano = info.st_size;
+    if (f && modo) *modo = info.st_mode & 0777;
     return f;
 }
 
-// Writes `destino` through a hidden temporary file in the same folder, renamed into
-// place only once everything was written; on any failure the temporary is removed
-// and `destino` is as it was.
-ErrorEscritura escrituraAtomica(const std::string& destino,
-                                const std::function<ErrorEscritura(FILE*)>& escribe) {
-    fs::path carpeta = fs::path(destino).parent_path();
-    if (carpeta.empty()) carpeta = ".";
-    // A short fixed name: the output's own name may already be near the length limit.
-    std::string plantilla = (carpeta / ".teselas-XXXXXX").string();
-    const int fd = mkstemp(plantilla.data());
-    if (fd < 0) return ErrorEscritura::NoSePuedeEscribir;
-    const mode_t mascara = umask(0);
-    umask(mascara);
-    fchmod(fd, 0666 & ~mascara);
+using Escritor = std::function<ErrorEscritura(FILE*)>;
+
+// Outcome of one attempt; the cause is kept only for write failures.
+struct Fallo {
+    ErrorEscritura error = ErrorEscritura::Ninguno;
+    CausaEscritura causa = CausaEscritura::Ninguna;
+};
+
+Fallo falloDeSistema(int numero) { return {ErrorEscritura::NoSePuedeEscribir, causaDeErrno(numero)}; }
+
+// Runs `escribe` on an open descriptor (taken over) with a 64 KiB buffer, flushing
+// to disk when `sincroniza`.
+Fallo escribeEnDescriptor(int fd, bool sincroniza, const Escritor& escribe) {
     FILE* f = fdopen(fd, "wb");
     if (!f) {
+        const int numero = errno;
         close(fd);
-        unlink(plantilla.c_str());
-        return ErrorEscritura::NoSePuedeEscribir;
+        return falloDeSistema(numero);
     }
     constexpr size_t kBuffer = 64 * 1024;
     const std::unique_ptr<char[]> buffer(new char[kBuffer]);
     std::setvbuf(f, buffer.get(), _IOFBF, kBuffer);
-    ErrorEscritura error = escribe(f);
-    const bool vaciado = std::fflush(f) == 0;
-    const bool cerrado = std::fclose(f) == 0;
-    if (error == ErrorEscritura::Ninguno && !(vaciado && cerrado)) error = ErrorEscritura::NoSePuedeEscribir;
-    if (error == ErrorEscritura::Ninguno && std::rename(plantilla.c_str(), destino.c_str()) != 0)
-        error = ErrorEscritura::NoSePuedeEscribir;
-    if (error != ErrorEscritura::Ninguno) unlink(plantilla.c_str());
-    return error;
+    Fallo r{escribe(f), CausaEscritura::Ninguna};
+    if (r.error == ErrorEscritura::NoSePuedeEscribir) r.causa = causaDeErrno(errno);
+    if (std::fflush(f) != 0 && r.error == ErrorEscritura::Ninguno) r = falloDeSistema(errno);
+    if (sincroniza && r.error == ErrorEscritura::Ninguno && fsync(fileno(f)) != 0) r = falloDeSistema(errno);
+    if (std::fclose(f) != 0 && r.error == ErrorEscritura::Ninguno) r = falloDeSistema(errno);
+    return r;
+}
+
+// A new file in `carpeta` under a hidden random name. Created with the mode bits
+// given, so the kernel applies the umask (and any default ACL) as for cp, without
+// touching the process-wide umask.
+int creaTemporal(const fs::path& carpeta, mode_t modo, std::string& nombre) {
+    static constexpr char kLetras[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device semilla;
+    std::mt19937 azar(semilla());
+    std::uniform_int_distribution<size_t> letra(0, sizeof kLetras - 2);
+    for (int intento = 0; intento < 100; ++intento) {
+        // A short fixed name: the output's own name may already be near the length limit.
+        std::string sufijo(6, 'x');
+        for (char& c : sufijo) c = kLetras[letra(azar)];
+        nombre = (carpeta / (".teselas-" + sufijo)).string();
+        const int fd = open(nombre.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modo);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Writes `destino` through a hidden temporary file in the same folder, flushed to
+// disk and renamed into place only once everything was written, then the folder
+// flushed too; on any failure the temporary is removed and `destino` is as it was.
+Fallo reemplazaArchivo(const std::string& destino, mode_t modo, const Escritor& escribe,
+                       const Confirmacion& confirma) {
+    fs::path carpeta = fs::path(destino).parent_path();
+    if (carpeta.empty()) carpeta = ".";
+    std::string temporal;
+    const int fd = creaTemporal(carpeta, modo, temporal);
+    if (fd < 0) return falloDeSistema(errno);
+    Fallo r = escribeEnDescriptor(fd, true, escribe);
+    if (r.error == ErrorEscritura::Ninguno && confirma && !confirma())
+        r = {ErrorEscritura::NoSePuedeEscribir, CausaEscritura::Rehusada};
+    if (r.error == ErrorEscritura::Ninguno && std::rename(temporal.c_str(), destino.c_str()) != 0)
+        r = falloDeSistema(errno);
+    if (r.error != ErrorEscritura::Ninguno) {
+        unlink(temporal.c_str());
+        return r;
+    }
+    // The rename is done; a folder that cannot be flushed leaves nothing to undo.
+    const int dir = open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return r;
+}
+
+// A stream socket's path: connected to, then written like a FIFO.
+int conectaSocket(const std::string& ruta) {
+    sockaddr_un direccion{};
+    direccion.sun_family = AF_UNIX;
+    if (ruta.size() >= sizeof direccion.sun_path) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    std::memcpy(direccion.sun_path, ruta.c_str(), ruta.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&direccion), sizeof direccion) != 0) {
+        const int numero = errno;
+        close(fd);
+        errno = numero;
+        return -1;
+    }
+    return fd;
+}
+
+// Follows symbolic links to the path they end at (which may not exist yet). A link
+// stays a link: its target is what gets written.
+bool sigueEnlaces(std::string& ruta) {
+    for (int saltos = 0; saltos < 40; ++saltos) {
+        struct stat info {};
+        if (lstat(ruta.c_str(), &info) != 0) return errno == ENOENT;
+        if (!S_ISLNK(info.st_mode)) return true;
+        std::error_code ec;
+        const fs::path destino = fs::read_symlink(ruta, ec);
+        if (ec) return false;
+        ruta = destino.is_absolute() ? destino.string() : (fs::path(ruta).parent_path() / destino).string();
+    }
+    errno = ELOOP;
+    return false;
+}
+
+bool mismoQueSalidaEstandar(const struct stat& info) {
+    struct stat salida {};
+    return fstat(STDOUT_FILENO, &salida) == 0 && salida.st_dev == info.st_dev && salida.st_ino == info.st_ino;
+}
+
+// Straight through an open descriptor: nothing to undo afterwards.
+Fallo escribeDirecto(int fd, const Escritor& escribe, const Confirmacion& confirma) {
+    if (fd < 0) return falloDeSistema(errno);
+    Fallo r = escribeEnDescriptor(fd, false, escribe);
+    if (r.error == ErrorEscritura::Ninguno && confirma && !confirma())
+        r = {ErrorEscritura::NoSePuedeEscribir, CausaEscritura::Rehusada};
+    return r;
+}
+
+// Sends the output where `destino` says: see escribeMatrizBMP.
+Fallo escribeSalida(const std::string& destino, mode_t modo, const Escritor& escribe,
+                    const Confirmacion& confirma) {
+    if (destino.empty()) return {ErrorEscritura::NoSePuedeEscribir, CausaEscritura::NoExisteCarpeta};
+    if (destino == kSalidaEstandar) return escribeDirecto(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0), escribe, confirma);
+    // stat follows every link, the kernel's own ones of /proc/self/fd too.
+    struct stat info {};
+    if (stat(destino.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return falloDeSistema(EISDIR);
+        if (mismoQueSalidaEstandar(info))
+            return escribeDirecto(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0), escribe, confirma);
+        if (S_ISSOCK(info.st_mode)) return escribeDirecto(conectaSocket(destino), escribe, confirma);
+        if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))
+            return escribeDirecto(open(destino.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC), escribe, confirma);
+        if (!S_ISREG(info.st_mode)) return {ErrorEscritura::NoSePuedeEscribir, CausaEscritura::NoEsArchivo};
+    } else if (errno != ENOENT) {
+        return falloDeSistema(errno);
+    }
+    // A regular file, or a name still free (perhaps behind a dangling link): the
+    // file the links end at is replaced, the links stay.
+    std::string ruta = destino;
+    if (!sigueEnlaces(ruta)) return falloDeSistema(errno);
+    return reemplazaArchivo(ruta, modo, escribe, confirma);
+}
+
+ErrorEscritura informa(const Fallo& f, CausaEscritura* causa) {
+    if (causa) *causa = f.error == ErrorEscritura::NoSePuedeEscribir ? f.causa : CausaEscritura::Ninguna;
+    return f.error;
 }
 
 }  // namespace
@@ -124,9 +256,12 @@ std::string nombreSalida(const std::string& ruta, const std::vector<std::string>
 }
 
 ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& ruta,
-                                const std::string& rutaSalida) {
+                                const std::string& rutaSalida, CausaEscritura* causa,
+                                const Confirmacion& confirma) {
+    if (causa) *causa = CausaEscritura::Ninguna;
     int64_t tamano = 0;
-    Archivo origen = abreOrigen(ruta, &tamano);
+    mode_t modo = 0;
+    Archivo origen = abreOrigen(ruta, &tamano, &modo);
     if (!origen) return ErrorEscritura::OrigenIlegible;
     uint8_t cabecera[14] = {};
     const size_t leidos = std::fread(cabecera, 1, sizeof cabecera, origen.get());
@@ -142,7 +277,7 @@ ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& 
     const int64_t relleno = bytesPorFilaAlmacenada(columnas) - columnas;
     const int64_t finPixeles = desplazamiento + bytesPorFilaAlmacenada(columnas) * matriz.filas();
 
-    return escrituraAtomica(rutaSalida, [&](FILE* f) {
+    return informa(escribeSalida(rutaSalida, modo, [&](FILE* f) {
         // Headers and palette as they are.
         if (std::fseek(origen.get(), 0, SEEK_SET) != 0) return ErrorEscritura::OrigenIlegible;
         if (auto e = copiaBytes(origen.get(), f, desplazamiento); e != ErrorEscritura::Ninguno) return e;
@@ -160,14 +295,42 @@ ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& 
             return copiaBytes(origen.get(), f, -1);
         }
         return ErrorEscritura::Ninguno;
-    });
+    }, confirma), causa);
 }
 
-ErrorEscritura copiaArchivoSeguro(const std::string& origenRuta, const std::string& destino) {
-    Archivo origen = abreOrigen(origenRuta);
+ErrorEscritura copiaArchivoSeguro(const std::string& origenRuta, const std::string& destino,
+                                  CausaEscritura* causa) {
+    if (causa) *causa = CausaEscritura::Ninguna;
+    mode_t modo = 0;
+    Archivo origen = abreOrigen(origenRuta, nullptr, &modo);
     if (!origen) return ErrorEscritura::OrigenIlegible;
     if (mismoArchivo(origenRuta, destino)) return ErrorEscritura::Ninguno;
-    return escrituraAtomica(destino, [&](FILE* f) { return copiaBytes(origen.get(), f, -1); });
+    return informa(escribeSalida(destino, modo, [&](FILE* f) { return copiaBytes(origen.get(), f, -1); }, {}),
+                   causa);
 }
+
+CausaEscritura causaDeErrno(int numero) {
+    switch (numero) {
+        case ENOENT:
+        case ENOTDIR: return CausaEscritura::NoExisteCarpeta;
+        case EISDIR: return CausaEscritura::EsCarpeta;
+        case EACCES:
+        case EPERM: return CausaEscritura::SinPermiso;
+        case ENOSPC:
+        case EDQUOT: return CausaEscritura::DiscoLleno;
+        case EFBIG: return CausaEscritura::DemasiadoGrande;
+        case ENAMETOOLONG: return CausaEscritura::NombreLargo;
+        case EROFS: return CausaEscritura::SoloLectura;
+        default: return CausaEscritura::Otra;
+    }
+}
+
+bool esSalidaEstandar(const std::string& ruta) {
+    if (ruta == kSalidaEstandar) return true;
+    struct stat info {};
+    return !ruta.empty() && stat(ruta.c_str(), &info) == 0 && mismoQueSalidaEstandar(info);
+}
+
+void ignoraLimiteDeTamano() { signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace teselas

@@ -1,5 +1,6 @@
 #pragma once
 // The encoded output file: its name and its bytes.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,18 +23,52 @@ enum class ErrorEscritura {
     Ninguno,
     OrigenIlegible,        // the file to copy cannot be opened or read
     DesplazamientoInvalido,// the pixel data offset is inside the header fields read (< 29) or beyond the file
-    NoSePuedeEscribir,     // creating or writing the output failed (folder, disk full)
+    NoSePuedeEscribir,     // creating or writing the output failed; see CausaEscritura
 };
+
+// Why an output could not be written, from the system's error.
+enum class CausaEscritura {
+    Ninguna,
+    NoExisteCarpeta,   // ENOENT, ENOTDIR
+    EsCarpeta,         // EISDIR
+    SinPermiso,        // EACCES, EPERM
+    DiscoLleno,        // ENOSPC, EDQUOT
+    DemasiadoGrande,   // EFBIG (a file size limit)
+    NombreLargo,       // ENAMETOOLONG
+    SoloLectura,       // EROFS
+    NoEsArchivo,       // a block device or another kind that is neither replaced nor written through
+    Rehusada,          // the caller's confirmation said no
+    Otra,
+};
+CausaEscritura causaDeErrno(int numero);
+
+// "-" as an output path is standard output.
+inline constexpr const char* kSalidaEstandar = "-";
+// True for "-" and for a path that is the same file as the open standard output.
+bool esSalidaEstandar(const std::string& ruta);
+
+// A write beyond the file size limit then fails with EFBIG instead of killing the
+// process; call once at start-up.
+void ignoraLimiteDeTamano();
 
 // Writes a copy of `ruta` to `rutaSalida` with its pixel rows replaced by `matriz`
 // (padding 0, everything before the pixel data and after the last row unchanged).
-// The file is written beside the output under a hidden temporary name and renamed
-// into place only when complete, so a failure leaves no half file behind.
+// A regular file (or a new name) is written beside the output under a hidden
+// temporary name, flushed to disk and renamed into place only when complete, so a
+// failure leaves no half file behind; it takes the source's permission bits masked
+// by the umask. A symbolic link is followed and its target replaced that way. A
+// character device, FIFO or socket, and standard output ("-" or the same file), are
+// written straight through, never replaced. On NoSePuedeEscribir, `causa` says why.
+// `confirma`, when given, runs once everything is written and flushed, before the
+// output takes its name; false abandons it (Rehusada) and leaves nothing behind.
+using Confirmacion = std::function<bool()>;
 ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& ruta,
-                                const std::string& rutaSalida);
+                                const std::string& rutaSalida, CausaEscritura* causa = nullptr,
+                                const Confirmacion& confirma = {});
 
 // Copies a whole file the same safe way (used by Save). Copying a file onto itself
 // leaves it untouched.
-ErrorEscritura copiaArchivoSeguro(const std::string& origen, const std::string& destino);
+ErrorEscritura copiaArchivoSeguro(const std::string& origen, const std::string& destino,
+                                  CausaEscritura* causa = nullptr);
 
 }  // namespace teselas

@@ -138,7 +138,7 @@ ResultadoCodificacion codificaMensaje(const PeticionCodificacion& p, const Progr
         const std::string destino =
             p.rutaSalida.empty() ? nombreSalida(p.rutaCompleta, {p.rutaEntrada, p.rutaCompleta})
                                  : p.rutaSalida;
-        switch (escribeMatrizBMP(entrada, p.rutaCompleta, destino)) {
+        switch (escribeMatrizBMP(entrada, p.rutaCompleta, destino, &resultado.causa, p.confirma)) {
             case ErrorEscritura::Ninguno: resultado.rutaSalida = destino; break;
             case ErrorEscritura::OrigenIlegible: resultado.error = ErrorCodificacion::NoSeLeeBase; break;
             case ErrorEscritura::DesplazamientoInvalido:
@@ -164,6 +164,14 @@ const char* textoError(ErrorCodificacion e) {
         case ErrorCodificacion::Ninguno: break;
     }
     return nullptr;
+}
+
+std::string textoError(const ResultadoCodificacion& r) {
+    if (r.error == ErrorCodificacion::NoSeEscribeSalida)
+        if (const char* causa = textos::causaEscritura(r.causa))
+            return std::string(textos::kNoSeEscribeSalidaPor) + causa + textos::kNadaCreado;
+    const char* texto = textoError(r.error);
+    return texto ? texto : "";
 }
 
 }  // namespace teselas

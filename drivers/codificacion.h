@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bitmap/salida.h"
 #include "codec/relleno.h"
 #include "drivers/progreso.h"
 
@@ -24,11 +25,13 @@ struct PeticionCodificacion {
     int32_t ancho = 0;
     int32_t alto = 0;
     std::u32string mensaje;    // already accepted by compruebaCodificacion
+    Confirmacion confirma;     // see escribeMatrizBMP; empty = always
 };
 
 struct ResultadoCodificacion {
     ErrorCodificacion error = ErrorCodificacion::Ninguno;
     std::string rutaSalida;    // the file written (on success)
+    CausaEscritura causa = CausaEscritura::Ninguna;  // why, for NoSeEscribeSalida
 };
 
 ResultadoCodificacion codificaMensaje(const PeticionCodificacion& peticion,
@@ -36,6 +39,8 @@ ResultadoCodificacion codificaMensaje(const PeticionCodificacion& peticion,
                                       FuenteAleatoria& fuente = fuentePorDefecto());
 
 const char* textoError(ErrorCodificacion error);  // nullptr for Ninguno
+// The same, naming the system's cause of a write failure; empty for Ninguno.
+std::string textoError(const ResultadoCodificacion& resultado);
 
 class MatrizPixeles;
 // The walk itself, matrix to matrix (the file-free core of codificaMensaje).

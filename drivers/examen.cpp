@@ -24,25 +24,30 @@ Examen examinaMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t alto) {
     const int32_t columnasLeidas = ancho / 8;
     Mosaico m;
     int64_t indice = 0;
+    bool leyendo = true;         // decode would still be reading characters
+    int32_t fila = 0, columna = 0;  // carried from tile to tile, as decode does
     for (int32_t b = 0; b < bandas; ++b) {
         for (int32_t k = 0; k < columnasLeidas; ++k, ++indice) {
             vaciaMosaico(m);
             cortaMosaico(matriz, 8 * b, k, m);
-            if (!unSoloPixelDistinto(m)) {
-                if (r.primerInvalido < 0) r.primerInvalido = indice;
+            const bool valido = unSoloPixelDistinto(m);
+            if (valido) ++r.mosaicosValidos;
+            else if (r.primerInvalido < 0) r.primerInvalido = indice;
+            if (!leyendo) continue;
+            if (!valido) ++r.danadosAntes;
+            if (!detectaSimbolo(m)) {
+                leyendo = false;
                 continue;
             }
-            ++r.mosaicosValidos;
-            if (r.posicionTerminador < 0 && r.primerInvalido < 0) {
-                int32_t fila = 0, columna = 0;
-                traduce_Desde_BMP(m, fila, columna);
-                if (decodigo_Estatico(fila, columna) == std::u32string(1, kTerminador))
-                    r.posicionTerminador = indice;
+            traduce_Desde_BMP(m, fila, columna);
+            if (decodigo_Estatico(fila, columna) == std::u32string(1, kTerminador)) {
+                r.posicionTerminador = indice;
+                leyendo = false;
             }
         }
     }
     r.mosaicosCompletos = indice;
-    if (r.posicionTerminador >= 0) r.forma = FormaMensaje::Completo;
+    if (r.posicionTerminador >= 0 && r.danadosAntes == 0) r.forma = FormaMensaje::Completo;
     else if (r.primerInvalido == 0 || indice == 0) r.forma = FormaMensaje::Ninguno;
     else r.forma = FormaMensaje::Danado;
     return r;

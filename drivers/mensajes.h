@@ -1,4 +1,6 @@
 #pragma once
+#include "bitmap/salida.h"
+
 // Texts and titles the commands show. One place for every user-visible string of
 // the engine's outcomes.
 namespace teselas::textos {
@@ -40,5 +42,27 @@ inline constexpr const char* kDesplazamientoInvalido =
 inline constexpr const char* kNoSeEscribeSalida =
     "No se ha podido escribir la imagen codificada (carpeta sin permiso de escritura o "
     "disco lleno). No se ha creado ningún archivo.";
+// The same with the system's cause: prefix, cause, ending.
+inline constexpr const char* kNoSeEscribeSalidaPor = "No se ha podido escribir la imagen codificada: ";
+inline constexpr const char* kNadaCreado = ". No se ha creado ningún archivo.";
+
+// nullptr when the cause is unknown (the general text above is shown then).
+constexpr const char* causaEscritura(CausaEscritura causa) {
+    switch (causa) {
+        case CausaEscritura::NoExisteCarpeta: return "la carpeta de destino no existe";
+        case CausaEscritura::EsCarpeta: return "el nombre de la salida es una carpeta";
+        case CausaEscritura::SinPermiso: return "permiso denegado";
+        case CausaEscritura::DiscoLleno: return "el disco está lleno";
+        case CausaEscritura::DemasiadoGrande: return "el archivo supera el tamaño máximo permitido";
+        case CausaEscritura::NombreLargo: return "el nombre es demasiado largo";
+        case CausaEscritura::SoloLectura: return "el sistema de archivos es de solo lectura";
+        case CausaEscritura::NoEsArchivo:
+            return "la salida no es un archivo normal, un dispositivo de caracteres, una tubería ni un socket";
+        case CausaEscritura::Ninguna:
+        case CausaEscritura::Rehusada:
+        case CausaEscritura::Otra: break;
+    }
+    return nullptr;
+}
 
 }  // namespace teselas::textos

@@ -415,6 +415,40 @@ TEST(EscribeMatrizBMP, PermisosComoUnArchivoNormal) {
     EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
+// The caller's last word comes after the whole file is written and before it takes
+// its name: a no leaves the earlier output as it was and no temporary behind.
+TEST(EscribeMatrizBMP, ConfirmacionAntesDelNombre) {
+    for (const bool si : {true, false}) {
+        Escenario e;
+        bool completa = false;
+        teselas::CausaEscritura causa{};
+        const auto r = teselas::escribeMatrizBMP(e.matriz, e.ruta, e.rutaSalida, &causa, [&] {
+            completa = fs::file_size(fs::path(e.carpeta.ruta()) / nombres(foto(e.carpeta.ruta())).front()) ==
+                       e.entrada.size();
+            return si;
+        });
+        EXPECT_TRUE(completa) << "the temporary file, first by name, holds the whole image";
+        EXPECT_STREQ(nombre(r), si ? "Ninguno" : "NoSePuedeEscribir");
+        EXPECT_EQ(causa, si ? teselas::CausaEscritura::Ninguna : teselas::CausaEscritura::Rehusada);
+        const std::vector<uint8_t> anterior{'a', 'n', 't', 'e', 's'};
+        EXPECT_EQ(teselas::prueba::leeArchivo(e.rutaSalida) == anterior, !si);
+        EXPECT_EQ(nombres(foto(e.carpeta.ruta())), (std::vector<std::string>{"entrada.bmp", "salida.tmp"}));
+    }
+}
+
+// Save makes a private copy of a private picture, as cp does.
+TEST(CopiaArchivoSeguro, PermisosDelOrigen) {
+    Escenario e;
+    chmod(e.ruta.c_str(), 0600);
+    const mode_t anterior = umask(022);
+    const auto r = teselas::copiaArchivoSeguro(e.ruta, e.carpeta.archivo("copia.bmp"));
+    umask(anterior);
+    ASSERT_STREQ(nombre(r), "Ninguno");
+    struct stat info {};
+    ASSERT_EQ(stat(e.carpeta.archivo("copia.bmp").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 TEST(EscribeMatrizBMP, NombreDeArchivoLargo) {
     // 250 characters is a valid file name; the temporary beside it must not make it fail.
     Escenario e;

@@ -288,12 +288,32 @@ TEST(Examen, TresResultados) {
     EXPECT_EQ(i.primerInvalido, -1);
     EXPECT_EQ(i.posicionTerminador, 3);
 
+    EXPECT_EQ(i.danadosAntes, 0);
+
+    // A damaged tile still read as a character does not hide the terminator after it.
     MatrizPixeles danada = m;
     danada(0, 1) ^= 0x81;  // second tile: now two more odd pixels
     i = examinaMatriz(danada, 40, 16);
     EXPECT_EQ(i.forma, FormaMensaje::Danado);
     EXPECT_EQ(i.primerInvalido, 1);
+    EXPECT_EQ(i.posicionTerminador, 3);
+    EXPECT_EQ(i.danadosAntes, 1);
+
+    // Damage after the terminator leaves the message whole.
+    MatrizPixeles cola = m;
+    cola(8, 4) ^= 0x3C;  // tile 10 of 10: three or five odd pixels
+    i = examinaMatriz(cola, 40, 16);
+    EXPECT_EQ(i.forma, FormaMensaje::Completo);
+    EXPECT_EQ(i.primerInvalido, 9);
+    EXPECT_EQ(i.danadosAntes, 0);
+
+    // A tile with no symbol stops decode there: no terminator beyond it.
+    MatrizPixeles vacia = m;
+    for (int32_t f = 0; f < 8; ++f) vacia(f, 1) = 0;  // second tile all one colour
+    i = examinaMatriz(vacia, 40, 16);
+    EXPECT_EQ(i.forma, FormaMensaje::Danado);
     EXPECT_EQ(i.posicionTerminador, -1);
+    EXPECT_EQ(i.danadosAntes, 1);
 
     MatrizPixeles blanca(16, 5);
     i = examinaMatriz(blanca, 40, 16);

@@ -1,0 +1,44 @@
+#pragma once
+// What the commands share: how an error is told, and how an image is opened.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "bitmap/cabecera.h"
+#include "bitmap/matriz.h"
+#include "cli/opciones.h"
+
+namespace teselas::cli {
+
+// One line on stderr; returns kError.
+int error(const std::string& texto);
+// The line, then the command's help, on stderr; returns kUso.
+int uso(const std::string& texto, const char* ayuda);
+
+// The one IMAGEN argument of a command, or the usage error's exit code in `codigo`.
+std::optional<std::string> unaImagen(const Argumentos& a, const char* ayuda, int& codigo);
+
+// "-" is standard input.
+std::string rutaDeEntrada(const std::string& argumento);
+
+// The header, with a sentence for every refusal (the window keeps some silent).
+std::optional<CabeceraBMP> cabeceraValida(const std::string& ruta, int& codigo);
+
+// Header fields shown by --json beyond width and height.
+struct CamposCabecera {
+    int64_t desplazamiento = 0;  // pixel data offset (bytes 10-13)
+    int64_t tamanoCabecera = 0;  // info header size (bytes 14-17)
+    bool deArribaAbajo = false;  // negative height
+};
+CamposCabecera camposCabecera(const std::string& ruta);
+
+// Longest message, never below 0.
+int64_t capacidad(const CabeceraBMP& c);
+
+// The image's whole pixel matrix, or the error's exit code in `codigo`.
+std::optional<MatrizPixeles> leeMatriz(const std::string& ruta, const CabeceraBMP& c, int& codigo);
+
+// The fields of info --json, without braces, for check to extend.
+std::string camposJson(const std::string& ruta, const CabeceraBMP& c);
+
+}  // namespace teselas::cli

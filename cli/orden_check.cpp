@@ -1,0 +1,79 @@
+#include <iostream>
+#include <string>
+
+#include "cli/comun.h"
+#include "cli/ordenes.h"
+#include "cli/textos.h"
+#include "drivers/examen.h"
+
+namespace teselas::cli {
+
+namespace {
+
+int codigoDe(FormaMensaje forma) {
+    switch (forma) {
+        case FormaMensaje::Completo: return kBien;
+        case FormaMensaje::Danado: return kDanado;
+        case FormaMensaje::Ninguno: return kNinguno;
+    }
+    return kError;
+}
+
+// Tiles are numbered from 1 for people and scripts alike; -1 becomes null.
+std::string mosaicoJson(int64_t indice) { return indice < 0 ? "null" : std::to_string(indice + 1); }
+
+void informeJson(const std::string& ruta, const CabeceraBMP& c, const Examen& r) {
+    const char* resultado = r.forma == FormaMensaje::Completo ? "completo"
+                            : r.forma == FormaMensaje::Danado ? "danado"
+                                                              : "ninguno";
+    std::cout << "{" << camposJson(ruta, c) << ", \"mosaicos_completos\": " << r.mosaicosCompletos
+              << ", \"mosaicos_validos\": " << r.mosaicosValidos
+              << ", \"primer_invalido\": " << mosaicoJson(r.primerInvalido)
+              << ", \"mosaico_terminador\": " << mosaicoJson(r.posicionTerminador)
+              << ", \"mosaicos_danados\": " << r.danadosAntes << ", \"resultado\": \"" << resultado
+              << "\"}\n";
+}
+
+void informeTexto(const CabeceraBMP& c, const Examen& r) {
+    const int64_t porFila = c.ancho / 8;
+    std::cout << textos::kCompletos << r.mosaicosCompletos << "\n"
+              << textos::kValidos << r.mosaicosValidos << "\n"
+              << textos::kPrimerInvalido;
+    if (r.primerInvalido < 0)
+        std::cout << textos::kNinguno << "\n";
+    else
+        std::cout << r.primerInvalido + 1 << textos::kBanda << r.primerInvalido / porFila + 1
+                  << textos::kColumna << r.primerInvalido % porFila + 1 << ")\n";
+    if (r.posicionTerminador < 0)
+        std::cout << textos::kTerminadorNo << "\n";
+    else
+        std::cout << textos::kTerminadorEn << r.posicionTerminador + 1 << textos::kMensajeDe
+                  << r.posicionTerminador << textos::kCaracteres << "\n";
+    std::cout << textos::kDanadosAntes << r.danadosAntes << "\n";
+    switch (r.forma) {
+        case FormaMensaje::Completo: std::cout << textos::kResultadoCompleto << "\n"; break;
+        case FormaMensaje::Danado: std::cout << textos::kResultadoDanado << "\n"; break;
+        case FormaMensaje::Ninguno: std::cout << textos::kResultadoNinguno << "\n"; break;
+    }
+}
+
+int check(const Argumentos& a) {
+    int codigo = kBien;
+    const auto imagen = unaImagen(a, textos::kAyudaCheck, codigo);
+    if (!imagen) return codigo;
+    const std::string ruta = rutaDeEntrada(*imagen);
+    const auto c = cabeceraValida(ruta, codigo);
+    if (!c) return codigo;
+    const auto matriz = leeMatriz(ruta, *c, codigo);
+    if (!matriz) return codigo;
+    const Examen r = examinaMatriz(*matriz, c->ancho, c->alto);
+    if (a.tiene('j')) informeJson(ruta, *c, r);
+    else informeTexto(*c, r);
+    return codigoDe(r.forma);
+}
+
+}  // namespace
+
+Orden ordenCheck() { return {"check", textos::kAyudaCheck, {{"json", 'j', false}}, &check}; }
+
+}  // namespace teselas::cli

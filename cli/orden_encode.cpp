@@ -1,0 +1,113 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "bitmap/salida.h"
+#include "cli/comun.h"
+#include "cli/ordenes.h"
+#include "cli/textos.h"
+#include "drivers/codificacion.h"
+#include "drivers/comprobaciones.h"
+#include "drivers/texto.h"
+
+namespace teselas::cli {
+
+namespace {
+
+// The message file, read only as far as it can still fit: once it holds more
+// characters than `capacidad` (each UTF-8 lead byte is at least one character,
+// and a line break only grows into two), the rest is left unread and the prefix
+// is refused as too long. A UTF-8 byte-order mark at the start is skipped.
+std::optional<std::string> leeMensaje(const std::string& ruta, int64_t capacidad) {
+    static constexpr char kMarca[] = "\xEF\xBB\xBF";
+    const std::unique_ptr<FILE, int (*)(FILE*)> f(
+        ruta == "-" ? fdopen(dup(STDIN_FILENO), "rb") : std::fopen(ruta.c_str(), "rb"), &std::fclose);
+    if (!f) return std::nullopt;
+    std::string texto;
+    int64_t caracteres = 0;
+    char trozo[64 * 1024];
+    while (caracteres <= capacidad) {
+        const size_t n = std::fread(trozo, 1, sizeof trozo, f.get());
+        const size_t antes = texto.size();
+        texto.append(trozo, n);
+        for (size_t i = antes; i < texto.size(); ++i)
+            if ((static_cast<unsigned char>(texto[i]) & 0xC0) != 0x80) ++caracteres;
+        if (antes < 3 && texto.size() >= 3 && texto.compare(0, 3, kMarca) == 0) {
+            texto.erase(0, 3);
+            --caracteres;
+        }
+        if (n < sizeof trozo) break;
+    }
+    if (std::ferror(f.get())) return std::nullopt;
+    return texto;
+}
+
+// Where the encoded image goes when the user gave no -o: beside the image, never
+// onto a file named on the command line.
+std::string salidaPorDefecto(const std::string& imagen, const std::optional<std::string>& archivo) {
+    std::vector<std::string> evitar{imagen};
+    if (archivo) evitar.push_back(*archivo);
+    return nombreSalida(imagen, evitar);
+}
+
+int encode(const Argumentos& a) {
+    int codigo = kBien;
+    const auto imagen = unaImagen(a, textos::kAyudaEncode, codigo);
+    if (!imagen) return codigo;
+    std::optional<std::string> texto = a.valor('m');
+    const std::optional<std::string> archivo = a.valor('f');
+    const std::optional<std::string> salida = a.valor('o');
+    if (texto.has_value() == archivo.has_value()) return uso(textos::kMensajeUnaVez, textos::kAyudaEncode);
+    if (salida && salida->empty()) return uso(textos::kSalidaVacia, textos::kAyudaEncode);
+    if (*imagen == "-" && !salida) return uso(textos::kEntradaSinSalida, textos::kAyudaEncode);
+    if (*imagen == "-" && archivo == "-") return uso(textos::kDosEntradasEstandar, textos::kAyudaEncode);
+
+    const std::string ruta = rutaDeEntrada(*imagen);
+    const auto c = cabeceraValida(ruta, codigo);
+    if (!c) return codigo;
+    if (archivo) {
+        texto = leeMensaje(*archivo, capacidad(*c));
+        if (!texto) return error(textos::kNoSeLeeMensaje + *archivo);
+    }
+    const std::u32string mensaje = saltosACrLf(desdeUtf8(*texto));
+    DatosCodificacion datos{true, c->ancho, c->alto, mensaje};
+    if (const char* rechazo = textoRechazo(compruebaCodificacion(datos))) return error(rechazo);
+
+    const std::string destino = salida.value_or(salidaPorDefecto(*imagen, archivo));
+    const bool aSalidaEstandar = esSalidaEstandar(destino);
+    if (!aSalidaEstandar && mismoArchivo(destino, ruta)) return error(textos::kSalidaEsEntrada);
+
+    PeticionCodificacion peticion;
+    peticion.rutaEntrada = ruta;
+    peticion.rutaCompleta = ruta;
+    peticion.rutaSalida = destino;
+    peticion.ancho = c->ancho;
+    peticion.alto = c->alto;
+    peticion.mensaje = mensaje;
+    // The path is told before the file takes its name: a script that cannot learn
+    // it must not find a new file either. Standard output may hold the image
+    // itself: then nothing else goes there.
+    bool dicho = true;
+    if (!aSalidaEstandar)
+        peticion.confirma = [&] {
+            std::cout << destino << "\n";
+            return dicho = std::fflush(stdout) == 0 && !std::ferror(stdout);
+        };
+    const ResultadoCodificacion r = codificaMensaje(peticion);
+    if (!dicho) return kError;  // main tells that standard output failed
+    if (r.error != ErrorCodificacion::Ninguno) return error(textoError(r));
+    return kBien;
+}
+
+}  // namespace
+
+Orden ordenEncode() {
+    return {"encode",
+            textos::kAyudaEncode,
+            {{"mensaje", 'm', true}, {"archivo", 'f', true}, {"salida", 'o', true}},
+            &encode};
+}
+
+}  // namespace teselas::cli

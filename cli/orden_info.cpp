@@ -1,0 +1,32 @@
+#include <iostream>
+
+#include "cli/comun.h"
+#include "cli/ordenes.h"
+#include "cli/textos.h"
+
+namespace teselas::cli {
+
+namespace {
+
+int info(const Argumentos& a) {
+    int codigo = kBien;
+    const auto imagen = unaImagen(a, textos::kAyudaInfo, codigo);
+    if (!imagen) return codigo;
+    const std::string ruta = rutaDeEntrada(*imagen);
+    const auto c = cabeceraValida(ruta, codigo);
+    if (!c) return codigo;
+    if (a.tiene('j')) {
+        std::cout << "{" << camposJson(ruta, *c) << "}\n";
+        return kBien;
+    }
+    std::cout << textos::kAncho << c->ancho << textos::kPixels << "\n"
+              << textos::kAlto << c->alto << textos::kPixels << "\n"
+              << textos::kLongitudMaxima << capacidad(*c) << "\n";
+    return kBien;
+}
+
+}  // namespace
+
+Orden ordenInfo() { return {"info", textos::kAyudaInfo, {{"json", 'j', false}}, &info}; }
+
+}  // namespace teselas::cli

@@ -1,0 +1,140 @@
+#pragma once
+// Every text teselas-cli shows itself. The engine's own refusals and errors come
+// from the drivers' and bitmap's texts.
+namespace teselas::cli::textos {
+
+inline constexpr const char* kPrefijo = "teselas-cli: ";
+
+inline constexpr const char* kAyudaGeneral =
+    "Uso: teselas-cli ORDEN [OPCIONES] IMAGEN\n"
+    "Oculta un mensaje corto en una imagen BMP en blanco y negro (1 bit por pixel)\n"
+    "y lo recupera, como la ventana de Teselas.\n"
+    "\n"
+    "Órdenes:\n"
+    "  info [--json] IMAGEN                 ancho, alto y longitud máxima del mensaje\n"
+    "  encode IMAGEN (-m TEXTO | -f ARCHIVO) [-o SALIDA]\n"
+    "                                       oculta el mensaje y escribe la imagen codificada\n"
+    "  decode [--lf] IMAGEN                 escribe el mensaje oculto en la salida estándar\n"
+    "  check [--json] IMAGEN                dice si la imagen tiene forma de imagen codificada\n"
+    "  help [ORDEN]                         esta ayuda, o la de una orden\n"
+    "\n"
+    "IMAGEN \"-\" es la entrada estándar. Tras \"--\" nada es una opción (para nombres\n"
+    "que empiezan por \"-\").\n"
+    "  -h, --help       muestra la ayuda y termina\n"
+    "  -V, --version    muestra la versión y termina\n"
+    "\n"
+    "'teselas-cli ORDEN --help' explica cada orden.\n"
+    "Códigos de salida: 0 bien, 1 error, 2 uso incorrecto, 3 mensaje dañado\n"
+    "(check, decode), 4 ningún mensaje (check).\n";
+
+inline constexpr const char* kAyudaInfo =
+    "Uso: teselas-cli info [--json] IMAGEN\n"
+    "Muestra el ancho y el alto de la imagen en pixels y la longitud máxima del\n"
+    "mensaje que puede ocultar, o por qué no se puede usar. IMAGEN \"-\" es la\n"
+    "entrada estándar.\n"
+    "  -j, --json   un objeto JSON con las claves ancho, alto, capacidad,\n"
+    "               desplazamiento_pixeles, tamano_cabecera y de_arriba_abajo\n"
+    "  -h, --help   muestra esta ayuda\n";
+
+inline constexpr const char* kAyudaEncode =
+    "Uso: teselas-cli encode IMAGEN (-m TEXTO | -f ARCHIVO) [-o SALIDA]\n"
+    "Oculta el mensaje en la imagen y escribe el resultado en SALIDA; sin -o, junto a\n"
+    "la imagen con la extensión .tmp (foto.bmp -> foto.tmp; si ese nombre es uno de\n"
+    "los archivos de la orden, foto-1.tmp, foto-2.tmp...). La imagen de entrada no se\n"
+    "modifica nunca.\n"
+    "  -m, --mensaje TEXTO    el mensaje (UTF-8)\n"
+    "  -f, --archivo ARCHIVO  el mensaje, leído de un archivo de texto UTF-8 (\"-\": la\n"
+    "                         entrada estándar); se salta una marca de orden de bytes\n"
+    "  -o, --salida SALIDA    dónde escribir la imagen codificada (no puede ser la\n"
+    "                         entrada); \"-\" es la salida estándar. Un dispositivo, una\n"
+    "                         tubería o un socket se escriben tal cual; un enlace\n"
+    "                         simbólico se sigue y se sustituye su destino\n"
+    "  -h, --help             muestra esta ayuda\n"
+    "IMAGEN \"-\" es la entrada estándar y entonces -o es obligatoria.\n"
+    "Los saltos de línea se ocultan como retorno de carro + salto de línea; las\n"
+    "mayúsculas se guardan en minúscula. Escribe en la salida estándar la ruta creada,\n"
+    "salvo cuando la imagen va a la salida estándar.\n";
+
+inline constexpr const char* kAyudaDecode =
+    "Uso: teselas-cli decode [--lf] IMAGEN\n"
+    "Escribe en la salida estándar, en UTF-8, el mensaje oculto en la imagen, con los\n"
+    "saltos de línea tal como se ocultaron (retorno de carro + salto de línea).\n"
+    "IMAGEN \"-\" es la entrada estándar.\n"
+    "  -l, --lf     escribe los saltos de línea como un solo salto de línea (LF)\n"
+    "  -h, --help   muestra esta ayuda\n"
+    "Si no se encuentra el terminador del mensaje, escribe lo leído, avisa y sale con 1;\n"
+    "si algún mosaico antes del terminador está dañado, escribe lo leído, avisa y sale\n"
+    "con 3.\n";
+
+inline constexpr const char* kAyudaCheck =
+    "Uso: teselas-cli check [--json] IMAGEN\n"
+    "Sin modificar nada, cuenta los mosaicos completos de 8x8 con un único pixel\n"
+    "distinto, indica el primero que no lo tiene, dónde está el terminador y cuántos\n"
+    "mosaicos dañados hay antes de él, y concluye: mensaje completo (sale con 0),\n"
+    "mensaje dañado (3) o ningún mensaje (4). IMAGEN \"-\" es la entrada estándar.\n"
+    "  -j, --json   un objeto JSON con las claves de info --json y además\n"
+    "               mosaicos_completos, mosaicos_validos, primer_invalido,\n"
+    "               mosaico_terminador, mosaicos_danados y resultado\n"
+    "               (\"completo\", \"danado\" o \"ninguno\"); los mosaicos se cuentan desde 1\n"
+    "               y null indica que no hay\n"
+    "  -h, --help   muestra esta ayuda\n";
+
+// Usage errors.
+inline constexpr const char* kFaltaOrden = "falta la orden.";
+inline constexpr const char* kOrdenDesconocida = "orden desconocida: ";
+inline constexpr const char* kOpcionDesconocida = "opción desconocida: ";
+inline constexpr const char* kOpcionSinValor = "la opción necesita un valor: ";
+inline constexpr const char* kOpcionRepetida = "la opción se ha dado más de una vez: ";
+inline constexpr const char* kFaltaImagen = "falta la IMAGEN.";
+inline constexpr const char* kSobraArgumento = "sobra el argumento: ";
+inline constexpr const char* kMensajeUnaVez =
+    "indique el mensaje con -m TEXTO o con -f ARCHIVO (solo una de las dos).";
+inline constexpr const char* kSalidaVacia = "la SALIDA de -o no puede ser un nombre vacío.";
+inline constexpr const char* kEntradaSinSalida =
+    "con la imagen en la entrada estándar hay que indicar la SALIDA con -o.";
+inline constexpr const char* kDosEntradasEstandar =
+    "la imagen y el archivo del mensaje no pueden ser los dos la entrada estándar.";
+
+// Errors.
+inline constexpr const char* kAnchoIlegible =
+    "El ancho que indica la cabecera de la imagen no se puede usar (imagen demasiado "
+    "ancha o cabecera dañada).";
+inline constexpr const char* kAltoIlegible =
+    "El alto que indica la cabecera de la imagen no se puede usar (imagen guardada de "
+    "arriba abajo o cabecera dañada).";
+inline constexpr const char* kAnchoOAltoCero =
+    "La cabecera de la imagen indica un ancho o un alto de 0 pixels.";
+inline constexpr const char* kNoSeAbre = "No se puede abrir el archivo: ";
+inline constexpr const char* kNoSeLeeMensaje = "No se puede leer el archivo del mensaje: ";
+inline constexpr const char* kSalidaEsEntrada =
+    "La imagen codificada no puede escribirse sobre la imagen de entrada.";
+inline constexpr const char* kSinFinal =
+    "No se encontró el final del mensaje: lo mostrado puede estar incompleto.";
+inline constexpr const char* kMosaicosDanados =
+    "Hay mosaicos dañados antes del final del mensaje: lo mostrado puede tener "
+    "caracteres cambiados o perdidos.";
+inline constexpr const char* kSalidaEstandarFalla = "no se pudo escribir la salida estándar.";
+
+// info.
+inline constexpr const char* kAncho = "Ancho: ";
+inline constexpr const char* kAlto = "Alto: ";
+inline constexpr const char* kPixels = " pixels";
+inline constexpr const char* kLongitudMaxima = "Longitud máxima del mensaje: ";
+
+// check.
+inline constexpr const char* kCompletos = "Mosaicos completos: ";
+inline constexpr const char* kValidos = "Mosaicos con un único pixel distinto: ";
+inline constexpr const char* kPrimerInvalido = "Primer mosaico sin esa forma: ";
+inline constexpr const char* kNinguno = "ninguno";
+inline constexpr const char* kBanda = " (banda ";
+inline constexpr const char* kColumna = ", columna ";
+inline constexpr const char* kTerminadorNo = "Terminador: no encontrado";
+inline constexpr const char* kTerminadorEn = "Terminador: en el mosaico ";
+inline constexpr const char* kMensajeDe = " (mensaje de ";
+inline constexpr const char* kCaracteres = " caracteres)";
+inline constexpr const char* kDanadosAntes = "Mosaicos dañados antes del terminador: ";
+inline constexpr const char* kResultadoCompleto = "Resultado: mensaje completo";
+inline constexpr const char* kResultadoDanado = "Resultado: mensaje dañado";
+inline constexpr const char* kResultadoNinguno = "Resultado: ningún mensaje";
+
+}  // namespace teselas::cli::textos

@@ -1,0 +1,261 @@
+// teselas-cli's options and what each command tells: long options, "--" and "-",
+// usage errors, the message file, decode's warnings, the JSON reports.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "teselas_version.h"
+#include "tests/support/bmp_prueba.h"
+#include "tests/support/carpeta_temporal.h"
+#include "tests/support/ejecuta.h"
+
+namespace teselas {
+namespace {
+
+namespace fs = std::filesystem;
+using prueba::CarpetaTemporal;
+using prueba::Entorno;
+using prueba::Salida;
+
+Salida cli(const std::vector<std::string>& args, const Entorno& e = {}) {
+    return prueba::ejecuta(TESELAS_CLI, args, e);
+}
+
+const std::string kFoto = std::string(TESELAS_DATOS_PRUEBA) + "/externos/imagemagick-bmp3-100x50.bmp";
+
+std::string copiaFoto(const CarpetaTemporal& dir, const std::string& nombre = "foto.bmp") {
+    fs::copy_file(kFoto, dir.archivo(nombre));
+    return dir.archivo(nombre);
+}
+
+TEST(OpcionesCli, LargasCortasGuionesYFinDeOpciones) {
+    CarpetaTemporal dir;
+    const std::string foto = copiaFoto(dir);
+    copiaFoto(dir, "-raro.bmp");
+    prueba::escribeArchivo(dir.archivo("m.txt"), {'h', 'o', 'l', 'a'});
+    const struct {
+        std::vector<std::string> args;
+        std::string salida;  // where the image goes, to be decoded
+    } casos[] = {
+        {{"encode", foto, "--mensaje", "hola", "--salida", dir.archivo("a.bmp")}, "a.bmp"},
+        {{"encode", "--archivo=" + dir.archivo("m.txt"), foto, "-o", dir.archivo("b.bmp")}, "b.bmp"},
+        {{"encode", "-mhola", "-o" + dir.archivo("c.bmp"), "--", foto}, "c.bmp"},
+        {{"encode", "-m", "hola", "--", dir.archivo("-raro.bmp")}, "-raro.tmp"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.salida);
+        const Salida s = cli(c.args);
+        EXPECT_EQ(s.codigo, 0) << s.err;
+        EXPECT_EQ(s.out, dir.archivo(c.salida) + "\n");
+        EXPECT_EQ(cli({"decode", "--", dir.archivo(c.salida)}).out, "hola");
+    }
+    // A relative name that starts with "-" after "--".
+    const Salida s = cli({"info", "--", "-raro.bmp"}, {"", "", [&] { chdir(dir.ruta().c_str()); }});
+    EXPECT_EQ(s.codigo, 0) << s.err;
+}
+
+TEST(OpcionesCli, ErroresDeUsoSalenConDos) {
+    // A copy: a regression must not write beside the test data.
+    CarpetaTemporal dir;
+    const std::string foto = copiaFoto(dir);
+    const struct {
+        std::vector<std::string> args;
+        std::string mensaje;
+    } casos[] = {
+        {{"decode", "a.bmp", "b.bmp"}, "sobra el argumento: b.bmp"},
+        {{"check", "a.bmp", "b.bmp"}, "sobra el argumento: b.bmp"},
+        {{"info"}, "falta la IMAGEN."},
+        {{"encode", foto, "-m", "a", "-o", ""}, "no puede ser un nombre vacío"},
+        {{"encode", "-", "-m", "a"}, "hay que indicar la SALIDA con -o"},
+        {{"encode", "-", "-f", "-", "-o", dir.archivo("x.bmp")}, "no pueden ser los dos la entrada estándar"},
+        {{"encode", foto, "-m", "a", "-m", "b"}, "más de una vez: -m"},
+        {{"encode", foto, "-m", "a", "-f", "b"}, "solo una de las dos"},
+        {{"encode", foto, "-m"}, "necesita un valor: -m"},
+        {{"info", "--jsn", foto}, "opción desconocida: --jsn"},
+        {{"decode", "-x", foto}, "opción desconocida: -x"},
+        {{"help", "borra"}, "orden desconocida: borra"},
+        {{"borra"}, "orden desconocida: borra"},
+        {{}, "falta la orden."},
+    };
+    for (const auto& c : casos) {
+        const Salida s = cli(c.args);
+        EXPECT_EQ(s.codigo, 2) << c.mensaje;
+        EXPECT_EQ(s.out, "");
+        EXPECT_EQ(s.err.rfind("teselas-cli: ", 0), 0u) << s.err;
+        EXPECT_NE(s.err.find(c.mensaje), std::string::npos) << s.err;
+    }
+}
+
+TEST(OpcionesCli, AyudaYVersion) {
+    for (const char* orden : {"info", "encode", "decode", "check"}) {
+        const Salida ayuda = cli({"help", orden});
+        EXPECT_EQ(ayuda.codigo, 0);
+        EXPECT_EQ(ayuda.out.rfind(std::string("Uso: teselas-cli ") + orden, 0), 0u) << ayuda.out;
+        EXPECT_EQ(cli({orden, "--help"}).out, ayuda.out);
+    }
+    EXPECT_EQ(cli({"help"}).out, cli({"--help"}).out);
+    for (const char* opcion : {"--version", "-V"}) {
+        const Salida s = cli({opcion});
+        EXPECT_EQ(s.codigo, 0);
+        EXPECT_EQ(s.out, std::string("teselas-cli ") + TESELAS_VERSION + "\n");
+    }
+}
+
+// "-" is standard input for every command (here a file; pipes are read whole).
+TEST(EntradaEstandar, GuionEsLaEntradaEstandar) {
+    CarpetaTemporal dir;
+    const std::string foto = copiaFoto(dir);
+    EXPECT_EQ(cli({"info", "-"}, {foto, "", {}}).out, cli({"info", foto}).out);
+    const Salida e = cli({"encode", "-", "-m", "hola", "-o", dir.archivo("s.bmp")}, {foto, "", {}});
+    ASSERT_EQ(e.codigo, 0) << e.err;
+    EXPECT_EQ(cli({"decode", "-"}, {dir.archivo("s.bmp"), "", {}}).out, "hola");
+    EXPECT_EQ(cli({"check", "-"}, {dir.archivo("s.bmp"), "", {}}).codigo, 0);
+    prueba::escribeArchivo(dir.archivo("m.txt"), {'d', 'e', ' ', 'e', 'n', 't', 'r', 'a', 'd', 'a'});
+    ASSERT_EQ(cli({"encode", foto, "-f", "-", "-o", dir.archivo("t.bmp")}, {dir.archivo("m.txt"), "", {}}).codigo, 0);
+    EXPECT_EQ(cli({"decode", dir.archivo("t.bmp")}).out, "de entrada");
+}
+
+// The default output name never names a file given on the command line.
+TEST(ArchivoDelMensaje, ElNombrePorDefectoNoLoPisa) {
+    CarpetaTemporal dir;
+    const std::string m = copiaFoto(dir, "m.bmp");
+    prueba::escribeArchivo(dir.archivo("m.tmp"), {'h', 'o', 'l', 'a'});
+    const Salida s = cli({"encode", m, "-f", dir.archivo("m.tmp")});
+    ASSERT_EQ(s.codigo, 0) << s.err;
+    EXPECT_EQ(s.out, dir.archivo("m-1.tmp") + "\n");
+    EXPECT_EQ(prueba::leeArchivo(dir.archivo("m.tmp")), (std::vector<uint8_t>{'h', 'o', 'l', 'a'}));
+    EXPECT_EQ(cli({"decode", dir.archivo("m-1.tmp")}).out, "hola");
+}
+
+// An endless or huge message file is read only as far as the image can hold,
+// then refused with the "does not fit" message.
+TEST(ArchivoDelMensaje, InfinitoOEnormeSeRechazaSinLeerloEntero) {
+    CarpetaTemporal dir;
+    const std::string foto = copiaFoto(dir);
+    const std::string enorme = dir.archivo("enorme.txt");
+    {
+        std::ofstream f(enorme);
+        f << std::string(16 * 1024 * 1024, 'a');  // 16 MiB of a valid but far too long text
+    }
+    for (const std::string& archivo : {std::string("/dev/zero"), enorme}) {
+        SCOPED_TRACE(archivo);
+        const Salida s = cli({"encode", foto, "-f", archivo});
+        EXPECT_EQ(s.codigo, 1);
+        EXPECT_EQ(s.err,
+                  "teselas-cli: La imagen no tiene el tamaño necesario para codificar el mensaje seleccionado.\n");
+        // Well under the file's size: the rest was never read.
+        EXPECT_LT(prueba::usoDelUltimo().ru_maxrss, 12 * 1024) << "KiB";
+        EXPECT_EQ(fs::exists(dir.archivo("foto.tmp")), false);
+    }
+}
+
+// encode -f then decode --lf gives the file back, lower-cased, byte for byte;
+// a byte-order mark is skipped.
+TEST(ArchivoDelMensaje, IdaYVueltaConLf) {
+    const struct {
+        std::string archivo, vuelta;
+    } casos[] = {
+        {"Uno\nDos\n\nTres", "uno\ndos\n\ntres"},
+        {"\xEF\xBB\xBF" "Con marca\n", "con marca\n"},
+        {"ya\r\nen crlf\n", "ya\nen crlf\n"},
+        {"¿Ñu? ¡Ya!", "¿ñu? ¡ya!"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.vuelta);
+        CarpetaTemporal dir;
+        const std::string foto = copiaFoto(dir);
+        prueba::escribeArchivo(dir.archivo("m.txt"), std::vector<uint8_t>(c.archivo.begin(), c.archivo.end()));
+        const Salida e = cli({"encode", foto, "-f", dir.archivo("m.txt")});
+        ASSERT_EQ(e.codigo, 0) << e.err;
+        EXPECT_EQ(cli({"decode", "--lf", dir.archivo("foto.tmp")}).out, c.vuelta);
+    }
+}
+
+// A 32 x 16 white image holding "abcdef", its second tile given two more odd pixels.
+std::string conMosaicoDanado(const CarpetaTemporal& dir) {
+    prueba::OpcionesBMP o;
+    o.ancho = 32;
+    o.alto = 16;
+    prueba::escribeArchivo(dir.archivo("blanca.bmp"), prueba::construyeBMP(o, [](int, int) { return 1; }));
+    if (cli({"encode", dir.archivo("blanca.bmp"), "-m", "abcdef"}).codigo != 0) return "";
+    auto bytes = prueba::leeArchivo(dir.archivo("blanca.tmp"));
+    bytes[prueba::desplazamientoDe(bytes) + 4 * 7 + 1] ^= 0x3C;  // row 8 of band 1, tile 2
+    prueba::escribeArchivo(dir.archivo("danada.bmp"), bytes);
+    return dir.archivo("danada.bmp");
+}
+
+// A damaged tile before the terminator: decode shows what it read but warns and
+// exits 3; check finds the terminator and counts the damage.
+TEST(MensajeDanado, DecodeAvisaYCheckLoCuenta) {
+    CarpetaTemporal dir;
+    const std::string danada = conMosaicoDanado(dir);
+    ASSERT_FALSE(danada.empty());
+    const Salida d = cli({"decode", danada});
+    EXPECT_EQ(d.codigo, 3);
+    EXPECT_EQ(d.out.size(), 6u) << d.out;
+    EXPECT_EQ(d.err, "teselas-cli: Hay mosaicos dañados antes del final del mensaje: lo mostrado puede tener "
+                     "caracteres cambiados o perdidos.\n");
+
+    const Salida c = cli({"check", danada});
+    EXPECT_EQ(c.codigo, 3);
+    EXPECT_EQ(c.out,
+              "Mosaicos completos: 8\n"
+              "Mosaicos con un único pixel distinto: 7\n"
+              "Primer mosaico sin esa forma: 2 (banda 1, columna 2)\n"
+              "Terminador: en el mosaico 7 (mensaje de 6 caracteres)\n"
+              "Mosaicos dañados antes del terminador: 1\n"
+              "Resultado: mensaje dañado\n");
+}
+
+TEST(InformesJson, InfoYCheck) {
+    CarpetaTemporal dir;
+    const std::string danada = conMosaicoDanado(dir);
+    ASSERT_FALSE(danada.empty());
+    EXPECT_EQ(cli({"info", "--json", kFoto}).out,
+              "{\"ancho\": 100, \"alto\": 50, \"capacidad\": 71, \"desplazamiento_pixeles\": 62, "
+              "\"tamano_cabecera\": 40, \"de_arriba_abajo\": false}\n");
+    const struct {
+        std::string imagen;
+        int codigo;
+        std::string campos;
+    } casos[] = {
+        {danada, 3,
+         "\"mosaicos_completos\": 8, \"mosaicos_validos\": 7, \"primer_invalido\": 2, \"mosaico_terminador\": 7, "
+         "\"mosaicos_danados\": 1, \"resultado\": \"danado\"}\n"},
+        {dir.archivo("blanca.tmp"), 0,
+         "\"mosaicos_completos\": 8, \"mosaicos_validos\": 8, \"primer_invalido\": null, \"mosaico_terminador\": 7, "
+         "\"mosaicos_danados\": 0, \"resultado\": \"completo\"}\n"},
+        {dir.archivo("blanca.bmp"), 4,
+         "\"mosaicos_completos\": 8, \"mosaicos_validos\": 0, \"primer_invalido\": 1, \"mosaico_terminador\": null, "
+         "\"mosaicos_danados\": 1, \"resultado\": \"ninguno\"}\n"},
+    };
+    for (const auto& c : casos) {
+        const Salida s = cli({"check", "-j", c.imagen});
+        EXPECT_EQ(s.codigo, c.codigo);
+        EXPECT_EQ(s.out, "{\"ancho\": 32, \"alto\": 16, \"capacidad\": 7, \"desplazamiento_pixeles\": 62, "
+                         "\"tamano_cabecera\": 40, \"de_arriba_abajo\": false, " + c.campos);
+    }
+}
+
+// A header with a width or height of 0 has no capacity of -1: it is an error.
+TEST(InformesJson, AnchoOAltoCeroEsUnError) {
+    CarpetaTemporal dir;
+    for (const size_t campo : {size_t{18}, size_t{22}}) {
+        auto bytes = prueba::leeArchivo(kFoto);
+        for (size_t i = 0; i < 4; ++i) bytes[campo + i] = 0;
+        prueba::escribeArchivo(dir.archivo("cero.bmp"), bytes);
+        for (const char* orden : {"info", "check", "decode"}) {
+            const Salida s = cli({orden, dir.archivo("cero.bmp")});
+            EXPECT_EQ(s.codigo, 1) << orden;
+            EXPECT_EQ(s.out, "");
+            EXPECT_EQ(s.err, "teselas-cli: La cabecera de la imagen indica un ancho o un alto de 0 pixels.\n");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace teselas
