@@ -67,13 +67,15 @@ public:
         return escribe(nombre, prueba::construyeBMP(opciones, [bit](int32_t, int32_t) { return bit; }));
     }
 
-    // What an encode leaves behind: an output file beside the opened image (here all
-    // white, the base all black) shown in the encoded pane and a decoded text.
+    // What an encode leaves behind: an output file beside the opened image shown in the
+    // encoded pane and a decoded text. The file is then replaced by an all-white picture
+    // (the base is all black), so that a pane that loads it again shows which it is.
     QString simulaCodificacion() {
-        const std::filesystem::path base(ventana->rutaCompleta().toStdString());
-        const std::filesystem::path salida = std::filesystem::path(base).replace_extension(".tmp");
-        const QString rutaSalida = bmp(salida.filename().string(), 100, 50, 1);
-        ventana->ponSalida(rutaSalida);
+        control<QPlainTextEdit>("Text1")->setPlainText(QStringLiteral("a"));
+        pulsa("Command1");
+        const QString rutaSalida = ventana->rutaSalida();
+        EXPECT_FALSE(rutaSalida.isEmpty());
+        bmp(std::filesystem::path(rutaSalida.toStdString()).filename().string(), 100, 50, 1);
         control<QPlainTextEdit>("Text3")->setPlainText(QStringLiteral("mensaje anterior"));
         return rutaSalida;
     }

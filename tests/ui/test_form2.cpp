@@ -53,13 +53,15 @@ TEST(Form2, ControlesEnSuSitio) {
         EXPECT_EQ(real.top(), diseno.top());
         EXPECT_EQ(real.height(), diseno.height());
         EXPECT_GE(real.width(), diseno.width());
+        // Just enough: a centred one grows by the same on both sides, one pixel more at most.
         if (real.width() > diseno.width()) {
-            EXPECT_EQ(real.width(), label->fontMetrics().horizontalAdvance(label->text()));
+            EXPECT_LE(real.width() - label->sizeHint().width(), 1);
         }
-        if (label->alignment() & Qt::AlignHCenter)
-            EXPECT_LE(std::abs(real.center().x() - diseno.center().x()), 1);
-        else
+        if (label->alignment() & Qt::AlignHCenter) {
+            EXPECT_EQ(real.left() + real.right(), diseno.left() + diseno.right()) << "its centre moved";
+        } else {
             EXPECT_EQ(real.left(), diseno.left());
+        }
     }
 }
 
