@@ -4,12 +4,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <gtest/gtest.h>
 
+#include "tests/ui/hijo.h"
 #include "ui/Form2.h"
+#include "ui/medidas.h"
 
 namespace {
+
+namespace prueba = teselas::prueba;
 
 using teselas::Form2;
 
@@ -31,16 +34,16 @@ const Control kControles[] = {
 };
 
 QRect enPixeles(const Control& c) {
-    return QRect(c.izquierda / 15, c.arriba / 15, c.ancho / 15, c.alto / 15);
+    return teselas::enPixeles(c.izquierda, c.arriba, c.ancho, c.alto);
 }
 
 TEST(Form2, ControlesEnSuSitio) {
     Form2 ventana(nullptr);
     for (const Control& c : kControles) {
         SCOPED_TRACE(c.nombre);
-        auto* w = ventana.findChild<QWidget*>(QLatin1String(c.nombre));
+        auto* w = prueba::hijo<QWidget>(ventana, c.nombre);
         ASSERT_NE(w, nullptr);
-        QWidget* esperado = c.contenedor ? ventana.findChild<QWidget*>(QLatin1String(c.contenedor)) : &ventana;
+        QWidget* esperado = c.contenedor ? prueba::hijo<QWidget>(ventana, c.contenedor) : &ventana;
         EXPECT_EQ(w->parentWidget(), esperado);
         const QRect diseno = enPixeles(c);
         auto* label = qobject_cast<QLabel*>(w);
@@ -67,27 +70,27 @@ TEST(Form2, ControlesEnSuSitio) {
 
 TEST(Form2, TextosQueCabenYSinNombresDePersonas) {
     Form2 ventana(nullptr);
-    EXPECT_EQ(ventana.findChild<QLabel*>("Label2")->text(), QString::fromUtf8("versión 1.0"));
-    EXPECT_EQ(ventana.findChild<QPushButton*>("Command1")->text(), "Aceptar");
-    EXPECT_EQ(ventana.findChild<QPushButton*>("Command1")->accessibleName(), "Aceptar");
-    EXPECT_EQ(ventana.findChild<QGroupBox*>("Frame1")->title(), "Realizado por");
-    EXPECT_TRUE(ventana.findChild<QGroupBox*>("Frame2")->title().isEmpty());
-    EXPECT_TRUE(ventana.findChild<QGroupBox*>("Frame3")->title().isEmpty());
-    const QString titulo = ventana.findChild<QLabel*>("Label1")->text() + " " +
-                           ventana.findChild<QLabel*>("Label8")->text();
+    EXPECT_EQ(prueba::hijo<QLabel>(ventana, "Label2")->text(), QString::fromUtf8("versión 1.0"));
+    EXPECT_EQ(prueba::hijo<QPushButton>(ventana, "Command1")->text(), "Aceptar");
+    EXPECT_EQ(prueba::hijo<QPushButton>(ventana, "Command1")->accessibleName(), "Aceptar");
+    EXPECT_EQ(prueba::hijo<QGroupBox>(ventana, "Frame1")->title(), "Realizado por");
+    EXPECT_TRUE(prueba::hijo<QGroupBox>(ventana, "Frame2")->title().isEmpty());
+    EXPECT_TRUE(prueba::hijo<QGroupBox>(ventana, "Frame3")->title().isEmpty());
+    const QString titulo = prueba::hijo<QLabel>(ventana, "Label1")->text() + " " +
+                           prueba::hijo<QLabel>(ventana, "Label8")->text();
     EXPECT_TRUE(titulo.startsWith("Teselas")) << titulo.toStdString();
     for (const char* nombre : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8"}) {
         SCOPED_TRACE(nombre);
-        auto* label = ventana.findChild<QLabel*>(QLatin1String(nombre));
+        auto* label = prueba::hijo<QLabel>(ventana, nombre);
         ASSERT_FALSE(label->text().isEmpty());
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
         EXPECT_EQ(label->font().pointSizeF(), 8.25);
         EXPECT_FALSE(label->font().bold());
     }
     // The three credit lines step down from right to left.
-    const int x5 = ventana.findChild<QLabel*>("Label5")->x();
-    const int x6 = ventana.findChild<QLabel*>("Label6")->x();
-    const int x7 = ventana.findChild<QLabel*>("Label7")->x();
+    const int x5 = prueba::hijo<QLabel>(ventana, "Label5")->x();
+    const int x6 = prueba::hijo<QLabel>(ventana, "Label6")->x();
+    const int x7 = prueba::hijo<QLabel>(ventana, "Label7")->x();
     EXPECT_GT(x5, x6);
     EXPECT_GT(x6, x7);
 }
@@ -103,7 +106,7 @@ TEST(Form2, VentanaFijaModalConTituloEIcono) {
     EXPECT_FALSE(ventana.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(ventana.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(ventana.windowFlags() & Qt::WindowCloseButtonHint);
-    const QPixmap dibujo = ventana.findChild<QLabel*>("Image1")->pixmap();
+    const QPixmap dibujo = prueba::hijo<QLabel>(ventana, "Image1")->pixmap();
     ASSERT_FALSE(dibujo.isNull());
     EXPECT_EQ(dibujo.deviceIndependentSize().toSize(), QSize(81, 97));
 }
@@ -111,13 +114,12 @@ TEST(Form2, VentanaFijaModalConTituloEIcono) {
 TEST(Form2, AceptarTieneElFocoYCierra) {
     Form2 ventana(nullptr);
     ventana.show();
-    QApplication::processEvents();
-    auto* aceptar = ventana.findChild<QPushButton*>("Command1");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    auto* aceptar = prueba::hijo<QPushButton>(ventana, "Command1");
     EXPECT_EQ(ventana.focusWidget(), aceptar);
     EXPECT_TRUE(aceptar->isDefault());
     EXPECT_NE(ventana.windowModality(), Qt::NonModal);
-    QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(aceptar, &intro);
+    QTest::keyClick(aceptar, Qt::Key_Return);
     EXPECT_FALSE(ventana.isVisible());
     EXPECT_EQ(ventana.result(), QDialog::Accepted);
 }
@@ -127,13 +129,13 @@ TEST(Form2, CadaAperturaSeVeIgual) {
     for (int vez = 0; vez < 2; ++vez) {
         Form2 ventana(nullptr);
         ventana.show();
-        QApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
         const QImage imagen = ventana.grab().toImage();
         if (vez == 0)
             primera = imagen;
         else
             EXPECT_EQ(imagen, primera);
-        ventana.findChild<QPushButton*>("Command1")->click();
+        prueba::hijo<QPushButton>(ventana, "Command1")->click();
     }
 }
 
