@@ -4,6 +4,8 @@
 // own texts in the engine's headers.
 #include <QString>
 
+#include "teselas_version.h"
+
 namespace teselas::textosVentana {
 
 inline QString aTexto(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -88,7 +90,7 @@ inline constexpr const char* kZoomPequena =
 inline constexpr const char* kAceptar = "Aceptar";
 inline constexpr const char* kMensajesOcultos = "Teselas: mensajes ocultos";
 inline constexpr const char* kEnMosaicos = "en mosaicos";
-inline constexpr const char* kVersion = "versión 1.0";
+inline constexpr const char* kVersion = "versión " TESELAS_VERSION;
 inline constexpr const char* kEquipo = "Equipo Teselas";
 inline constexpr const char* kRealizadoPor = "Realizado por";
 inline constexpr const char* kDisenoYDibujos = "Diseño y dibujos";

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "teselas_version.h"
+#include "tests/support/ejecuta.h"
 #include "tests/ui/hijo.h"
 #include "ui/Form2.h"
 #include "ui/medidas.h"
@@ -70,7 +72,7 @@ TEST(Form2, ControlesEnSuSitio) {
 
 TEST(Form2, TextosQueCabenYSinNombresDePersonas) {
     Form2 ventana(nullptr);
-    EXPECT_EQ(prueba::hijo<QLabel>(ventana, "Label2")->text(), QString::fromUtf8("versión 1.0"));
+    EXPECT_EQ(prueba::hijo<QLabel>(ventana, "Label2")->text(), QString::fromUtf8("versión " TESELAS_VERSION));
     EXPECT_EQ(prueba::hijo<QPushButton>(ventana, "Command1")->text(), "Aceptar");
     EXPECT_EQ(prueba::hijo<QPushButton>(ventana, "Command1")->accessibleName(), "Aceptar");
     EXPECT_EQ(prueba::hijo<QGroupBox>(ventana, "Frame1")->title(), "Realizado por");
@@ -137,6 +139,14 @@ TEST(Form2, CadaAperturaSeVeIgual) {
             EXPECT_EQ(imagen, primera);
         prueba::hijo<QPushButton>(ventana, "Command1")->click();
     }
+}
+
+// The version the About window shows is the program's: the one `teselas --version` prints.
+TEST(Version, TeselasVersionLaImprimeYTermina) {
+    const prueba::Salida salida = prueba::ejecuta(TESELAS_APP, {"--version"});
+    EXPECT_EQ(salida.codigo, 0);
+    EXPECT_EQ(salida.out, "teselas " TESELAS_VERSION "\n");
+    EXPECT_EQ(salida.err, "");
 }
 
 }  // namespace
