@@ -3,13 +3,10 @@
 #include <QMainWindow>
 #include <QString>
 
-class QAction;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMimeData;
 class QPlainTextEdit;
-class QPushButton;
 
 namespace teselas {
 
@@ -40,6 +37,7 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private slots:
+    // Connected by name (conectaManejadores).
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
@@ -54,8 +52,6 @@ private slots:
     void Text1_Change();
 
 private:
-    friend class Form1Prueba;
-
     void construyeControles();
     void construyeMenu();
 
@@ -87,53 +83,12 @@ private:
     QString rutaSalida_;
     QString tagImage2_;
 
-    QGroupBox* Frame1 = nullptr;
-    QGroupBox* Frame2 = nullptr;
-    QGroupBox* Frame3 = nullptr;
-    QGroupBox* Frame4 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* Label10 = nullptr;
-    QLabel* Label11 = nullptr;
-    QLabel* Label12 = nullptr;
-    QLabel* Label13 = nullptr;
-    QLabel* Label14 = nullptr;
-    QLabel* Label15 = nullptr;
-    QLabel* Label16 = nullptr;
-    QLabel* Label17 = nullptr;
-    QLabel* Label18 = nullptr;
-    QLabel* Label19 = nullptr;
-    QLabel* Label20 = nullptr;
-    QLabel* Label21 = nullptr;
-    QLabel* Label22 = nullptr;
-    QLabel* Label23 = nullptr;
-    QWidget* Picture1 = nullptr;
-    QWidget* Picture2 = nullptr;
+    // The controls the handlers use; the others are reached by name.
+    QLabel *Label4 = nullptr, *Label7 = nullptr, *Label10 = nullptr, *Label13 = nullptr;
+    QLabel *Image1 = nullptr, *Image2 = nullptr, *Image3 = nullptr;
     CuadroProgreso* Picture3 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* Image2 = nullptr;
-    QLabel* Image3 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QPushButton* Command5 = nullptr;
-    QPushButton* Command6 = nullptr;
-    QPushButton* Command7 = nullptr;
-    QPlainTextEdit* Text1 = nullptr;
+    QPlainTextEdit *Text1 = nullptr, *Text3 = nullptr;
     QLineEdit* Text2 = nullptr;
-    QPlainTextEdit* Text3 = nullptr;
-    QAction* menuAbrirArch = nullptr;
-    QAction* menuArchGuardar = nullptr;
-    QAction* menuArchcSep1 = nullptr;
-    QAction* menuArchSal = nullptr;
-    QAction* menuAcercaDe = nullptr;
 };
 
 }  // namespace teselas

@@ -1,9 +1,6 @@
 #include "ui/Form3.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QFrame>
-#include <QIcon>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
@@ -14,14 +11,17 @@
 #include <cmath>
 
 #include "bitmap/cabecera.h"
+#include "ui/bordeTexto.h"
+#include "ui/controles.h"
 #include "ui/medidas.h"
 #include "ui/recursos.h"
+#include "ui/textos.h"
 
 namespace teselas {
 
 namespace {
 
-constexpr int kTwips = Form3::kTwipsPorPixel;
+using namespace textosVentana;
 
 // Design layout, in twips.
 constexpr int kClienteAncho = 15105, kClienteAlto = 10635;
@@ -38,49 +38,23 @@ bool demasiadoGrande(qint64 ancho, qint64 alto) {
 }  // namespace
 
 Form3::Form3(const QString& rutaImagen, QWidget* parent) : QDialog(parent), rutaImagen_(rutaImagen) {
-    registraRecursos();
-    setObjectName(QStringLiteral("Form3"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(QStringLiteral("Zoom"));
-    setWindowIcon(QIcon(QString::fromLatin1(recursos::kOjo)));
-    setFont(fuenteDiseno(8.25));
-    setModal(true);
+    preparaDialogo(this, "Form3", aTexto(kTituloZoom), recursos::kOjo);
     setGeometry(enPixeles(45, 135, kClienteAncho, kClienteAlto));
 
-    // Created first so that it is first in the tab order and takes the focus.
-    Command1 = new QPushButton(QStringLiteral("Cerrar"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setAccessibleName(QStringLiteral("Cerrar"));
-    Command1->setGeometry(enPixeles(6960, 9960, 1935, 495));
+    // Cerrar first, so that it is first in the tab order and takes the focus.
+    const Control controles[] = {
+        {Tipo::Boton, "Command1", nullptr, {6960, 9960, 1935, 495}, kCerrar, {},
+         {.destino = Command1, .nombreAccesible = kCerrar}},
+        {Tipo::Visor, "Picture1", nullptr, {kVisorIzquierda, kVisorArriba, kVisorAncho, kVisorAlto}, nullptr, {},
+         {.destino = Picture1}},
+        {Tipo::DibujoNatural, "Image1", "Picture1", {}, nullptr, {}, {.destino = Image1}},
+        {Tipo::BarraVertical, "VScroll1", nullptr, {14640, 0, kGrosorBarra, 9495}, nullptr, {},
+         {.destino = VScroll1, .nombreAccesible = kDesplazamientoVertical}},
+        {Tipo::BarraHorizontal, "HScroll1", nullptr, {240, 9480, 14415, kGrosorBarra}, nullptr, {},
+         {.destino = HScroll1, .nombreAccesible = kDesplazamientoHorizontal}},
+    };
+    construyeControles(this, controles);
     Command1->setDefault(true);
-    connect(Command1, &QPushButton::clicked, this, &Form3::Command1_Click);
-
-    // A plain widget clips its children; the dark background only shows when there is
-    // no picture to cover it.
-    auto* visor = new QFrame(this);
-    visor->setFrameShape(QFrame::NoFrame);
-    visor->setAutoFillBackground(true);
-    visor->setBackgroundRole(QPalette::Dark);
-    Picture1 = visor;
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(enPixeles(kVisorIzquierda, kVisorArriba, kVisorAncho, kVisorAlto));
-
-    Image1 = new QLabel(Picture1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setScaledContents(false);
-    Image1->move(0, 0);
-
-    VScroll1 = new QScrollBar(Qt::Vertical, this);
-    VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    VScroll1->setAccessibleName(QStringLiteral("Desplazamiento vertical"));
-    VScroll1->setGeometry(enPixeles(14640, 0, kGrosorBarra, 9495));
-    HScroll1 = new QScrollBar(Qt::Horizontal, this);
-    HScroll1->setObjectName(QStringLiteral("HScroll1"));
-    HScroll1->setAccessibleName(QStringLiteral("Desplazamiento horizontal"));
-    HScroll1->setGeometry(enPixeles(240, 9480, 14415, kGrosorBarra));
     for (QScrollBar* barra : {VScroll1, HScroll1}) {
         barra->setFocusPolicy(Qt::StrongFocus);
         barra->setRange(0, 0);
@@ -88,8 +62,7 @@ Form3::Form3(const QString& rutaImagen, QWidget* parent) : QDialog(parent), ruta
     }
     // The picture follows the thumb while it is dragged: the values are the same as if it
     // only moved on release, and the user sees where the drag is going.
-    connect(HScroll1, &QScrollBar::valueChanged, this, &Form3::HScroll1_Change);
-    connect(VScroll1, &QScrollBar::valueChanged, this, &Form3::VScroll1_Change);
+    conectaManejadores(this);
 
     Form_Load();
     Command1->setFocus(Qt::OtherFocusReason);
@@ -97,9 +70,9 @@ Form3::Form3(const QString& rutaImagen, QWidget* parent) : QDialog(parent), ruta
 
 void Form3::Form_Load() {
     // The size comes from the header, before anything is decoded.
-    const CabeceraBMP cabecera = leeCabecera(QFile::encodeName(rutaImagen_).toStdString());
+    const CabeceraBMP cabecera = leeCabecera(enDisco(rutaImagen_));
     if (cabecera.estado == EstadoCabecera::Correcta && demasiadoGrande(cabecera.ancho, cabecera.alto)) {
-        muestraAviso(QStringLiteral("La imagen es demasiado grande para verla en el zoom."));
+        muestraAviso(aTexto(kZoomDemasiadoGrande));
         return;
     }
     QImageReader lector(rutaImagen_);
@@ -113,8 +86,7 @@ void Form3::Form_Load() {
     if (!imagen.isNull() && !demasiadoGrande(imagen.width(), imagen.height()))
         dibujo = QPixmap::fromImage(imagen);
     if (dibujo.isNull()) {
-        muestraAviso(QStringLiteral("No se puede leer la imagen %1.")
-                         .arg(QFileInfo(rutaImagen_).fileName()));
+        muestraAviso(aTexto(kZoomIlegible).arg(QFileInfo(rutaImagen_).fileName()));
         return;
     }
     imagenCargada_ = true;
@@ -122,18 +94,18 @@ void Form3::Form_Load() {
     Image1->setGeometry(0, 0, dibujo.width(), dibujo.height());
 
     // All lengths below in twips; a picture of w x h pixels measures 15w x 15h.
-    const int altoImagen = dibujo.height() * kTwips;
-    const int anchoImagen = dibujo.width() * kTwips;
+    const int altoImagen = dibujo.height() * kTwipsPorPixel;
+    const int anchoImagen = dibujo.width() * kTwipsPorPixel;
     int visorAlto = kVisorAlto;
     int visorAncho = kVisorAncho;
     int ventanaAlto = kClienteAlto + kMarcoAltoTwips;
     int ventanaAncho = kClienteAncho + kMarcoAnchoTwips;
     QPoint cerrar = Command1->pos();
 
-    VScroll1->setRange(0, std::max(0, (altoImagen - visorAlto) / kTwips));
-    HScroll1->setRange(0, std::max(0, (anchoImagen - visorAncho) / kTwips));
-    VScroll1->setPageStep(visorAlto / kTwips);
-    HScroll1->setPageStep(visorAncho / kTwips);
+    VScroll1->setRange(0, std::max(0, (altoImagen - visorAlto) / kTwipsPorPixel));
+    HScroll1->setRange(0, std::max(0, (anchoImagen - visorAncho) / kTwipsPorPixel));
+    VScroll1->setPageStep(visorAlto / kTwipsPorPixel);
+    HScroll1->setPageStep(visorAncho / kTwipsPorPixel);
 
     if (altoImagen > visorAlto) {
         VScroll1->setVisible(true);

@@ -18,7 +18,6 @@ public:
     // rutaImagen: the file whose picture the output pane shows.
     Form3(const QString& rutaImagen, QWidget* parent);
 
-    static constexpr int kTwipsPorPixel = teselas::kTwipsPorPixel;
     // The window sizes of the fitting rules are outer sizes. The parts that are not
     // client area are taken as a 4-pixel border on every side and a 20-pixel title bar.
     static constexpr int kMarcoAnchoTwips = 8 * kTwipsPorPixel;
@@ -29,11 +28,14 @@ public:
     // False when the file could not be shown; the viewport then stays empty at its design size.
     bool imagenCargada() const { return imagenCargada_; }
 
-private:
-    void Form_Load();
+private slots:
+    // Connected by name (conectaManejadores).
     void HScroll1_Change();
     void VScroll1_Change();
     void Command1_Click();
+
+private:
+    void Form_Load();
     void muestraAviso(const QString& texto);
 
     QString rutaImagen_;
@@ -42,8 +44,7 @@ private:
     QPushButton* Command1 = nullptr;
     QWidget* Picture1 = nullptr;
     QLabel* Image1 = nullptr;
-    QScrollBar* VScroll1 = nullptr;
-    QScrollBar* HScroll1 = nullptr;
+    QScrollBar *VScroll1 = nullptr, *HScroll1 = nullptr;
 };
 
 }  // namespace teselas

@@ -21,18 +21,12 @@
 #include "ui/Dialogos.h"
 #include "ui/Form1.h"
 #include "ui/bordeTexto.h"
+#include "ui/textos.h"
 
 namespace teselas {
 namespace {
 
-const QString kFiltroBMP = QStringLiteral("Archivos de mapas de bits (*.bmp) (*.bmp)");
-const QString kTituloGuardar = QStringLiteral("Guardar imagen");
-const QString kTituloDialogoGuardar = QStringLiteral("Guardar el fichero");
-const QString kGuardarSinSalida = QStringLiteral("No puede guardar un archivo que no existe.");
-const QString kTituloTrasladar = QStringLiteral("Trasladar imagen");
-const QString kNadaQueTrasladar = QStringLiteral("No hay ninguna imagen que trasladar de ventana.");
-const QString kSalidaIlegible = QStringLiteral(
-    "No se puede cargar la imagen codificada: el archivo ya no existe o está dañado.");
+using namespace textosVentana;
 
 // Every n-th pixel of a picture, by rows and columns. Qt's own fast scaling works in
 // 16.16 fixed point and garbles pictures wider or taller than 32767 pixels.
@@ -98,7 +92,7 @@ bool cargaEnPanel(QLabel* panel, const QString& ruta) {
 
 void Form1::menuAbrirArch_Click() {
     preparaApertura();
-    const std::optional<QString> ruta = dialogos_.pideArchivoAbrir(this, kFiltroBMP);
+    const std::optional<QString> ruta = dialogos_.pideArchivoAbrir(this, aTexto(kFiltroBMP));
     if (!ruta || ruta->isEmpty()) return;
     cargaBase(*ruta);
 }
@@ -167,11 +161,11 @@ void Form1::borraSalida() {
 
 void Form1::menuArchGuardar_Click() {
     if (rutaSalida_.isEmpty()) {
-        dialogos_.mensaje(this, kGuardarSinSalida, kTituloGuardar, Dialogos::Icono::Exclamacion);
+        dialogos_.mensaje(this, aTexto(kGuardarSinSalida), aTexto(kTituloGuardar), Dialogos::Icono::Exclamacion);
         return;
     }
     const std::optional<QString> destino =
-        dialogos_.pideArchivoGuardar(this, kTituloDialogoGuardar, rutaSalida_, kFiltroBMP);
+        dialogos_.pideArchivoGuardar(this, aTexto(kTituloDialogoGuardar), rutaSalida_, aTexto(kFiltroBMP));
     if (!destino || destino->isEmpty()) return;
     // The bytes of the output file itself, so the copy decodes like the original.
     copiaArchivoSeguro(enDisco(rutaSalida_), enDisco(*destino));
@@ -202,12 +196,12 @@ void Form1::Command5_Click() {
 
 void Form1::Command7_Click() {
     if (tagImage2_.isEmpty()) {
-        dialogos_.mensaje(this, kNadaQueTrasladar, kTituloTrasladar, Dialogos::Icono::Exclamacion);
+        dialogos_.mensaje(this, aTexto(kNadaQueTrasladar), aTexto(kTituloTrasladar), Dialogos::Icono::Exclamacion);
         return;
     }
     // Loaded first: a file that can no longer be shown leaves both panes as they were.
     if (!cargaEnPanel(Image1, rutaSalida_)) {
-        dialogos_.mensaje(this, kSalidaIlegible, kTituloTrasladar, Dialogos::Icono::Exclamacion);
+        dialogos_.mensaje(this, aTexto(kSalidaIlegible), aTexto(kTituloTrasladar), Dialogos::Icono::Exclamacion);
         return;
     }
     Image2->clear();

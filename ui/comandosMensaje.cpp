@@ -15,20 +15,15 @@
 #include "ui/Form3.h"
 #include "ui/bordeTexto.h"
 #include "ui/muestraProgreso.h"
+#include "ui/textos.h"
 
 namespace teselas {
 namespace {
 
-const QString kTituloZoomImagen = QStringLiteral("Zoom imagen");
-const QString kNadaQueAmpliar = QStringLiteral(
-    "No existe ninguna imagen en la ventana de Imagen Codificada. No se puede hacer un zoom a "
-    "la nada.");
-const QString kTituloZoom = QStringLiteral("Zoom");
+using namespace textosVentana;
+
 // Below this on both sides the whole picture already fits in the pane.
 constexpr qint64 kMinimoZoom = 100;
-const QString kZoomPequena = QStringLiteral(
-    "El zoom sólo está disponible para imágenes que midan al menos 100 pixels de alto o de "
-    "ancho.");
 
 QString desdeMotor(const char* texto) { return QString::fromUtf8(texto); }
 
@@ -131,12 +126,12 @@ void Form1::Command2_Click() {
 
 void Form1::Command3_Click() {
     if (rutaSalida_.isEmpty()) {
-        dialogos_.mensaje(this, kNadaQueAmpliar, kTituloZoomImagen, Dialogos::Icono::Exclamacion);
+        dialogos_.mensaje(this, aTexto(kNadaQueAmpliar), aTexto(kTituloZoomImagen), Dialogos::Icono::Exclamacion);
         return;
     }
     // An output has the size of the base image it was made from.
     if (leeValor(Label10) < kMinimoZoom && leeValor(Label7) < kMinimoZoom) {
-        dialogos_.mensaje(this, kZoomPequena, kTituloZoom, Dialogos::Icono::Informacion);
+        dialogos_.mensaje(this, aTexto(kZoomPequena), aTexto(kTituloZoom), Dialogos::Icono::Informacion);
         return;
     }
     Form3 zoom(tagImage2_, this);

@@ -14,6 +14,7 @@
 
 #include "ui/CuadroProgreso.h"
 #include "ui/Form2.h"
+#include "ui/medidas.h"
 
 namespace teselas {
 namespace {
@@ -53,7 +54,7 @@ using Form1Ventana = Form1Prueba;
 
 TEST_F(Form1Ventana, CadaControlEnSuSitioYLaVentanaDeTamanoFijo) {
     ventana->show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
     EXPECT_EQ(ventana->centralWidget()->size(), QSize(991, 695));
     EXPECT_EQ(ventana->minimumSize(), ventana->maximumSize());
     EXPECT_GT(ventana->height(), 695) << "the menu bar sits above the client area";
@@ -64,7 +65,8 @@ TEST_F(Form1Ventana, CadaControlEnSuSitioYLaVentanaDeTamanoFijo) {
         ASSERT_NE(w, nullptr);
         const QWidget* contenedor = c.contenedor ? control(c.contenedor) : ventana->centralWidget();
         EXPECT_EQ(w->parentWidget(), contenedor);
-        const QRect disenado(c.izquierda / 15, c.arriba / 15, c.ancho / 15, c.alto / 15);
+        const QRect disenado(c.izquierda / kTwipsPorPixel, c.arriba / kTwipsPorPixel, c.ancho / kTwipsPorPixel,
+                             c.alto / kTwipsPorPixel);
         EXPECT_EQ(w->pos(), disenado.topLeft());
         EXPECT_EQ(w->height(), disenado.height());
         // A caption may grow to the right when the fallback font is wider than the
@@ -110,7 +112,7 @@ void compruebaLegible(QWidget* contenedor) {
 
 TEST_F(Form1Ventana, NadaSeSolapaNiQuedaCortado) {
     ventana->show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
     compruebaLegible(ventana->centralWidget());
 }
 
@@ -312,8 +314,7 @@ TEST_F(Form1Ventana, AcercaDeSeAbreModalSobreLaVentana) {
         EXPECT_NE(visto, nullptr);
         EXPECT_TRUE(modal);
         // Unloaded when it closes.
-        QApplication::processEvents();
-        EXPECT_TRUE(ventana->findChildren<Form2*>().isEmpty());
+        ESPERA_QUE(ventana->findChildren<Form2*>().isEmpty());
     }
 }
 
@@ -348,12 +349,12 @@ TEST_F(Form1Texto, BorrarDevuelveLosContadores) {
     auto* texto1 = control<QPlainTextEdit>("Text1");
     teclea(texto1, QStringLiteral("ab\n"));
     ASSERT_EQ(textoCaja("Text2"), QStringLiteral("4"));
-    tecla(texto1, Qt::Key_Backspace);  // the line break goes as one key press, two characters
+    QTest::keyClick(texto1, Qt::Key_Backspace);  // the line break goes as one key press, two characters
     EXPECT_EQ(textoCaja("Text2"), QStringLiteral("2"));
     EXPECT_EQ(texto("Label13"), QStringLiteral("192"));
 
-    tecla(texto1, Qt::Key_A, Qt::ControlModifier);
-    tecla(texto1, Qt::Key_Delete);
+    QTest::keyClick(texto1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(texto1, Qt::Key_Delete);
     EXPECT_EQ(texto1->toPlainText(), QString());
     EXPECT_EQ(textoCaja("Text2"), QStringLiteral("0"));
     EXPECT_EQ(texto("Label13"), QStringLiteral("0"));

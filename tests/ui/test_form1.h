@@ -2,7 +2,6 @@
 // A main window with fake dialogs in a temporary folder, and the moves a user makes.
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -16,6 +15,7 @@
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
 #include "tests/ui/dialogos_falsos.h"
+#include "tests/ui/hijo.h"
 #include "ui/Form1.h"
 
 namespace teselas {
@@ -28,9 +28,7 @@ public:
 
     template <class T = QWidget>
     T* control(const char* nombre) const {
-        T* w = ventana->findChild<T*>(QString::fromLatin1(nombre));
-        EXPECT_NE(w, nullptr) << nombre;
-        return w;
+        return prueba::hijo<T>(*ventana, nombre);
     }
     QString texto(const char* etiqueta) const { return control<QLabel>(etiqueta)->text(); }
     QString textoCaja(const char* caja) const {
@@ -47,7 +45,7 @@ public:
         return dibujo.pixel(dibujo.width() / 2, dibujo.height() / 2);
     }
 
-    void elige(const char* accion) { ventana->findChild<QAction*>(QString::fromLatin1(accion))->trigger(); }
+    void elige(const char* accion) { control<QAction>(accion)->trigger(); }
     void pulsa(const char* boton) { control<QPushButton>(boton)->click(); }
     void abre(const QString& ruta) {
         dialogos.respuestasAbrir.push_back(ruta);
@@ -67,37 +65,41 @@ public:
         return escribe(nombre, prueba::construyeBMP(opciones, [bit](int32_t, int32_t) { return bit; }));
     }
 
-    // What an encode leaves behind: an output file beside the opened image (here all
-    // white, the base all black) shown in the encoded pane and a decoded text.
+    // What an encode leaves behind: an output file beside the opened image shown in the
+    // encoded pane and a decoded text. The file is then replaced by an all-white picture
+    // (the base is all black), so that a pane that loads it again shows which it is.
     QString simulaCodificacion() {
-        const std::filesystem::path base(ventana->rutaCompleta().toStdString());
-        const std::filesystem::path salida = std::filesystem::path(base).replace_extension(".tmp");
-        const QString rutaSalida = bmp(salida.filename().string(), 100, 50, 1);
-        ventana->ponSalida(rutaSalida);
+        control<QPlainTextEdit>("Text1")->setPlainText(QStringLiteral("a"));
+        pulsa("Command1");
+        const QString rutaSalida = ventana->rutaSalida();
+        EXPECT_FALSE(rutaSalida.isEmpty());
+        bmp(std::filesystem::path(rutaSalida.toStdString()).filename().string(), 100, 50, 1);
         control<QPlainTextEdit>("Text3")->setPlainText(QStringLiteral("mensaje anterior"));
         return rutaSalida;
     }
 
     static bool existe(const QString& ruta) { return std::filesystem::exists(ruta.toStdString()); }
 
-    // Typing as on a keyboard; "\n" is the Enter key.
+    // Typing as on a keyboard; "\n" is the Enter key. QTest types ASCII only: a letter
+    // such as "ñ" goes as the text of a key it does not know, as a keyboard layout sends it.
     static void teclea(QWidget* caja, const QString& texto) {
+        QString ascii;
+        const auto escribeAscii = [&] {
+            QTest::keyClicks(caja, ascii);
+            ascii.clear();
+        };
         for (const QChar c : texto) {
-            if (c == u'\n') {
-                tecla(caja, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-            } else {
-                const int codigo = c.isLetterOrNumber() && c.unicode() < 128 ? c.toUpper().unicode()
-                                                                            : int(Qt::Key_unknown);
-                tecla(caja, codigo, Qt::NoModifier, QString(c));
+            if (c.unicode() >= 32 && c.unicode() < 127) {
+                ascii += c;
+                continue;
             }
+            escribeAscii();
+            if (c == u'\n')
+                QTest::keyClick(caja, Qt::Key_Return);
+            else
+                QTest::sendKeyEvent(QTest::Click, caja, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
-    }
-    static void tecla(QWidget* caja, int codigo, Qt::KeyboardModifiers modificadores = Qt::NoModifier,
-                      const QString& texto = {}) {
-        QKeyEvent pulsada(QEvent::KeyPress, codigo, modificadores, texto);
-        QApplication::sendEvent(caja, &pulsada);
-        QKeyEvent soltada(QEvent::KeyRelease, codigo, modificadores, texto);
-        QApplication::sendEvent(caja, &soltada);
+        escribeAscii();
     }
 };
 

@@ -380,10 +380,9 @@ TEST_F(Form1Comandos, LimpiarImagenCodificadaBorraLaSalidaYElTextoOculto) {
 }
 
 TEST_F(Form1Comandos, UnaSalidaYaBorradaFueraSeOlvidaEnSilencio) {
-    abre(bmp("base.bmp", 100, 50));
     for (const char* orden : {"Command5", "Command4", "menuAbrirArch", "menuArchSal"}) {
         SCOPED_TRACE(orden);
-        if (ventana->rutaCompleta().isEmpty()) abre(bmp("base.bmp", 100, 50));
+        abre(bmp("base.bmp", 100, 50));
         const QString salida = simulaCodificacion();
         std::filesystem::remove(salida.toStdString());
         if (std::string_view(orden).starts_with("menu"))

@@ -146,7 +146,7 @@ public:
             EXPECT_EQ(ventanaZoom->parentWidget(), ventana.get());
             EXPECT_TRUE(ventanaZoom->isModal());
             if (mira) mira(*ventanaZoom);
-            ventanaZoom->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+            prueba::hijo<QPushButton>(*ventanaZoom, "Command1")->click();
         });
         cierre.start(0);
         pulsa("Command3");
@@ -239,7 +239,7 @@ TEST_F(Form1Camino, AbrirTeclearCodificarTrasladarYDecodificar) {
 
 TEST_F(Form1Camino, CodificarDosVecesBorraLaPrimeraSalidaAntesDelRecorrido) {
     ventana->show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
     abreAleatoria("foto.bmp", 64, 64);
     ponMensaje(QStringLiteral("primero"));
     pulsa("Command1");
@@ -582,7 +582,7 @@ using Form1Progreso = Form1Mensajes;
 // each new percentage, under a busy cursor, and no input is taken meanwhile.
 TEST_F(Form1Progreso, LaBarraAvanzaDuranteElRecorridoYNadaMasSeAtiende) {
     ventana->show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
     // 201 full bands: every percentage from 0 to 100.
     abreAleatoria("alta.bmp", 8, 8 * 201 + 3);
     ponMensaje(QStringLiteral("alto"));
@@ -614,8 +614,7 @@ TEST_F(Form1Progreso, LaBarraAvanzaDuranteElRecorridoYNadaMasSeAtiende) {
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         esperaCien(*progreso());
         // The key pressed meanwhile is handled once the command is over.
-        QApplication::processEvents();
-        EXPECT_EQ(texto1->toPlainText(), QStringLiteral("altox"));
+        ESPERA_IGUAL(texto1->toPlainText(), QStringLiteral("altox"));
         texto1->setPlainText(QStringLiteral("alto"));
     }
     EXPECT_EQ(textoCaja("Text3"), QStringLiteral("alto"));
@@ -676,10 +675,10 @@ TEST_P(Form1ZoomTamanos, AbreSoloSiUnLadoLlegaACienYSeAjusta) {
 
     const bool abierta = zoom([&](Form3& z) {
         EXPECT_TRUE(z.imagenCargada());
-        auto* dibujo = z.findChild<QLabel*>(QStringLiteral("Image1"));
-        auto* visor = z.findChild<QWidget*>(QStringLiteral("Picture1"));
-        auto* horizontal = z.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
-        auto* vertical = z.findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+        auto* dibujo = prueba::hijo<QLabel>(z, "Image1");
+        auto* visor = prueba::hijo<QWidget>(z, "Picture1");
+        auto* horizontal = prueba::hijo<QScrollBar>(z, "HScroll1");
+        auto* vertical = prueba::hijo<QScrollBar>(z, "VScroll1");
         EXPECT_EQ(dibujo->size(), QSize(caso.ancho, caso.alto)) << "natural size";
         EXPECT_EQ(horizontal->isVisible(), caso.barraHorizontal);
         EXPECT_EQ(vertical->isVisible(), caso.barraVertical);

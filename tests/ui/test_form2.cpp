@@ -4,12 +4,17 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <gtest/gtest.h>
 
+#include "teselas_version.h"
+#include "tests/support/ejecuta.h"
+#include "tests/ui/hijo.h"
 #include "ui/Form2.h"
+#include "ui/medidas.h"
 
 namespace {
+
+namespace prueba = teselas::prueba;
 
 using teselas::Form2;
 
@@ -31,16 +36,16 @@ const Control kControles[] = {
 };
 
 QRect enPixeles(const Control& c) {
-    return QRect(c.izquierda / 15, c.arriba / 15, c.ancho / 15, c.alto / 15);
+    return teselas::enPixeles(c.izquierda, c.arriba, c.ancho, c.alto);
 }
 
 TEST(Form2, ControlesEnSuSitio) {
     Form2 ventana(nullptr);
     for (const Control& c : kControles) {
         SCOPED_TRACE(c.nombre);
-        auto* w = ventana.findChild<QWidget*>(QLatin1String(c.nombre));
+        auto* w = prueba::hijo<QWidget>(ventana, c.nombre);
         ASSERT_NE(w, nullptr);
-        QWidget* esperado = c.contenedor ? ventana.findChild<QWidget*>(QLatin1String(c.contenedor)) : &ventana;
+        QWidget* esperado = c.contenedor ? prueba::hijo<QWidget>(ventana, c.contenedor) : &ventana;
         EXPECT_EQ(w->parentWidget(), esperado);
         const QRect diseno = enPixeles(c);
         auto* label = qobject_cast<QLabel*>(w);
@@ -53,39 +58,41 @@ TEST(Form2, ControlesEnSuSitio) {
         EXPECT_EQ(real.top(), diseno.top());
         EXPECT_EQ(real.height(), diseno.height());
         EXPECT_GE(real.width(), diseno.width());
+        // Just enough: a centred one grows by the same on both sides, one pixel more at most.
         if (real.width() > diseno.width()) {
-            EXPECT_EQ(real.width(), label->fontMetrics().horizontalAdvance(label->text()));
+            EXPECT_LE(real.width() - label->sizeHint().width(), 1);
         }
-        if (label->alignment() & Qt::AlignHCenter)
-            EXPECT_LE(std::abs(real.center().x() - diseno.center().x()), 1);
-        else
+        if (label->alignment() & Qt::AlignHCenter) {
+            EXPECT_EQ(real.left() + real.right(), diseno.left() + diseno.right()) << "its centre moved";
+        } else {
             EXPECT_EQ(real.left(), diseno.left());
+        }
     }
 }
 
 TEST(Form2, TextosQueCabenYSinNombresDePersonas) {
     Form2 ventana(nullptr);
-    EXPECT_EQ(ventana.findChild<QLabel*>("Label2")->text(), QString::fromUtf8("versión 1.0"));
-    EXPECT_EQ(ventana.findChild<QPushButton*>("Command1")->text(), "Aceptar");
-    EXPECT_EQ(ventana.findChild<QPushButton*>("Command1")->accessibleName(), "Aceptar");
-    EXPECT_EQ(ventana.findChild<QGroupBox*>("Frame1")->title(), "Realizado por");
-    EXPECT_TRUE(ventana.findChild<QGroupBox*>("Frame2")->title().isEmpty());
-    EXPECT_TRUE(ventana.findChild<QGroupBox*>("Frame3")->title().isEmpty());
-    const QString titulo = ventana.findChild<QLabel*>("Label1")->text() + " " +
-                           ventana.findChild<QLabel*>("Label8")->text();
+    EXPECT_EQ(prueba::hijo<QLabel>(ventana, "Label2")->text(), QString::fromUtf8("versión " TESELAS_VERSION));
+    EXPECT_EQ(prueba::hijo<QPushButton>(ventana, "Command1")->text(), "Aceptar");
+    EXPECT_EQ(prueba::hijo<QPushButton>(ventana, "Command1")->accessibleName(), "Aceptar");
+    EXPECT_EQ(prueba::hijo<QGroupBox>(ventana, "Frame1")->title(), "Realizado por");
+    EXPECT_TRUE(prueba::hijo<QGroupBox>(ventana, "Frame2")->title().isEmpty());
+    EXPECT_TRUE(prueba::hijo<QGroupBox>(ventana, "Frame3")->title().isEmpty());
+    const QString titulo = prueba::hijo<QLabel>(ventana, "Label1")->text() + " " +
+                           prueba::hijo<QLabel>(ventana, "Label8")->text();
     EXPECT_TRUE(titulo.startsWith("Teselas")) << titulo.toStdString();
     for (const char* nombre : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8"}) {
         SCOPED_TRACE(nombre);
-        auto* label = ventana.findChild<QLabel*>(QLatin1String(nombre));
+        auto* label = prueba::hijo<QLabel>(ventana, nombre);
         ASSERT_FALSE(label->text().isEmpty());
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
         EXPECT_EQ(label->font().pointSizeF(), 8.25);
         EXPECT_FALSE(label->font().bold());
     }
     // The three credit lines step down from right to left.
-    const int x5 = ventana.findChild<QLabel*>("Label5")->x();
-    const int x6 = ventana.findChild<QLabel*>("Label6")->x();
-    const int x7 = ventana.findChild<QLabel*>("Label7")->x();
+    const int x5 = prueba::hijo<QLabel>(ventana, "Label5")->x();
+    const int x6 = prueba::hijo<QLabel>(ventana, "Label6")->x();
+    const int x7 = prueba::hijo<QLabel>(ventana, "Label7")->x();
     EXPECT_GT(x5, x6);
     EXPECT_GT(x6, x7);
 }
@@ -101,7 +108,7 @@ TEST(Form2, VentanaFijaModalConTituloEIcono) {
     EXPECT_FALSE(ventana.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(ventana.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(ventana.windowFlags() & Qt::WindowCloseButtonHint);
-    const QPixmap dibujo = ventana.findChild<QLabel*>("Image1")->pixmap();
+    const QPixmap dibujo = prueba::hijo<QLabel>(ventana, "Image1")->pixmap();
     ASSERT_FALSE(dibujo.isNull());
     EXPECT_EQ(dibujo.deviceIndependentSize().toSize(), QSize(81, 97));
 }
@@ -109,13 +116,12 @@ TEST(Form2, VentanaFijaModalConTituloEIcono) {
 TEST(Form2, AceptarTieneElFocoYCierra) {
     Form2 ventana(nullptr);
     ventana.show();
-    QApplication::processEvents();
-    auto* aceptar = ventana.findChild<QPushButton*>("Command1");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    auto* aceptar = prueba::hijo<QPushButton>(ventana, "Command1");
     EXPECT_EQ(ventana.focusWidget(), aceptar);
     EXPECT_TRUE(aceptar->isDefault());
     EXPECT_NE(ventana.windowModality(), Qt::NonModal);
-    QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(aceptar, &intro);
+    QTest::keyClick(aceptar, Qt::Key_Return);
     EXPECT_FALSE(ventana.isVisible());
     EXPECT_EQ(ventana.result(), QDialog::Accepted);
 }
@@ -125,14 +131,22 @@ TEST(Form2, CadaAperturaSeVeIgual) {
     for (int vez = 0; vez < 2; ++vez) {
         Form2 ventana(nullptr);
         ventana.show();
-        QApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
         const QImage imagen = ventana.grab().toImage();
         if (vez == 0)
             primera = imagen;
         else
             EXPECT_EQ(imagen, primera);
-        ventana.findChild<QPushButton*>("Command1")->click();
+        prueba::hijo<QPushButton>(ventana, "Command1")->click();
     }
+}
+
+// The version the About window shows is the program's: the one `teselas --version` prints.
+TEST(Version, TeselasVersionLaImprimeYTermina) {
+    const prueba::Salida salida = prueba::ejecuta(TESELAS_APP, {"--version"});
+    EXPECT_EQ(salida.codigo, 0);
+    EXPECT_EQ(salida.out, "teselas " TESELAS_VERSION "\n");
+    EXPECT_EQ(salida.err, "");
 }
 
 }  // namespace

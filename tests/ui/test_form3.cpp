@@ -10,11 +10,14 @@
 
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
+#include "tests/ui/hijo.h"
 #include "ui/Form3.h"
+#include "ui/medidas.h"
 
 namespace {
 
 using teselas::Form3;
+using teselas::kTwipsPorPixel;
 namespace prueba = teselas::prueba;
 
 // Design layout in pixels.
@@ -23,8 +26,8 @@ const QRect kVisorDiseno(16, 8, 969, 625);
 const QPoint kCerrarDiseno(464, 664);
 
 // Outer size of the window in twips, as the fitting rules count it.
-int anchoExterior(const Form3& v) { return v.width() * 15 + Form3::kMarcoAnchoTwips; }
-int altoExterior(const Form3& v) { return v.height() * 15 + Form3::kMarcoAltoTwips; }
+int anchoExterior(const Form3& v) { return v.width() * kTwipsPorPixel + Form3::kMarcoAnchoTwips; }
+int altoExterior(const Form3& v) { return v.height() * kTwipsPorPixel + Form3::kMarcoAltoTwips; }
 
 class Form3Prueba : public ::testing::Test {
 protected:
@@ -41,9 +44,7 @@ protected:
 
     template <typename T>
     static T* control(const Form3& v, const char* nombre) {
-        auto* c = v.findChild<T*>(QLatin1String(nombre));
-        EXPECT_NE(c, nullptr) << nombre;
-        return c;
+        return prueba::hijo<T>(v, nombre);
     }
 
     prueba::CarpetaTemporal carpeta_;
@@ -108,12 +109,12 @@ TEST_F(Form3Prueba, MenorQueElVisorEnAmbosSentidos) {
     EXPECT_TRUE(vertical->isHidden());
     EXPECT_TRUE(horizontal->isHidden());
     EXPECT_EQ(control<QWidget>(ventana, "Picture1")->geometry(), QRect(16, 8, ancho, alto));
-    EXPECT_EQ(altoExterior(ventana), alto * 15 + 1500);
-    EXPECT_LT(std::abs(anchoExterior(ventana) - (ancho * 15 + 800)), 15);
+    EXPECT_EQ(altoExterior(ventana), alto * kTwipsPorPixel + 1500);
+    EXPECT_LT(std::abs(anchoExterior(ventana) - (ancho * kTwipsPorPixel + 800)), kTwipsPorPixel);
     EXPECT_EQ(ventana.minimumSize(), ventana.maximumSize());
     // "Cerrar" sits 1100 twips above the window's bottom edge, its left at width / 2 - 1500.
-    EXPECT_EQ(cerrar->y(), std::lround((alto * 15 + 1500 - 1100) / 15.0));
-    EXPECT_EQ(cerrar->x(), std::lround(((ancho * 15 + 800) / 2.0 - 1500) / 15.0));
+    EXPECT_EQ(cerrar->y(), std::lround((alto * kTwipsPorPixel + 1500 - 1100) / double(kTwipsPorPixel)));
+    EXPECT_EQ(cerrar->x(), std::lround(((ancho * kTwipsPorPixel + 800) / 2.0 - 1500) / double(kTwipsPorPixel)));
     // The hidden bars still sit against the viewport.
     EXPECT_EQ(vertical->geometry(), QRect(16 + ancho, 8, 17, alto));
     EXPECT_EQ(horizontal->geometry(), QRect(16, 8 + alto, ancho, 17));
@@ -137,7 +138,7 @@ TEST_F(Form3Prueba, MasAltaPeroMasEstrecha) {
     EXPECT_EQ(vertical->geometry(), QRect(16 + ancho, 8, 17, 625));
     EXPECT_EQ(vertical->maximum(), alto - 625);
     EXPECT_EQ(ventana.height(), kClienteDiseno.height());
-    EXPECT_LT(std::abs(anchoExterior(ventana) - (ancho * 15 + 800)), 15);
+    EXPECT_LT(std::abs(anchoExterior(ventana) - (ancho * kTwipsPorPixel + 800)), kTwipsPorPixel);
     // The bar fits inside the narrowed window.
     EXPECT_LE(vertical->geometry().right(), ventana.width() - 1);
 }
@@ -158,7 +159,7 @@ TEST_F(Form3Prueba, CadaAperturaLeeElArchivoDeNuevo) {
 TEST_F(Form3Prueba, CerrarVaciaElDibujoYCierra) {
     Form3 ventana(imagen(200, 150), nullptr);
     ventana.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
     auto* dibujo = control<QLabel>(ventana, "Image1");
     ASSERT_FALSE(dibujo->pixmap().isNull());
     control<QPushButton>(ventana, "Command1")->click();

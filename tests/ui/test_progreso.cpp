@@ -1,6 +1,7 @@
 // The progress box and muestraProgreso: exact pixels of the persistent picture.
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "ui/CuadroProgreso.h"
@@ -129,7 +130,7 @@ TEST_F(ProgresoPrueba, SePintaEnElActoYSeRestauraAlDescubrirlo) {
         }
     } contador;
     cuadro_.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cuadro_));
     cuadro_.installEventFilter(&contador);
     muestraProgreso(cuadro_, 30);
     EXPECT_EQ(contador.pinturas, 1);

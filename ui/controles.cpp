@@ -1,0 +1,238 @@
+#include "ui/controles.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHash>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaMethod>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <qdrawutil.h>
+
+#include "ui/CuadroProgreso.h"
+#include "ui/medidas.h"
+
+namespace teselas {
+namespace {
+
+// Design width and point size of a caption, kept to fit its text again later.
+constexpr const char* kAnchoDiseno = "teselasAnchoDiseno";
+constexpr const char* kPuntosDiseno = "teselasPuntosDiseno";
+
+// A frame whose etched line runs through the middle of its caption, so that the controls
+// placed near its top edge stay clear of the line.
+class MarcoGrabado : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter pintor(this);
+        const QFontMetrics medidas = fontMetrics();
+        const QRect caja = rect().adjusted(0, medidas.height() / 2, 0, 0);
+        qDrawShadeRect(&pintor, caja, palette(), true, 1, 0);
+        if (title().isEmpty())
+            return;
+        const QRect rotulo(8, 0, medidas.horizontalAdvance(title()) + 4, medidas.height());
+        pintor.fillRect(rotulo, palette().window());
+        pintor.setPen(palette().color(QPalette::WindowText));
+        pintor.drawText(rotulo, Qt::AlignCenter, title());
+    }
+};
+
+QLabel* etiqueta(QWidget* padre, const QString& texto, Qt::Alignment alineacion, bool variasLineas) {
+    auto* e = new QLabel(padre);
+    e->setText(texto);
+    e->setTextFormat(Qt::PlainText);
+    e->setWordWrap(variasLineas);
+    e->setAlignment(alineacion | (variasLineas ? Qt::AlignTop : Qt::AlignVCenter));
+    return e;
+}
+
+QPlainTextEdit* textoVariasLineas(QWidget* padre) {
+    auto* t = new QPlainTextEdit(padre);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    t->setTabChangesFocus(true);
+    return t;
+}
+
+QWidget* creaControl(const Control& c, QWidget* padre) {
+    const QString texto = c.texto ? QString::fromUtf8(c.texto) : QString();
+    switch (c.tipo) {
+    case Tipo::Marco: return new QGroupBox(texto, padre);
+    case Tipo::MarcoGrabado: return new MarcoGrabado(texto, padre);
+    case Tipo::Etiqueta: return etiqueta(padre, texto, Qt::AlignLeft, false);
+    case Tipo::EtiquetaCentrada: return etiqueta(padre, texto, Qt::AlignHCenter, false);
+    case Tipo::EtiquetaVariasLineas: return etiqueta(padre, texto, Qt::AlignLeft, true);
+    case Tipo::Dibujo: {
+        auto* d = new QLabel(padre);
+        d->setScaledContents(true);
+        return d;
+    }
+    case Tipo::DibujoNatural: {
+        auto* d = new QLabel(padre);
+        d->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return d;
+    }
+    case Tipo::Panel: {
+        auto* p = new QLabel(padre);
+        p->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+        p->setScaledContents(true);
+        p->setBackgroundRole(QPalette::Base);
+        p->setAutoFillBackground(true);
+        return p;
+    }
+    case Tipo::Contenedor: return new QWidget(padre);
+    case Tipo::Visor: {
+        // A plain widget clips its children; the dark background only shows where
+        // there is no picture to cover it.
+        auto* v = new QFrame(padre);
+        v->setFrameShape(QFrame::NoFrame);
+        v->setAutoFillBackground(true);
+        v->setBackgroundRole(QPalette::Dark);
+        return v;
+    }
+    case Tipo::Boton: return new QPushButton(texto, padre);
+    case Tipo::BotonIcono: {
+        auto* b = new QPushButton(padre);
+        b->setIcon(QIcon(QString::fromLatin1(c.extras.icono)));
+        b->setIconSize(QSize(32, 32));
+        return b;
+    }
+    case Tipo::TextoVariasLineas: return textoVariasLineas(padre);
+    case Tipo::TextoLinea: return new QLineEdit(texto, padre);
+    case Tipo::Progreso: return new CuadroProgreso(padre);
+    case Tipo::BarraVertical: return new QScrollBar(Qt::Vertical, padre);
+    case Tipo::BarraHorizontal: return new QScrollBar(Qt::Horizontal, padre);
+    }
+    return nullptr;
+}
+
+// Where a caption may grow to the right: up to the next control beside it, or the
+// inner edge of its container.
+int limiteDerecho(const QWidget* w) {
+    const QWidget* padre = w->parentWidget();
+    int limite = padre->width() - (qobject_cast<const QGroupBox*>(padre) ? 4 : 2);
+    const QRect g = w->geometry();
+    const int finDiseno = g.left() + w->property(kAnchoDiseno).toInt();
+    for (const QWidget* otro : padre->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = otro->geometry();
+        // A one-pixel touch in height (a caption over its button) does not count.
+        const bool mismaFranja = r.top() < g.bottom() && g.top() < r.bottom();
+        if (otro != w && mismaFranja && r.left() >= finDiseno) limite = std::min(limite, r.left() - 2);
+    }
+    return limite;
+}
+
+}  // namespace
+
+void construyeControles(QWidget* ventana, std::span<const Control> controles) {
+    QHash<QString, QWidget*> porNombre;
+    const auto busca = [&](const char* nombre) {
+        return nombre ? porNombre.value(QString::fromLatin1(nombre)) : ventana;
+    };
+    for (const Control& c : controles) {
+        QWidget* padre = busca(c.contenedor);
+        Q_ASSERT(padre);
+        QWidget* w = creaControl(c, padre);
+        w->setObjectName(QString::fromLatin1(c.nombre));
+        w->setGeometry(enPixeles(c.sitio.izquierda, c.sitio.arriba, c.sitio.ancho, c.sitio.alto));
+        if (c.fuente.puntos > 0) w->setFont(fuenteDiseno(c.fuente.puntos, c.fuente.negrita));
+        if (c.extras.nombreAccesible) w->setAccessibleName(QString::fromUtf8(c.extras.nombreAccesible));
+        if (c.extras.descripcion) w->setAccessibleDescription(QString::fromUtf8(c.extras.descripcion));
+        if (qobject_cast<QLabel*>(w) && c.texto) {
+            w->setProperty(kAnchoDiseno, w->width());
+            w->setProperty(kPuntosDiseno, w->font().pointSizeF());
+        }
+        c.extras.destino.asigna(w);
+        porNombre.insert(w->objectName(), w);
+    }
+    // Once every control stands where it goes: a caption grows only up to its neighbours.
+    for (const Control& c : controles) {
+        auto* e = qobject_cast<QLabel*>(busca(c.nombre));
+        if (e && c.extras.companero) e->setBuddy(busca(c.extras.companero));
+        if (e && e->property(kAnchoDiseno).isValid()) encaja(e);
+    }
+}
+
+void encaja(QLabel* e) {
+    const int anchoDiseno = e->property(kAnchoDiseno).toInt();
+    const bool centrada = e->alignment() & Qt::AlignHCenter;
+    QRect g = e->geometry();
+    // A centred caption grows by as much on the left as on the right, so that its
+    // text stays where it was drawn.
+    if (centrada) g.moveLeft(g.left() + (g.width() - anchoDiseno) / 2);
+    g.setWidth(anchoDiseno);
+    e->setGeometry(g);
+    int maximo = std::max(anchoDiseno, limiteDerecho(e) - g.left());
+    if (centrada) {
+        const int borde = qobject_cast<const QGroupBox*>(e->parentWidget()) ? 4 : 2;
+        maximo = anchoDiseno + 2 * std::max(0, std::min(g.left() - borde, maximo - anchoDiseno));
+    }
+    QFont f = e->font();
+    f.setPointSizeF(e->property(kPuntosDiseno).toReal());
+    e->setFont(f);
+    int ancho = anchoDiseno;
+    if (e->wordWrap()) {
+        while (ancho < maximo && e->heightForWidth(ancho) > g.height()) ++ancho;
+    } else {
+        while (e->sizeHint().width() > maximo && f.pointSizeF() > 6) {
+            f.setPointSizeF(f.pointSizeF() - 0.25);
+            e->setFont(f);
+        }
+        ancho = std::clamp(e->sizeHint().width(), anchoDiseno, maximo);
+    }
+    if (centrada) {
+        const int cadaLado = (ancho - anchoDiseno + 1) / 2;
+        g.moveLeft(g.left() - cadaLado);
+        ancho = anchoDiseno + 2 * cadaLado;
+    }
+    g.setWidth(ancho);
+    e->setGeometry(g);
+}
+
+void preparaDialogo(QDialog* dialogo, const char* nombre, const QString& titulo, const char* icono) {
+    registraRecursos();
+    dialogo->setObjectName(QString::fromLatin1(nombre));
+    dialogo->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                            Qt::MSWindowsFixedSizeDialogHint);
+    dialogo->setWindowTitle(titulo);
+    dialogo->setWindowIcon(QIcon(QString::fromLatin1(icono)));
+    dialogo->setFont(fuenteDiseno(8.25));
+    dialogo->setModal(true);
+}
+
+void conectaManejadores(QObject* ventana) {
+    const QMetaObject* meta = ventana->metaObject();
+    const auto conecta = [&](QObject* control, const char* senal, const char* evento) {
+        const QByteArray manejador = control->objectName().toLatin1() + evento + "()";
+        const int indice = meta->indexOfSlot(manejador.constData());
+        if (indice < 0) return;
+        const QMetaObject* metaControl = control->metaObject();
+        QObject::connect(control, metaControl->method(metaControl->indexOfSignal(senal)), ventana,
+                         meta->method(indice));
+    };
+    for (QObject* control : ventana->findChildren<QObject*>()) {
+        if (control->objectName().isEmpty()) continue;
+        if (qobject_cast<QAbstractButton*>(control))
+            conecta(control, "clicked(bool)", "_Click");
+        else if (qobject_cast<QAction*>(control))
+            conecta(control, "triggered(bool)", "_Click");
+        else if (qobject_cast<QScrollBar*>(control))
+            conecta(control, "valueChanged(int)", "_Change");
+        else if (qobject_cast<QPlainTextEdit*>(control))
+            conecta(control, "textChanged()", "_Change");
+    }
+}
+
+}  // namespace teselas

@@ -1,0 +1,108 @@
+#pragma once
+// Every text the window itself shows: captions, menus, accessible names, titles and
+// messages. UTF-8; aTexto turns one into a QString. The engine's outcomes keep their
+// own texts in the engine's headers.
+#include <QString>
+
+#include "teselas_version.h"
+
+namespace teselas::textosVentana {
+
+inline QString aTexto(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The program.
+inline constexpr const char* kPrograma = "Teselas";
+inline constexpr const char* kCurso = "Programación, 2026-27";
+// The main window is titled "Teselas - Programación, 2026-27", the About window
+// "Acerca de Teselas".
+inline constexpr const char* kSeparadorTitulo = " - ";
+inline constexpr const char* kAcercaDe = "Acerca de ";
+
+// Main window: the data of the base image.
+inline constexpr const char* kDatosImagenBase = "Datos de la imagen base";
+inline constexpr const char* kAlto = "Alto";
+inline constexpr const char* kAncho = "Ancho";
+inline constexpr const char* kPixels = "pixels";
+inline constexpr const char* kPixelsNecesarios = "Pixels necesarios para codificar el mensaje";
+inline constexpr const char* kLongitudMaxima = "Longitud máxima del mensaje";
+inline constexpr const char* kAltoImagenBase = "Alto de la imagen base";
+inline constexpr const char* kAnchoImagenBase = "Ancho de la imagen base";
+// What the value labels show before an image is opened.
+inline constexpr const char* kAltoInicial = "N";
+inline constexpr const char* kAnchoInicial = "M";
+inline constexpr const char* kCero = "0";
+
+// Main window: the panes.
+inline constexpr const char* kRotuloImagenBase = "Imagen Base";
+inline constexpr const char* kRotuloImagenSalida = "Imagen de Salida";
+inline constexpr const char* kImagenBase = "Imagen base";
+inline constexpr const char* kImagenSalida = "Imagen de salida";
+
+// Main window: the command buttons, captioned (with the caption's own spacing) and
+// named for screen readers.
+inline constexpr const char* kRotuloCodificar = " Codificar";
+inline constexpr const char* kRotuloDecodificar = " Decodificar";
+inline constexpr const char* kRotuloLimpiarImagenes = " Limpiar imágenes";
+inline constexpr const char* kRotuloZoom = " Zoom";
+inline constexpr const char* kCodificar = "Codificar";
+inline constexpr const char* kDecodificar = "Decodificar";
+inline constexpr const char* kLimpiarImagenes = "Limpiar imágenes";
+inline constexpr const char* kZoom = "Zoom";
+inline constexpr const char* kLimpiarImagenCodificada = "Limpiar imagen codificada";
+inline constexpr const char* kGrabar = "Grabar";
+inline constexpr const char* kTrasladarImagen = "Trasladar imagen";
+
+// Main window: the message area.
+inline constexpr const char* kRotuloMensajeACodificar = "Mensaja a codificar";
+inline constexpr const char* kMensajeACodificar = "Mensaje a codificar";
+inline constexpr const char* kLongitudMensaje = "Longitud del mensaje";
+inline constexpr const char* kProgreso = "Progreso";
+inline constexpr const char* kMensajeOculto = "Mensaje oculto";
+
+// Main window: the menus.
+inline constexpr const char* kMenuArchivo = "&Archivo";
+inline constexpr const char* kMenuAbrir = "&Abrir...";
+inline constexpr const char* kMenuGuardar = "&Guardar";
+inline constexpr const char* kMenuSalir = "&Salir ";
+inline constexpr const char* kMenuAcercaDe = "A&cerca de";
+
+// File commands.
+inline constexpr const char* kFiltroBMP = "Archivos de mapas de bits (*.bmp) (*.bmp)";
+inline constexpr const char* kTituloGuardar = "Guardar imagen";
+inline constexpr const char* kTituloDialogoGuardar = "Guardar el fichero";
+inline constexpr const char* kGuardarSinSalida = "No puede guardar un archivo que no existe.";
+inline constexpr const char* kTituloTrasladar = "Trasladar imagen";
+inline constexpr const char* kNadaQueTrasladar = "No hay ninguna imagen que trasladar de ventana.";
+inline constexpr const char* kSalidaIlegible =
+    "No se puede cargar la imagen codificada: el archivo ya no existe o está dañado.";
+
+// Zoom command.
+inline constexpr const char* kTituloZoomImagen = "Zoom imagen";
+inline constexpr const char* kNadaQueAmpliar =
+    "No existe ninguna imagen en la ventana de Imagen Codificada. No se puede hacer un zoom a "
+    "la nada.";
+inline constexpr const char* kTituloZoom = "Zoom";
+inline constexpr const char* kZoomPequena =
+    "El zoom sólo está disponible para imágenes que midan al menos 100 pixels de alto o de "
+    "ancho.";
+
+// About window.
+inline constexpr const char* kAceptar = "Aceptar";
+inline constexpr const char* kMensajesOcultos = "Teselas: mensajes ocultos";
+inline constexpr const char* kEnMosaicos = "en mosaicos";
+inline constexpr const char* kVersion = "versión " TESELAS_VERSION;
+inline constexpr const char* kEquipo = "Equipo Teselas";
+inline constexpr const char* kRealizadoPor = "Realizado por";
+inline constexpr const char* kDisenoYDibujos = "Diseño y dibujos";
+inline constexpr const char* kProgramacion = "Programación";
+inline constexpr const char* kPruebasYRevision = "Pruebas y revisión";
+
+// Zoom window.
+inline constexpr const char* kCerrar = "Cerrar";
+inline constexpr const char* kDesplazamientoVertical = "Desplazamiento vertical";
+inline constexpr const char* kDesplazamientoHorizontal = "Desplazamiento horizontal";
+inline constexpr const char* kZoomDemasiadoGrande = "La imagen es demasiado grande para verla en el zoom.";
+// %1: the file's name.
+inline constexpr const char* kZoomIlegible = "No se puede leer la imagen %1.";
+
+}  // namespace teselas::textosVentana
