@@ -11,6 +11,8 @@
 #include "bitmap/cabecera.h"
 #include "bitmap/matriz.h"
 #include "bitmap/salida.h"
+#include "cli/clave.h"
+#include "drivers/clave.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"
@@ -30,9 +32,10 @@ const char* const kAyudaGeneral =
     "\n"
     "Órdenes:\n"
     "  info IMAGEN                          ancho, alto y longitud máxima del mensaje\n"
-    "  encode IMAGEN (-m TEXTO | -f ARCHIVO) [-o SALIDA]\n"
+    "  encode IMAGEN (-m TEXTO | -f ARCHIVO) [-o SALIDA] [--clave | --clave-archivo ARCHIVO]\n"
     "                                       oculta el mensaje y escribe la imagen codificada\n"
-    "  decode IMAGEN                        escribe el mensaje oculto en la salida estándar\n"
+    "  decode IMAGEN [--clave | --clave-archivo ARCHIVO]\n"
+    "                                       escribe el mensaje oculto en la salida estándar\n"
     "  check IMAGEN                         dice si la imagen tiene forma de imagen codificada\n"
     "\n"
     "'teselas-cli ORDEN --help' explica cada orden.\n"
@@ -45,20 +48,30 @@ const char* const kAyudaInfo =
 
 const char* const kAyudaEncode =
     "Uso: teselas-cli encode IMAGEN (-m TEXTO | -f ARCHIVO) [-o SALIDA]\n"
+    "                            [--clave | --clave-archivo ARCHIVO]\n"
     "Oculta el mensaje en la imagen y escribe el resultado en SALIDA; sin -o, junto a\n"
     "la imagen con la extensión .tmp (foto.bmp -> foto.tmp; si ese nombre es la propia\n"
     "imagen, foto-1.tmp, foto-2.tmp...). La imagen de entrada no se modifica nunca.\n"
     "  -m TEXTO     el mensaje (UTF-8)\n"
     "  -f ARCHIVO   el mensaje, leído de un archivo de texto UTF-8 tal cual\n"
     "  -o SALIDA    dónde escribir la imagen codificada (no puede ser la entrada)\n"
+    "  --clave      cifra el mensaje con una clave que se pide dos veces en el terminal\n"
+    "  --clave-archivo ARCHIVO\n"
+    "               cifra con la clave de la primera línea del ARCHIVO\n"
+    "Con clave caben 30 caracteres menos. Sin ella, quien lea la imagen solo ve\n"
+    "símbolos sin sentido, pero sigue viendo que hay un mensaje.\n"
     "Los saltos de línea se ocultan como retorno de carro + salto de línea; las\n"
     "mayúsculas se guardan en minúscula. Escribe en la salida estándar la ruta creada.\n";
 
 const char* const kAyudaDecode =
-    "Uso: teselas-cli decode IMAGEN\n"
+    "Uso: teselas-cli decode IMAGEN [--clave | --clave-archivo ARCHIVO]\n"
     "Escribe en la salida estándar, en UTF-8, el mensaje oculto en la imagen, con los\n"
     "saltos de línea tal como se ocultaron (retorno de carro + salto de línea).\n"
-    "Si no se encuentra el terminador del mensaje, escribe lo leído, avisa y sale con 1.\n";
+    "Si no se encuentra el terminador del mensaje, escribe lo leído, avisa y sale con 1.\n"
+    "  --clave      descifra con una clave que se pide en el terminal\n"
+    "  --clave-archivo ARCHIVO\n"
+    "               descifra con la clave de la primera línea del ARCHIVO\n"
+    "Con una clave equivocada o un mensaje dañado no escribe nada y sale con 1.\n";
 
 const char* const kAyudaCheck =
     "Uso: teselas-cli check IMAGEN\n"
@@ -112,9 +125,15 @@ int ordenInfo(const std::vector<std::string>& args) {
 
 int ordenEncode(const std::vector<std::string>& args) {
     std::optional<std::string> imagen, texto, archivo, salida;
+    cli::OrigenClave origenClave;
+    std::string usoClave;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (esAyuda(a)) return std::cout << kAyudaEncode, 0;
+        if (cli::tomaOpcionClave(args, i, origenClave, usoClave)) {
+            if (!usoClave.empty()) return uso(usoClave, kAyudaEncode);
+            continue;
+        }
         auto valor = [&](std::optional<std::string>& destino) {
             if (i + 1 >= args.size() || destino) return false;
             destino = args[++i];
@@ -148,10 +167,16 @@ int ordenEncode(const std::vector<std::string>& args) {
     }
     const std::u32string mensaje = saltosACrLf(desdeUtf8(*texto));
 
-    DatosCodificacion datos{true, c->ancho, c->alto, mensaje};
+    DatosCodificacion datos{true, c->ancho, c->alto, mensaje,
+                            origenClave.activa() ? static_cast<int64_t>(kSimbolosClave) : 0};
     if (const char* rechazo = textoRechazo(compruebaCodificacion(datos))) return error(rechazo);
     if (salida && mismoArchivo(*salida, *imagen))
         return error("La imagen codificada no puede escribirse sobre la imagen de entrada.");
+    std::optional<Clave> clave;
+    if (origenClave.activa()) {
+        std::string motivo;
+        if (!(clave = cli::obtenClave(origenClave, true, motivo))) return error(motivo);
+    }
 
     PeticionCodificacion peticion;
     peticion.rutaEntrada = *imagen;
@@ -160,21 +185,37 @@ int ordenEncode(const std::vector<std::string>& args) {
     peticion.ancho = c->ancho;
     peticion.alto = c->alto;
     peticion.mensaje = mensaje;
-    const ResultadoCodificacion r = codificaMensaje(peticion);
+    const ResultadoCodificacion r = codificaMensajeConClave(peticion, clave ? &*clave : nullptr);
     if (r.error != ErrorCodificacion::Ninguno) return error(textoError(r.error));
     std::cout << r.rutaSalida << "\n";
     return 0;
 }
 
 int ordenDecode(const std::vector<std::string>& args) {
-    if (args.size() == 1 && esAyuda(args[0])) return std::cout << kAyudaDecode, 0;
-    if (args.size() != 1) return uso("decode necesita una IMAGEN.", kAyudaDecode);
+    std::vector<std::string> imagenes;
+    cli::OrigenClave origenClave;
+    std::string usoClave;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (esAyuda(args[i])) return std::cout << kAyudaDecode, 0;
+        if (cli::tomaOpcionClave(args, i, origenClave, usoClave)) {
+            if (!usoClave.empty()) return uso(usoClave, kAyudaDecode);
+            continue;
+        }
+        imagenes.push_back(args[i]);
+    }
+    if (imagenes.size() != 1) return uso("decode necesita una IMAGEN.", kAyudaDecode);
     int codigo = 0;
-    const auto c = cabeceraValida(args[0], codigo);
+    const auto c = cabeceraValida(imagenes[0], codigo);
     if (!c) return codigo;
     if (const char* rechazo = textoRechazo(compruebaDecodificacion(true, c->ancho, c->alto)))
         return error(rechazo);
-    const ResultadoDecodificacion r = decodificaMensaje(args[0], c->ancho, c->alto);
+    std::optional<Clave> clave;
+    if (origenClave.activa()) {
+        std::string motivo;
+        if (!(clave = cli::obtenClave(origenClave, false, motivo))) return error(motivo);
+    }
+    const ResultadoDecodificacion r =
+        decodificaMensajeConClave(imagenes[0], c->ancho, c->alto, clave ? &*clave : nullptr);
     if (r.error != ErrorDecodificacion::Ninguno) return error(textoError(r.error));
     const std::string utf8 = aUtf8(r.mensaje);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
