@@ -61,6 +61,8 @@ TEST(CliClave, ArchivoDeClave) {
         {"primera línea vacía", {"--clave-archivo", c.archivo("vacia", "\ncaballo grapa batería\n")}, 1, "",
          ""},
         {"archivo que no existe", {"--clave-archivo", c.dir.archivo("no-existe")}, 1, "", ""},
+        {"más de 4096 bytes", {"--clave-archivo", c.archivo("larga", std::string(4097, 'x') + "\n")}, 1,
+         "", ""},
     };
     for (const auto& caso : casos) {
         std::vector<std::string> args{"decode", salida};

@@ -8,8 +8,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSet>
 #include <QMenuBar>
+#include <QSet>
 #include <QStyle>
 #include <QTimer>
 
