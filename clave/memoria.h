@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace teselas {
 
@@ -38,6 +39,13 @@ public:
     // An empty passphrase with room for `capacidad` bytes, to be filled in place
     // (reading from a terminal) without a copy in ordinary memory.
     static Clave conCapacidad(size_t capacidad);
+    Clave(Clave&& otra) noexcept
+        : memoria_(std::move(otra.memoria_)), longitud_(std::exchange(otra.longitud_, 0)) {}
+    Clave& operator=(Clave&& otra) noexcept {
+        memoria_ = std::move(otra.memoria_);
+        longitud_ = std::exchange(otra.longitud_, 0);
+        return *this;
+    }
 
     bool vacia() const { return longitud_ == 0; }
     size_t longitud() const { return longitud_; }

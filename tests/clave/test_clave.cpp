@@ -162,6 +162,10 @@ TEST(Clave, MemoriaSeguraYComparacion) {
     EXPECT_TRUE(d == a);
     Clave e = std::move(d);
     EXPECT_EQ(e.texto(), "abc");
+    EXPECT_TRUE(d.vacia()) << "a moved-from passphrase is empty, not a dangling view";
+    d = std::move(e);
+    EXPECT_EQ(d.texto(), "abc");
+    EXPECT_TRUE(e.vacia());
 }
 
 }  // namespace
