@@ -15,6 +15,7 @@
 #include <QSvgRenderer>
 #include <algorithm>
 
+#include "drivers/clave.h"
 #include "drivers/comprobaciones.h"
 #include "ui/CuadroProgreso.h"
 #include "ui/Dialogos.h"
@@ -300,6 +301,8 @@ void Form1::construyeMenu() {
     menuAbrirArch->setObjectName(QStringLiteral("menuAbrirArch"));
     menuArchGuardar = menuArch->addAction(QStringLiteral("&Guardar"));
     menuArchGuardar->setObjectName(QStringLiteral("menuArchGuardar"));
+    menuArchClave = menuArch->addAction(QStringLiteral("&Clave..."));
+    menuArchClave->setObjectName(QStringLiteral("menuArchClave"));
     menuArchcSep1 = menuArch->addSeparator();
     menuArchcSep1->setObjectName(QStringLiteral("menuArchcSep1"));
     menuArchSal = menuArch->addAction(QStringLiteral("&Salir "));
@@ -309,6 +312,7 @@ void Form1::construyeMenu() {
 
     connect(menuAbrirArch, &QAction::triggered, this, &Form1::menuAbrirArch_Click);
     connect(menuArchGuardar, &QAction::triggered, this, &Form1::menuArchGuardar_Click);
+    connect(menuArchClave, &QAction::triggered, this, &Form1::menuArchClave_Click);
     connect(menuArchSal, &QAction::triggered, this, &Form1::menuArchSal_Click);
     connect(menuAcercaDe, &QAction::triggered, this, &Form1::menuAcercaDe_Click);
 }
@@ -331,7 +335,7 @@ qint64 Form1::leeValor(const QLabel* etiqueta) {
 void Form1::Text1_Change() {
     const auto longitud = static_cast<qint64>(mensajeDesdeTexto(Text1->toPlainText()).size());
     Text2->setText(QString::number(longitud));
-    muestraValor(Label13, pixelsNecesarios(longitud));
+    muestraValor(Label13, pixelsNecesarios(longitud, simbolosDeClave(clave_ ? &*clave_ : nullptr)));
 }
 
 void Form1::menuAcercaDe_Click() {

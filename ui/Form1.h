@@ -2,6 +2,9 @@
 // The main window: every control, the program's state, and the handlers.
 #include <QMainWindow>
 #include <QString>
+#include <optional>
+
+#include "clave/memoria.h"
 
 class QAction;
 class QGroupBox;
@@ -49,6 +52,7 @@ private slots:
     void Command7_Click();
     void menuAbrirArch_Click();
     void menuArchGuardar_Click();
+    void menuArchClave_Click();
     void menuArchSal_Click();
     void menuAcercaDe_Click();
     void Text1_Change();
@@ -86,6 +90,7 @@ private:
     QString rutaEntrada_;
     QString rutaSalida_;
     QString tagImage2_;
+    std::optional<Clave> clave_;  // for this run only, never saved
 
     QGroupBox* Frame1 = nullptr;
     QGroupBox* Frame2 = nullptr;
@@ -131,6 +136,7 @@ private:
     QPlainTextEdit* Text3 = nullptr;
     QAction* menuAbrirArch = nullptr;
     QAction* menuArchGuardar = nullptr;
+    QAction* menuArchClave = nullptr;
     QAction* menuArchcSep1 = nullptr;
     QAction* menuArchSal = nullptr;
     QAction* menuAcercaDe = nullptr;
