@@ -39,6 +39,7 @@ public:
                                               const QString&) override {
         return std::nullopt;
     }
+    RespuestaClave pideClave(QWidget*, bool) override { return {}; }
 
     int mensajes = 0;
 

@@ -6,7 +6,7 @@
 
 namespace teselas::cli {
 
-std::optional<std::string> Argumentos::valor(char corta) const {
+std::optional<std::string> Argumentos::valor(int corta) const {
     const auto it = valores.find(corta);
     if (it == valores.end()) return std::nullopt;
     return it->second;
@@ -20,8 +20,10 @@ std::optional<std::string> analiza(int argc, char** argv, const std::vector<Opci
     std::string cortas = ":";
     std::vector<option> largas;
     for (const Opcion& o : todas) {
-        cortas += o.corta;
-        if (o.conValor) cortas += ':';
+        if (o.corta < kSoloLarga) {
+            cortas += static_cast<char>(o.corta);
+            if (o.conValor) cortas += ':';
+        }
         largas.push_back({o.larga, o.conValor ? required_argument : no_argument, nullptr, o.corta});
     }
     largas.push_back({nullptr, 0, nullptr, 0});
@@ -32,14 +34,15 @@ std::optional<std::string> analiza(int argc, char** argv, const std::vector<Opci
     for (int c; (c = getopt_long(argc, argv, cortas.c_str(), largas.data(), &indiceLarga)) != -1;
          indiceLarga = -1) {
         // The option as the user wrote it, for the message.
-        const std::string escrita =
-            c == '?' && optopt ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
+        const std::string escrita = c == '?' && optopt && optopt < kSoloLarga
+                                        ? std::string("-") + static_cast<char>(optopt)
+                                        : argv[optind - 1];
         if (c == '?') return textos::kOpcionDesconocida + escrita;
         if (c == ':') return textos::kOpcionSinValor + escrita;
-        if (resultado.valores.count(static_cast<char>(c)))
+        if (resultado.valores.count(c))
             return textos::kOpcionRepetida + (indiceLarga >= 0 ? std::string("--") + largas[indiceLarga].name
                                                                : std::string("-") + static_cast<char>(c));
-        resultado.valores[static_cast<char>(c)] = optarg ? optarg : "";
+        resultado.valores[c] = optarg ? optarg : "";
     }
     for (int i = optind; i < argc; ++i) resultado.posicionales.push_back(argv[i]);
     return std::nullopt;

@@ -7,18 +7,21 @@
 
 namespace teselas::cli {
 
+// Keys of the options that have no short form: above any letter.
+inline constexpr int kSoloLarga = 0x100;
+
 struct Opcion {
     const char* larga;  // without "--"
-    char corta;
+    int corta;          // its letter, or kSoloLarga + n for a long option alone
     bool conValor;
 };
 
 struct Argumentos {
-    std::map<char, std::string> valores;  // by short name; a flag holds ""
+    std::map<int, std::string> valores;  // by short name; a flag holds ""
     std::vector<std::string> posicionales;
 
-    bool tiene(char corta) const { return valores.count(corta) != 0; }
-    std::optional<std::string> valor(char corta) const;
+    bool tiene(int corta) const { return valores.count(corta) != 0; }
+    std::optional<std::string> valor(int corta) const;
 };
 
 // Parses argv[1..] (argv[0] is the command's name). -h/--help is always known.

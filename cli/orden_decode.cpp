@@ -1,8 +1,10 @@
 #include <cstdio>
 
+#include "cli/clave.h"
 #include "cli/comun.h"
 #include "cli/ordenes.h"
 #include "cli/textos.h"
+#include "drivers/clave.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"
 #include "drivers/examen.h"
@@ -16,14 +18,26 @@ int decode(const Argumentos& a) {
     int codigo = kBien;
     const auto imagen = unaImagen(a, textos::kAyudaDecode, codigo);
     if (!imagen) return codigo;
+    const auto origen = origenClave(a, textos::kAyudaDecode, codigo);
+    if (!origen) return codigo;
     const std::string ruta = rutaDeEntrada(*imagen);
     const auto c = cabeceraValida(ruta, codigo);
     if (!c) return codigo;
     if (const char* rechazo = textoRechazo(compruebaDecodificacion(true, c->ancho, c->alto)))
         return error(rechazo);
-    const auto matriz = leeMatriz(ruta, *c, codigo);
+    std::optional<Clave> clave;
+    if (origen->activa()) {
+        std::string motivo;
+        if (!(clave = obtenClave(*origen, /*confirma=*/false, motivo))) return error(motivo);
+    }
+    auto matriz = leeMatriz(ruta, *c, codigo);
     if (!matriz) return codigo;
-    const ResultadoDecodificacion r = decodificaMatriz(*matriz, c->ancho, c->alto);
+    ResultadoDecodificacion r = decodificaMatriz(*matriz, c->ancho, c->alto);
+    if (clave) {
+        // The key derivation's memory is never taken on top of the pixels.
+        matriz.reset();
+        r = abreDecodificacion(std::move(r), &*clave);
+    }
     if (r.error != ErrorDecodificacion::Ninguno) return error(textoError(r.error));
 
     const std::string utf8 = aUtf8(a.tiene('l') ? saltosALf(r.mensaje) : r.mensaje);
@@ -31,8 +45,9 @@ int decode(const Argumentos& a) {
     std::fflush(stdout);
     if (!r.terminador) return error(textos::kSinFinal);
     // A tile with a second odd pixel can still read as some character: the text is
-    // shown, but not as a sound result.
-    if (examinaMatriz(*matriz, c->ancho, c->alto).danadosAntes > 0) {
+    // shown, but not as a sound result. With a passphrase the tag has already
+    // vouched for every symbol (and the matrix is gone).
+    if (matriz && examinaMatriz(*matriz, c->ancho, c->alto).danadosAntes > 0) {
         error(textos::kMosaicosDanados);
         return kDanado;
     }
@@ -41,6 +56,10 @@ int decode(const Argumentos& a) {
 
 }  // namespace
 
-Orden ordenDecode() { return {"decode", textos::kAyudaDecode, {{"lf", 'l', false}}, &decode}; }
+Orden ordenDecode() {
+    std::vector<Opcion> opciones{{"lf", 'l', false}};
+    for (const Opcion& o : opcionesClave()) opciones.push_back(o);
+    return {"decode", textos::kAyudaDecode, opciones, &decode};
+}
 
 }  // namespace teselas::cli

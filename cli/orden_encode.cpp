@@ -5,9 +5,11 @@
 #include <memory>
 
 #include "bitmap/salida.h"
+#include "cli/clave.h"
 #include "cli/comun.h"
 #include "cli/ordenes.h"
 #include "cli/textos.h"
+#include "drivers/clave.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/texto.h"
@@ -63,6 +65,8 @@ int encode(const Argumentos& a) {
     if (salida && salida->empty()) return uso(textos::kSalidaVacia, textos::kAyudaEncode);
     if (*imagen == "-" && !salida) return uso(textos::kEntradaSinSalida, textos::kAyudaEncode);
     if (*imagen == "-" && archivo == "-") return uso(textos::kDosEntradasEstandar, textos::kAyudaEncode);
+    const auto origen = origenClave(a, textos::kAyudaEncode, codigo);
+    if (!origen) return codigo;
 
     const std::string ruta = rutaDeEntrada(*imagen);
     const auto c = cabeceraValida(ruta, codigo);
@@ -73,11 +77,17 @@ int encode(const Argumentos& a) {
     }
     const std::u32string mensaje = saltosACrLf(desdeUtf8(*texto));
     DatosCodificacion datos{true, c->ancho, c->alto, mensaje};
+    if (origen->activa()) datos.simbolosExtra = kSimbolosClave;
     if (const char* rechazo = textoRechazo(compruebaCodificacion(datos))) return error(rechazo);
 
     const std::string destino = salida.value_or(salidaPorDefecto(*imagen, archivo));
     const bool aSalidaEstandar = esSalidaEstandar(destino);
     if (!aSalidaEstandar && mismoArchivo(destino, ruta)) return error(textos::kSalidaEsEntrada);
+    std::optional<Clave> clave;
+    if (origen->activa()) {
+        std::string motivo;
+        if (!(clave = obtenClave(*origen, /*confirma=*/true, motivo))) return error(motivo);
+    }
 
     PeticionCodificacion peticion;
     peticion.rutaEntrada = ruta;
@@ -95,7 +105,7 @@ int encode(const Argumentos& a) {
             std::cout << destino << "\n";
             return dicho = std::fflush(stdout) == 0 && !std::ferror(stdout);
         };
-    const ResultadoCodificacion r = codificaMensaje(peticion);
+    const ResultadoCodificacion r = codificaMensajeConClave(peticion, clave ? &*clave : nullptr);
     if (!dicho) return kError;  // main tells that standard output failed
     if (r.error != ErrorCodificacion::Ninguno) return error(textoError(r));
     return kBien;
@@ -104,10 +114,9 @@ int encode(const Argumentos& a) {
 }  // namespace
 
 Orden ordenEncode() {
-    return {"encode",
-            textos::kAyudaEncode,
-            {{"mensaje", 'm', true}, {"archivo", 'f', true}, {"salida", 'o', true}},
-            &encode};
+    std::vector<Opcion> opciones{{"mensaje", 'm', true}, {"archivo", 'f', true}, {"salida", 'o', true}};
+    for (const Opcion& o : opcionesClave()) opciones.push_back(o);
+    return {"encode", textos::kAyudaEncode, opciones, &encode};
 }
 
 }  // namespace teselas::cli

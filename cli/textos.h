@@ -12,9 +12,10 @@ inline constexpr const char* kAyudaGeneral =
     "\n"
     "Órdenes:\n"
     "  info [--json] IMAGEN                 ancho, alto y longitud máxima del mensaje\n"
-    "  encode IMAGEN (-m TEXTO | -f ARCHIVO) [-o SALIDA]\n"
+    "  encode IMAGEN (-m TEXTO | -f ARCHIVO) [-o SALIDA] [--clave | --clave-archivo ARCHIVO]\n"
     "                                       oculta el mensaje y escribe la imagen codificada\n"
-    "  decode [--lf] IMAGEN                 escribe el mensaje oculto en la salida estándar\n"
+    "  decode [--lf] [--clave | --clave-archivo ARCHIVO] IMAGEN\n"
+    "                                       escribe el mensaje oculto en la salida estándar\n"
     "  check [--json] IMAGEN                dice si la imagen tiene forma de imagen codificada\n"
     "  help [ORDEN]                         esta ayuda, o la de una orden\n"
     "\n"
@@ -38,6 +39,7 @@ inline constexpr const char* kAyudaInfo =
 
 inline constexpr const char* kAyudaEncode =
     "Uso: teselas-cli encode IMAGEN (-m TEXTO | -f ARCHIVO) [-o SALIDA]\n"
+    "                            [--clave | --clave-archivo ARCHIVO]\n"
     "Oculta el mensaje en la imagen y escribe el resultado en SALIDA; sin -o, junto a\n"
     "la imagen con la extensión .tmp (foto.bmp -> foto.tmp; si ese nombre es uno de\n"
     "los archivos de la orden, foto-1.tmp, foto-2.tmp...). La imagen de entrada no se\n"
@@ -49,22 +51,32 @@ inline constexpr const char* kAyudaEncode =
     "                         entrada); \"-\" es la salida estándar. Un dispositivo, una\n"
     "                         tubería o un socket se escriben tal cual; un enlace\n"
     "                         simbólico se sigue y se sustituye su destino\n"
+    "      --clave            cifra el mensaje con una clave que se pide dos veces en el\n"
+    "                         terminal\n"
+    "      --clave-archivo ARCHIVO\n"
+    "                         cifra con la clave de la primera línea del ARCHIVO\n"
     "  -h, --help             muestra esta ayuda\n"
     "IMAGEN \"-\" es la entrada estándar y entonces -o es obligatoria.\n"
+    "Con clave caben 30 caracteres menos. Sin ella, quien lea la imagen solo ve\n"
+    "símbolos sin sentido, pero sigue viendo que hay un mensaje.\n"
     "Los saltos de línea se ocultan como retorno de carro + salto de línea; las\n"
     "mayúsculas se guardan en minúscula. Escribe en la salida estándar la ruta creada,\n"
     "salvo cuando la imagen va a la salida estándar.\n";
 
 inline constexpr const char* kAyudaDecode =
-    "Uso: teselas-cli decode [--lf] IMAGEN\n"
+    "Uso: teselas-cli decode [--lf] [--clave | --clave-archivo ARCHIVO] IMAGEN\n"
     "Escribe en la salida estándar, en UTF-8, el mensaje oculto en la imagen, con los\n"
     "saltos de línea tal como se ocultaron (retorno de carro + salto de línea).\n"
     "IMAGEN \"-\" es la entrada estándar.\n"
     "  -l, --lf     escribe los saltos de línea como un solo salto de línea (LF)\n"
+    "      --clave  descifra con una clave que se pide en el terminal\n"
+    "      --clave-archivo ARCHIVO\n"
+    "               descifra con la clave de la primera línea del ARCHIVO\n"
     "  -h, --help   muestra esta ayuda\n"
     "Si no se encuentra el terminador del mensaje, escribe lo leído, avisa y sale con 1;\n"
     "si algún mosaico antes del terminador está dañado, escribe lo leído, avisa y sale\n"
-    "con 3.\n";
+    "con 3. Con clave, una clave equivocada o un mensaje dañado no escriben nada y\n"
+    "salen con 1.\n";
 
 inline constexpr const char* kAyudaCheck =
     "Uso: teselas-cli check [--json] IMAGEN\n"
@@ -94,6 +106,10 @@ inline constexpr const char* kEntradaSinSalida =
     "con la imagen en la entrada estándar hay que indicar la SALIDA con -o.";
 inline constexpr const char* kDosEntradasEstandar =
     "la imagen y el archivo del mensaje no pueden ser los dos la entrada estándar.";
+inline constexpr const char* kClaveUnaVez =
+    "indique la clave con --clave o con --clave-archivo ARCHIVO, solo una de las dos.";
+inline constexpr const char* kClaveArchivoVacio =
+    "el ARCHIVO de --clave-archivo no puede ser un nombre vacío.";
 
 // Errors.
 inline constexpr const char* kAnchoIlegible =
@@ -114,6 +130,18 @@ inline constexpr const char* kMosaicosDanados =
     "Hay mosaicos dañados antes del final del mensaje: lo mostrado puede tener "
     "caracteres cambiados o perdidos.";
 inline constexpr const char* kSalidaEstandarFalla = "no se pudo escribir la salida estándar.";
+
+// The passphrase.
+inline constexpr const char* kPideClave = "Clave: ";
+inline constexpr const char* kRepiteClave = "Repita la clave: ";
+inline constexpr const char* kNoCoinciden = "Las dos claves no coinciden.";
+inline constexpr const char* kClaveVacia = "La clave está vacía.";
+inline constexpr const char* kClaveLarga = "La clave es demasiado larga (más de 4096 bytes).";
+inline constexpr const char* kSinTerminal =
+    "No hay un terminal donde pedir la clave; use --clave-archivo ARCHIVO.";
+inline constexpr const char* kNoSeLeeClave = "No se puede leer la clave: ";
+inline constexpr const char* kNoSeLeeArchivoClave = "No se puede leer el archivo de la clave: ";
+inline constexpr const char* kPrimeraLineaVacia = "La primera línea del archivo de la clave está vacía: ";
 
 // info.
 inline constexpr const char* kAncho = "Ancho: ";

@@ -120,6 +120,12 @@ ResultadoCodificacion codificaMensaje(const PeticionCodificacion& p, const Progr
         resultado.error = ErrorCodificacion::Rechazado;
         return resultado;
     }
+    return codificaTexto(p, p.mensaje, progreso, fuente);
+}
+
+ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, const std::u32string& texto,
+                                    const Progreso& progreso, FuenteAleatoria& fuente) {
+    ResultadoCodificacion resultado;
     if (!cabeEnMemoria(p.ancho, p.alto)) {
         resultado.error = ErrorCodificacion::DemasiadoGrande;
         return resultado;
@@ -133,7 +139,7 @@ ResultadoCodificacion codificaMensaje(const PeticionCodificacion& p, const Progr
         }
         // Every tile is read before it is written back to the same place, so one
         // matrix serves as input and output.
-        codificaMatriz(entrada, entrada, p.ancho, p.alto, p.mensaje, progreso, fuente);
+        codificaMatriz(entrada, entrada, p.ancho, p.alto, texto, progreso, fuente);
 
         const std::string destino =
             p.rutaSalida.empty() ? nombreSalida(p.rutaCompleta, {p.rutaEntrada, p.rutaCompleta})

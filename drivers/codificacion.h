@@ -38,6 +38,11 @@ ResultadoCodificacion codificaMensaje(const PeticionCodificacion& peticion,
                                       const Progreso& progreso = {},
                                       FuenteAleatoria& fuente = fuentePorDefecto());
 
+// The file part of codificaMensaje, for a text already accepted and known to fit:
+// any table characters other than the terminator, in any order.
+ResultadoCodificacion codificaTexto(const PeticionCodificacion& peticion, const std::u32string& texto,
+                                    const Progreso& progreso, FuenteAleatoria& fuente);
+
 const char* textoError(ErrorCodificacion error);  // nullptr for Ninguno
 // The same, naming the system's cause of a write failure; empty for Ninguno.
 std::string textoError(const ResultadoCodificacion& resultado);

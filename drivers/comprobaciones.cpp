@@ -5,7 +5,9 @@
 
 namespace teselas {
 
-int64_t pixelsNecesarios(int64_t longitud) { return longitud > 0 ? 64 * longitud + 64 : 0; }
+int64_t pixelsNecesarios(int64_t longitud, int64_t extra) {
+    return longitud > 0 ? 64 * (longitud + extra) + 64 : 0;
+}
 
 int64_t mosaicosNecesarios(int64_t longitud) { return longitud > 0 ? longitud + 1 : 0; }
 
@@ -20,7 +22,7 @@ RechazoCodificacion compruebaCodificacion(const DatosCodificacion& d) {
     // Counted in full tiles, not pixels: a message that passed on pixels alone
     // would be cut without its terminator.
     const auto longitud = static_cast<int64_t>(d.mensaje.size());
-    if (mosaicosNecesarios(longitud) > mosaicosCompletos(d.ancho, d.alto))
+    if (longitud > 0 && mosaicosNecesarios(longitud + d.simbolosExtra) > mosaicosCompletos(d.ancho, d.alto))
         return RechazoCodificacion::NoCabe;
     if (d.mensaje.empty()) return RechazoCodificacion::SinMensaje;
     if (!verificaMensaje(d.mensaje)) return RechazoCodificacion::CaracterInvalido;

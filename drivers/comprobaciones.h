@@ -19,6 +19,7 @@ struct DatosCodificacion {
     int64_t ancho = 0;
     int64_t alto = 0;
     std::u32string mensaje;   // line breaks as CR LF
+    int64_t simbolosExtra = 0; // hidden besides the message (a passphrase's salt and tag)
 };
 
 RechazoCodificacion compruebaCodificacion(const DatosCodificacion& datos);
@@ -29,8 +30,9 @@ enum class RechazoDecodificacion { Ninguno, SinImagen, TamanoMinimo };
 RechazoDecodificacion compruebaDecodificacion(bool hayImagen, int64_t ancho, int64_t alto);
 const char* textoRechazo(RechazoDecodificacion rechazo);
 
-// Pixels needed for a message of n characters (CR LF counted as two): 64 n + 64, 0 when empty.
-int64_t pixelsNecesarios(int64_t longitud);
+// Pixels needed for a message of n characters (CR LF counted as two) and `extra` more
+// symbols: 64 (n + extra) + 64, 0 when the message is empty.
+int64_t pixelsNecesarios(int64_t longitud, int64_t extra = 0);
 
 // Tiles (characters) a message of n characters needs, terminator included; 0 when empty.
 int64_t mosaicosNecesarios(int64_t longitud);

@@ -73,6 +73,7 @@ const char* textoError(ErrorDecodificacion e) {
         case ErrorDecodificacion::SinMensaje: return textos::kDecSinMensaje;
         case ErrorDecodificacion::DemasiadoGrande: return textos::kDemasiadoGrande;
         case ErrorDecodificacion::NoSeLeeBase: return textos::kNoSeLeeBase;
+        case ErrorDecodificacion::ClaveIncorrecta: return textos::kClaveIncorrecta;
         case ErrorDecodificacion::Ninguno: break;
     }
     return nullptr;

@@ -14,6 +14,7 @@ enum class ErrorDecodificacion {
     SinMensaje,       // a tile before the terminator shows no symbol
     DemasiadoGrande,  // the matrix would exceed the memory cap
     NoSeLeeBase,      // the base image file cannot be read
+    ClaveIncorrecta,  // with a passphrase: wrong passphrase, or the symbols are damaged
 };
 
 struct ResultadoDecodificacion {

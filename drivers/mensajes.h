@@ -30,6 +30,9 @@ inline constexpr const char* kDecTamanoMinimo =
 inline constexpr const char* kDecSinMensaje =
     "La imagen que desea decodificar no tiene aparentemente ningún mensaje oculto";
 
+// With a passphrase.
+inline constexpr const char* kClaveIncorrecta = "La clave no es correcta o el mensaje está dañado.";
+
 // Failures during a run.
 inline constexpr const char* kDemasiadoGrande =
     "La imagen es demasiado grande: sus matrices de pixels superarían el límite de 1 GiB "

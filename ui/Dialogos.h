@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "clave/memoria.h"
+
 class QWidget;
 
 namespace teselas {
@@ -26,6 +28,14 @@ public:
     virtual std::optional<QString> pideArchivoGuardar(QWidget* padre, const QString& titulo,
                                                       const QString& nombreInicial,
                                                       const QString& filtro) = 0;
+
+    // "Archivo → Clave...": a new passphrase, the one in use taken away, or nothing.
+    struct RespuestaClave {
+        enum class Accion { Cancelar, Aceptar, Quitar };
+        Accion accion = Accion::Cancelar;
+        Clave clave;  // with Aceptar
+    };
+    virtual RespuestaClave pideClave(QWidget* padre, bool hayClave) = 0;
 };
 
 }  // namespace teselas

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "ui/DialogoClave.h"
+
 namespace teselas {
 
 void DialogosQt::mensaje(QWidget* padre, const QString& texto, const QString& titulo,
@@ -47,6 +49,21 @@ std::optional<QString> DialogosQt::pideArchivoGuardar(QWidget* padre, const QStr
     dialogo.setDefaultSuffix(QString());
     dialogo.selectFile(nombreInicial);
     return ejecuta(dialogo);
+}
+
+Dialogos::RespuestaClave DialogosQt::pideClave(QWidget* padre, bool hayClave) {
+    DialogoClave dialogo(hayClave, padre);
+    dialogo.exec();
+    RespuestaClave respuesta;
+    switch (dialogo.accion()) {
+        case DialogoClave::Accion::Aceptar:
+            respuesta.accion = RespuestaClave::Accion::Aceptar;
+            respuesta.clave = dialogo.tomaClave();
+            break;
+        case DialogoClave::Accion::Quitar: respuesta.accion = RespuestaClave::Accion::Quitar; break;
+        case DialogoClave::Accion::Cancelar: break;
+    }
+    return respuesta;
 }
 
 }  // namespace teselas

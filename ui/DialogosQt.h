@@ -12,6 +12,7 @@ public:
     std::optional<QString> pideArchivoGuardar(QWidget* padre, const QString& titulo,
                                               const QString& nombreInicial,
                                               const QString& filtro) override;
+    RespuestaClave pideClave(QWidget* padre, bool hayClave) override;
 };
 
 }  // namespace teselas

@@ -13,6 +13,7 @@
 #include <QSvgRenderer>
 #include <iterator>
 
+#include "drivers/clave.h"
 #include "drivers/comprobaciones.h"
 #include "ui/CuadroProgreso.h"
 #include "ui/Dialogos.h"
@@ -181,6 +182,7 @@ void Form1::construyeMenu() {
     menuArch->setObjectName(QStringLiteral("menuArch"));
     anade(menuArch, "menuAbrirArch", kMenuAbrir);
     anade(menuArch, "menuArchGuardar", kMenuGuardar);
+    anade(menuArch, "menuArchClave", kMenuClave);
     menuArch->addSeparator()->setObjectName(QStringLiteral("menuArchcSep1"));
     anade(menuArch, "menuArchSal", kMenuSalir);
     anade(menuBar(), "menuAcercaDe", kMenuAcercaDe);
@@ -204,7 +206,7 @@ qint64 Form1::leeValor(const QLabel* etiqueta) {
 void Form1::Text1_Change() {
     const auto longitud = static_cast<qint64>(mensajeDesdeTexto(Text1->toPlainText()).size());
     Text2->setText(QString::number(longitud));
-    muestraValor(Label13, pixelsNecesarios(longitud));
+    muestraValor(Label13, pixelsNecesarios(longitud, simbolosDeClave(clave_ ? &*clave_ : nullptr)));
 }
 
 void Form1::menuAcercaDe_Click() {

@@ -2,6 +2,9 @@
 // The main window: every control, the program's state, and the handlers.
 #include <QMainWindow>
 #include <QString>
+#include <optional>
+
+#include "clave/memoria.h"
 
 class QLabel;
 class QLineEdit;
@@ -47,6 +50,7 @@ private slots:
     void Command7_Click();
     void menuAbrirArch_Click();
     void menuArchGuardar_Click();
+    void menuArchClave_Click();
     void menuArchSal_Click();
     void menuAcercaDe_Click();
     void Text1_Change();
@@ -82,6 +86,7 @@ private:
     QString rutaEntrada_;
     QString rutaSalida_;
     QString tagImage2_;
+    std::optional<Clave> clave_;  // for this run only, never saved
 
     // The controls the handlers use; the others are reached by name.
     QLabel *Label4 = nullptr, *Label7 = nullptr, *Label10 = nullptr, *Label13 = nullptr;

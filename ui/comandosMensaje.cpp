@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include "drivers/clave.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"
@@ -54,6 +55,7 @@ void Form1::Command1_Click() {
         datos.alto = leeValor(Label7);
     }
     datos.mensaje = mensajeDesdeTexto(Text1->toPlainText());
+    datos.simbolosExtra = simbolosDeClave(clave_ ? &*clave_ : nullptr);
     if (const RechazoCodificacion rechazo = compruebaCodificacion(datos);
         rechazo != RechazoCodificacion::Ninguno) {
         dialogos_.mensaje(this, desdeMotor(textoRechazo(rechazo)), titulo,
@@ -73,7 +75,7 @@ void Form1::Command1_Click() {
     ResultadoCodificacion resultado;
     {
         CursorOcupado ocupado;
-        resultado = codificaMensaje(peticion, [this](int porcentaje) {
+        resultado = codificaMensajeConClave(peticion, clave_ ? &*clave_ : nullptr, [this](int porcentaje) {
             muestraProgreso(*Picture3, porcentaje);
         });
     }
@@ -110,10 +112,9 @@ void Form1::Command2_Click() {
     ResultadoDecodificacion resultado;
     {
         CursorOcupado ocupado;
-        resultado = decodificaMensaje(enDisco(rutaEntrada_), static_cast<int32_t>(ancho),
-                                      static_cast<int32_t>(alto), [this](int porcentaje) {
-                                          muestraProgreso(*Picture3, porcentaje);
-                                      });
+        resultado = decodificaMensajeConClave(enDisco(rutaEntrada_), static_cast<int32_t>(ancho),
+                                              static_cast<int32_t>(alto), clave_ ? &*clave_ : nullptr,
+                                              [this](int porcentaje) { muestraProgreso(*Picture3, porcentaje); });
     }
     if (resultado.error != ErrorDecodificacion::Ninguno) {
         mensajeEnCaja(desdeMotor(textos::kTituloErrorDecodificar), textoError(resultado.error));

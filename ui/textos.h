@@ -63,6 +63,7 @@ inline constexpr const char* kMensajeOculto = "Mensaje oculto";
 inline constexpr const char* kMenuArchivo = "&Archivo";
 inline constexpr const char* kMenuAbrir = "&Abrir...";
 inline constexpr const char* kMenuGuardar = "&Guardar";
+inline constexpr const char* kMenuClave = "&Clave...";
 inline constexpr const char* kMenuSalir = "&Salir ";
 inline constexpr const char* kMenuAcercaDe = "A&cerca de";
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,14 @@ public:
     std::deque<std::optional<QString>> respuestasGuardar;
     // Runs while a file dialog is up, to look at what the window has done before it.
     std::function<void()> alMostrarDialogo;
+    // The passphrase dialog: what it was told (a passphrase in use or not) and the
+    // answers to give, in turn; with none queued it is cancelled.
+    struct RespuestaClaveFalsa {
+        RespuestaClave::Accion accion;
+        std::string clave;  // with Aceptar
+    };
+    std::vector<bool> dialogosClave;
+    std::deque<RespuestaClaveFalsa> respuestasClave;
 
     void mensaje(QWidget* padre, const QString& texto, const QString& titulo,
                  Icono icono) override {
@@ -52,6 +61,16 @@ public:
                                               const QString& filtro) override {
         guardados.push_back({padre, titulo, nombreInicial, filtro});
         return responde(respuestasGuardar);
+    }
+
+    RespuestaClave pideClave(QWidget*, bool hayClave) override {
+        dialogosClave.push_back(hayClave);
+        RespuestaClave r;
+        if (respuestasClave.empty()) return r;
+        r.accion = respuestasClave.front().accion;
+        if (r.accion == RespuestaClave::Accion::Aceptar) r.clave = Clave(respuestasClave.front().clave);
+        respuestasClave.pop_front();
+        return r;
     }
 
 private:

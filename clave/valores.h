@@ -1,0 +1,15 @@
+#pragma once
+// The symbols a passphrase works on: the table's characters other than the
+// terminator, numbered 0..62 in table order.
+#include <cstdint>
+
+namespace teselas {
+
+inline constexpr int kNumValores = 63;
+
+// Value of a table character other than "#" (exactly as in the table, not folded), or -1.
+int valorDeCaracter(char32_t caracter);
+// Character of a value 0..62.
+char32_t caracterDeValor(uint8_t valor);
+
+}  // namespace teselas

@@ -1,0 +1,170 @@
+#include "cli/clave.h"
+
+#include "cli/comun.h"
+#include "cli/textos.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace teselas::cli {
+
+namespace {
+
+constexpr size_t kLongitudMaxima = 4096;  // bytes of a passphrase, line break excluded
+
+// Reads up to the first line break (LF or CR LF, not kept) from `fd` into sodium
+// memory, byte by byte so that nothing past the line is consumed or copied.
+std::optional<Clave> leeLinea(int fd, std::string& error) {
+    Clave clave = Clave::conCapacidad(kLongitudMaxima + 1);
+    size_t n = 0;
+    bool larga = false;
+    for (;;) {
+        char c;
+        const ssize_t leido = ::read(fd, &c, 1);
+        if (leido < 0 && errno == EINTR) continue;
+        if (leido < 0) {
+            error = std::string(textos::kNoSeLeeClave) + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (leido == 0 || c == '\n') break;
+        if (n < clave.capacidad()) clave.escribible()[n++] = c;
+        else larga = true;
+    }
+    if (n > 0 && clave.escribible()[n - 1] == '\r') --n;
+    if (larga || n > kLongitudMaxima) {
+        error = textos::kClaveLarga;
+        return std::nullopt;
+    }
+    if (n == 0) {
+        error = textos::kClaveVacia;
+        return std::nullopt;
+    }
+    clave.fijaLongitud(n);
+    return clave;
+}
+
+// The terminal's settings while echo is off, so that a signal can put them back.
+int terminalAbierto = -1;
+termios ajustesOriginales{};
+
+extern "C" void restauraYSale(int senal) {
+    if (terminalAbierto >= 0) tcsetattr(terminalAbierto, TCSAFLUSH, &ajustesOriginales);
+    std::signal(senal, SIG_DFL);
+    std::raise(senal);
+}
+
+class SinEco {
+public:
+    explicit SinEco(int fd) : fd_(fd) {
+        if (tcgetattr(fd, &ajustesOriginales) != 0) return;
+        termios ajustes = ajustesOriginales;
+        ajustes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ajustes.c_lflag |= ICANON;
+        terminalAbierto = fd;
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP})
+            anteriores_[n_++] = {s, std::signal(s, restauraYSale)};
+        tcsetattr(fd, TCSAFLUSH, &ajustes);
+    }
+    ~SinEco() {
+        if (terminalAbierto != fd_) return;
+        tcsetattr(fd_, TCSAFLUSH, &ajustesOriginales);
+        terminalAbierto = -1;
+        for (int i = 0; i < n_; ++i) std::signal(anteriores_[i].senal, anteriores_[i].manejador);
+    }
+    SinEco(const SinEco&) = delete;
+    SinEco& operator=(const SinEco&) = delete;
+
+private:
+    struct Anterior {
+        int senal;
+        void (*manejador)(int);
+    };
+    int fd_;
+    Anterior anteriores_[5]{};
+    int n_ = 0;
+};
+
+void escribe(int fd, const char* texto) {
+    for (size_t hecho = 0, total = std::strlen(texto); hecho < total;) {
+        const ssize_t n = ::write(fd, texto + hecho, total - hecho);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        hecho += static_cast<size_t>(n);
+    }
+}
+
+std::optional<Clave> pregunta(int fd, const char* texto, std::string& error) {
+    std::optional<Clave> clave;
+    {
+        // Echo off before the prompt: what is typed after seeing it is never shown.
+        SinEco sinEco(fd);
+        escribe(fd, texto);
+        clave = leeLinea(fd, error);
+    }
+    escribe(fd, "\n");  // the user's Enter was not echoed
+    return clave;
+}
+
+}  // namespace
+
+std::vector<Opcion> opcionesClave() {
+    return {{"clave", kOpcionClave, false}, {"clave-archivo", kOpcionClaveArchivo, true}};
+}
+
+std::optional<OrigenClave> origenClave(const Argumentos& a, const char* ayuda, int& codigo) {
+    OrigenClave origen;
+    origen.terminal = a.tiene(kOpcionClave);
+    origen.archivo = a.valor(kOpcionClaveArchivo);
+    if (origen.terminal && origen.archivo) {
+        codigo = uso(textos::kClaveUnaVez, ayuda);
+        return std::nullopt;
+    }
+    if (origen.archivo && origen.archivo->empty()) {
+        codigo = uso(textos::kClaveArchivoVacio, ayuda);
+        return std::nullopt;
+    }
+    return origen;
+}
+
+std::optional<Clave> leeClaveDeArchivo(const std::string& ruta, std::string& error) {
+    const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = textos::kNoSeLeeArchivoClave + ruta + " (" + std::strerror(errno) + ")";
+        return std::nullopt;
+    }
+    auto clave = leeLinea(fd, error);
+    ::close(fd);
+    if (!clave && error == textos::kClaveVacia) error = textos::kPrimeraLineaVacia + ruta;
+    return clave;
+}
+
+std::optional<Clave> pideClaveEnTerminal(bool confirma, std::string& error) {
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = textos::kSinTerminal;
+        return std::nullopt;
+    }
+    auto clave = pregunta(fd, textos::kPideClave, error);
+    if (clave && confirma) {
+        const auto otra = pregunta(fd, textos::kRepiteClave, error);
+        if (!otra) clave.reset();
+        else if (!(*otra == *clave)) {
+            error = textos::kNoCoinciden;
+            clave.reset();
+        }
+    }
+    ::close(fd);
+    return clave;
+}
+
+std::optional<Clave> obtenClave(const OrigenClave& origen, bool confirma, std::string& error) {
+    if (origen.archivo) return leeClaveDeArchivo(*origen.archivo, error);
+    return pideClaveEnTerminal(confirma, error);
+}
+
+}  // namespace teselas::cli

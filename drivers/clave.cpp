@@ -1,0 +1,88 @@
+#include "drivers/clave.h"
+
+#include <new>
+
+#include "clave/valores.h"
+#include "codec/alfabeto.h"
+#include "drivers/comprobaciones.h"
+
+namespace teselas {
+
+int64_t simbolosDeClave(const Clave* clave) {
+    return clave != nullptr ? static_cast<int64_t>(kSimbolosClave) : 0;
+}
+
+std::u32string sellaMensaje(const std::u32string& mensaje, const Clave& clave, const FuenteSal& sal) {
+    std::vector<uint8_t> plano;
+    plano.reserve(mensaje.size());
+    // The values of the characters as they would be hidden without a passphrase.
+    for (char32_t c : mensaje) plano.push_back(static_cast<uint8_t>(valorDeCaracter(minuscula(c))));
+    std::u32string sellado;
+    sellado.reserve(mensaje.size() + kSimbolosClave);
+    for (uint8_t v : sella(plano, clave, sal)) sellado += caracterDeValor(v);
+    return sellado;
+}
+
+std::optional<std::u32string> abreMensaje(const std::u32string& leidos, const Clave& clave) {
+    std::vector<uint8_t> valores;
+    valores.reserve(leidos.size());
+    for (char32_t c : leidos) {
+        const int v = valorDeCaracter(c);
+        if (v < 0) return std::nullopt;
+        valores.push_back(static_cast<uint8_t>(v));
+    }
+    const auto plano = abre(valores, clave);
+    if (!plano) return std::nullopt;
+    std::u32string mensaje;
+    mensaje.reserve(plano->size());
+    for (uint8_t v : *plano) mensaje += caracterDeValor(v);
+    return mensaje;
+}
+
+ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& p, const Clave* clave,
+                                              const Progreso& progreso, FuenteAleatoria& fuente,
+                                              const FuenteSal& sal) {
+    if (clave == nullptr) return codificaMensaje(p, progreso, fuente);
+    ResultadoCodificacion resultado;
+    DatosCodificacion datos{!p.rutaEntrada.empty(), p.ancho, p.alto, p.mensaje, simbolosDeClave(clave)};
+    if (compruebaCodificacion(datos) != RechazoCodificacion::Ninguno) {
+        resultado.error = ErrorCodificacion::Rechazado;
+        return resultado;
+    }
+    std::u32string sellado;
+    try {
+        sellado = sellaMensaje(p.mensaje, *clave, sal);
+    } catch (const std::bad_alloc&) {
+        // The key derivation's memory (64 MiB) could not be had.
+        resultado.error = ErrorCodificacion::DemasiadoGrande;
+        return resultado;
+    }
+    return codificaTexto(p, sellado, progreso, fuente);
+}
+
+ResultadoDecodificacion abreDecodificacion(ResultadoDecodificacion r, const Clave* clave) {
+    if (clave == nullptr || r.error != ErrorDecodificacion::Ninguno) return r;
+    std::optional<std::u32string> abierto;
+    try {
+        if (r.terminador) abierto = abreMensaje(r.mensaje, *clave);
+    } catch (const std::bad_alloc&) {
+        r.mensaje.clear();
+        r.error = ErrorDecodificacion::DemasiadoGrande;
+        return r;
+    }
+    if (!abierto) {
+        r.mensaje.clear();
+        r.error = ErrorDecodificacion::ClaveIncorrecta;
+        return r;
+    }
+    r.mensaje = std::move(*abierto);
+    return r;
+}
+
+ResultadoDecodificacion decodificaMensajeConClave(const std::string& rutaEntrada, int32_t ancho,
+                                                  int32_t alto, const Clave* clave,
+                                                  const Progreso& progreso) {
+    return abreDecodificacion(decodificaMensaje(rutaEntrada, ancho, alto, progreso), clave);
+}
+
+}  // namespace teselas

@@ -1,0 +1,239 @@
+// teselas-cli with a passphrase: from a file, and asked on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "tests/support/bmp_prueba.h"
+#include "tests/support/carpeta_temporal.h"
+#include "tests/support/ejecuta.h"
+
+using namespace teselas::prueba;
+
+namespace {
+
+Salida cli(const std::vector<std::string>& args) { return ejecuta(TESELAS_CLI, args); }
+
+constexpr const char* kIncorrecta = "teselas-cli: La clave no es correcta o el mensaje está dañado.\n";
+
+struct Carpeta {
+    CarpetaTemporal dir;
+    std::string imagen = dir.archivo("foto.bmp");
+    Carpeta() {
+        OpcionesBMP o;
+        o.ancho = 100;
+        o.alto = 50;
+        escribeArchivo(imagen, construyeBMPAleatorio(o, 9));
+    }
+    std::string archivo(const std::string& nombre, const std::string& contenido) const {
+        const std::string ruta = dir.archivo(nombre);
+        std::ofstream(ruta, std::ios::binary) << contenido;
+        return ruta;
+    }
+};
+
+TEST(CliClave, ArchivoDeClave) {
+    Carpeta c;
+    const auto clave = c.archivo("clave.txt", "caballo grapa batería\r\nlo que sigue no cuenta\n");
+    const auto e = cli({"encode", c.imagen, "-m", "Hola\nmundo", "--clave-archivo", clave});
+    ASSERT_EQ(e.codigo, 0) << e.err;
+    const std::string salida = c.dir.archivo("foto.tmp");
+
+    struct Caso {
+        const char* nombre;
+        std::vector<std::string> opciones;
+        int codigo;
+        std::string out, err;
+    } casos[] = {
+        {"la misma clave con LF", {"--clave-archivo", c.archivo("lf", "caballo grapa batería\n")}, 0,
+         "hola\r\nmundo", ""},
+        {"sin salto de línea", {"--clave-archivo=" + c.archivo("sin", "caballo grapa batería")}, 0,
+         "hola\r\nmundo", ""},
+        {"otra clave", {"--clave-archivo", c.archivo("otra", "caballo grapa bateria\n")}, 1, "", kIncorrecta},
+        {"un espacio de más", {"--clave-archivo", c.archivo("esp", "caballo grapa batería \n")}, 1, "",
+         kIncorrecta},
+        {"primera línea vacía", {"--clave-archivo", c.archivo("vacia", "\ncaballo grapa batería\n")}, 1, "",
+         ""},
+        {"archivo que no existe", {"--clave-archivo", c.dir.archivo("no-existe")}, 1, "", ""},
+        {"más de 4096 bytes", {"--clave-archivo", c.archivo("larga", std::string(4097, 'x') + "\n")}, 1,
+         "", ""},
+    };
+    for (const auto& caso : casos) {
+        std::vector<std::string> args{"decode", salida};
+        args.insert(args.end(), caso.opciones.begin(), caso.opciones.end());
+        const auto d = cli(args);
+        EXPECT_EQ(d.codigo, caso.codigo) << caso.nombre;
+        EXPECT_EQ(d.out, caso.out) << caso.nombre;
+        if (!caso.err.empty()) {
+            EXPECT_EQ(d.err, caso.err) << caso.nombre;
+        } else if (caso.codigo != 0) {
+            EXPECT_NE(d.err.find("clave"), std::string::npos) << caso.nombre;
+        }
+    }
+    // Without the passphrase: 30 more symbols that mean nothing.
+    const auto sin = cli({"decode", salida});
+    EXPECT_EQ(sin.codigo, 0);
+    EXPECT_EQ(teselas::prueba::leeArchivo(salida).size(), teselas::prueba::leeArchivo(c.imagen).size());
+    EXPECT_NE(sin.out, "hola\r\nmundo");
+}
+
+TEST(CliClave, UsoYCapacidad) {
+    Carpeta c;
+    const auto clave = c.archivo("clave.txt", "x\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"encode", c.imagen, "-m", "a", "--clave", "--clave-archivo", clave},
+          {"encode", c.imagen, "-m", "a", "--clave-archivo"},
+          {"decode", c.imagen, "--clave-archivo", clave, "--clave-archivo", clave},
+          {"decode", c.imagen, "--clave-archivo="}}) {
+        EXPECT_EQ(cli(args).codigo, 2) << args.back();
+    }
+    // 100 x 50 holds 71 characters, 41 with a passphrase.
+    EXPECT_EQ(cli({"encode", c.imagen, "-m", std::string(41, 'a'), "--clave-archivo", clave}).codigo, 0);
+    const auto no = cli({"encode", c.imagen, "-m", std::string(42, 'a'), "--clave-archivo", clave});
+    EXPECT_EQ(no.codigo, 1);
+    EXPECT_EQ(no.err, "teselas-cli: La imagen no tiene el tamaño necesario para codificar el mensaje "
+                      "seleccionado.\n");
+}
+
+// The passphrase beside the other options: --lf, standard input and output, the
+// cause of a failed write, and a damaged tile (refused by the tag, not warned about).
+TEST(CliClave, JuntoALasDemasOpciones) {
+    Carpeta c;
+    const auto clave = c.archivo("clave.txt", "caballo grapa batería\n");
+    ASSERT_EQ(cli({"encode", c.imagen, "-m", "Hola\nmundo", "--clave-archivo", clave}).codigo, 0);
+    const std::string codificada = c.dir.archivo("foto.tmp");
+
+    // Through standard input and output: "-" as the image, "-o -" as the output.
+    const std::string porTuberia = c.archivo("tuberia.bmp", "");
+    Entorno tuberia;
+    tuberia.entrada = c.imagen;
+    tuberia.salida = porTuberia;
+    const auto e = ejecuta(TESELAS_CLI, {"encode", "-", "-m", "Adios ¡ya!", "-o", "-", "--clave-archivo", clave},
+                           tuberia);
+    ASSERT_EQ(e.codigo, 0) << e.err;
+
+    auto bytes = leeArchivo(codificada);
+    // Four more odd pixels in the first row of each tile of the first band: every one
+    // reads as an odd pixel in row 1, so the symbols change (all twelve keeping
+    // theirs has a chance below 1 in 8^12).
+    for (int mosaico = 0; mosaico < 12; ++mosaico) bytes[desplazamientoDe(bytes) + mosaico] ^= 0x3C;
+    const std::string danada = c.dir.archivo("danada.bmp");
+    escribeArchivo(danada, bytes);
+    ASSERT_EQ(cli({"decode", danada}).codigo, 3);
+
+    struct Caso {
+        const char* nombre;
+        std::vector<std::string> args;
+        std::string entrada;
+        int codigo;
+        std::string out, err;
+    } casos[] = {
+        {"--lf", {"decode", "--lf", "--clave-archivo", clave, codificada}, "", 0, "hola\nmundo", ""},
+        {"imagen por la entrada estándar", {"decode", "--clave-archivo", clave, "-"}, codificada, 0,
+         "hola\r\nmundo", ""},
+        {"imagen escrita en la salida estándar", {"decode", "--clave-archivo", clave, porTuberia}, "", 0,
+         "adios ¡ya!", ""},
+        {"mosaico dañado", {"decode", "--clave-archivo", clave, danada}, "", 1, "", kIncorrecta},
+        {"--clave=", {"decode", "--clave=x", codificada}, "", 2, "", ""},
+    };
+    for (const auto& caso : casos) {
+        Entorno entorno;
+        entorno.entrada = caso.entrada;
+        const auto d = ejecuta(TESELAS_CLI, caso.args, entorno);
+        EXPECT_EQ(d.codigo, caso.codigo) << caso.nombre << ": " << d.err;
+        EXPECT_EQ(d.out, caso.out) << caso.nombre;
+        if (!caso.err.empty()) EXPECT_EQ(d.err, caso.err) << caso.nombre;
+    }
+
+    // A failed write names the same cause with a passphrase as without one.
+    const std::string sinCarpeta = c.dir.archivo("no-existe/x.bmp");
+    const auto sin = cli({"encode", c.imagen, "-m", "hola", "-o", sinCarpeta});
+    const auto con = cli({"encode", c.imagen, "-m", "hola", "-o", sinCarpeta, "--clave-archivo", clave});
+    EXPECT_EQ(sin.codigo, 1);
+    EXPECT_EQ(con.codigo, 1);
+    EXPECT_NE(sin.err.find("la carpeta de destino no existe"), std::string::npos) << sin.err;
+    EXPECT_EQ(con.err, sin.err);
+}
+
+// Runs the command on a new pseudo-terminal, answering each prompt in turn; returns
+// everything the terminal showed and the exit code.
+struct EnTerminal {
+    int codigo = -1;
+    std::string pantalla;
+};
+
+EnTerminal enTerminal(const std::vector<std::string>& args, const std::vector<std::string>& respuestas) {
+    std::vector<std::string> todos{TESELAS_CLI};
+    todos.insert(todos.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : todos) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int maestro = -1;
+    const pid_t hijo = forkpty(&maestro, nullptr, nullptr, nullptr);
+    if (hijo == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    EnTerminal r;
+    if (hijo < 0) return r;
+    size_t siguiente = 0;
+    bool agotado = false;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        if (std::chrono::steady_clock::now() > limite) {
+            agotado = true;
+            break;
+        }
+        pollfd p{maestro, POLLIN, 0};
+        if (poll(&p, 1, 1000) <= 0) continue;
+        char buf[512];
+        const ssize_t n = read(maestro, buf, sizeof buf);
+        if (n <= 0) break;  // EIO once the child has gone
+        r.pantalla.append(buf, static_cast<size_t>(n));
+        // A prompt ends in ": " and nothing after it: answer it.
+        if (siguiente < respuestas.size() && r.pantalla.size() >= 2 &&
+            r.pantalla.compare(r.pantalla.size() - 2, 2, ": ") == 0) {
+            const std::string linea = respuestas[siguiente++] + "\n";
+            (void)!write(maestro, linea.data(), linea.size());
+        }
+    }
+    if (agotado) kill(hijo, SIGKILL);
+    int estado = 0;
+    if (waitpid(hijo, &estado, 0) == hijo && WIFEXITED(estado)) r.codigo = WEXITSTATUS(estado);
+    close(maestro);
+    return r;
+}
+
+TEST(CliClave, PreguntaEnElTerminalSinEco) {
+    Carpeta c;
+    const std::string salida = c.dir.archivo("foto.tmp");
+    // Two different answers: refused, nothing written.
+    const auto distinta = enTerminal({"encode", c.imagen, "-m", "hola", "--clave"}, {"uno", "dos"});
+    EXPECT_EQ(distinta.codigo, 1) << distinta.pantalla;
+    EXPECT_NE(distinta.pantalla.find("Las dos claves no coinciden."), std::string::npos);
+    EXPECT_FALSE(std::ifstream(salida).good());
+
+    const auto e = enTerminal({"encode", c.imagen, "-m", "hola", "--clave"}, {"pájaro azul", "pájaro azul"});
+    ASSERT_EQ(e.codigo, 0) << e.pantalla;
+    EXPECT_NE(e.pantalla.find("Clave: "), std::string::npos);
+    EXPECT_NE(e.pantalla.find("Repita la clave: "), std::string::npos);
+    EXPECT_EQ(e.pantalla.find("pájaro"), std::string::npos) << "echoed: " << e.pantalla;
+
+    const auto d = enTerminal({"decode", salida, "--clave"}, {"pájaro azul"});
+    EXPECT_EQ(d.codigo, 0) << d.pantalla;
+    EXPECT_NE(d.pantalla.find("hola"), std::string::npos);
+    EXPECT_EQ(d.pantalla.find("Repita"), std::string::npos) << "decode asks once";
+
+    const auto mal = enTerminal({"decode", salida, "--clave"}, {"pajaro azul"});
+    EXPECT_EQ(mal.codigo, 1);
+    EXPECT_NE(mal.pantalla.find("La clave no es correcta o el mensaje está dañado."), std::string::npos);
+}
+
+}  // namespace
