@@ -11,6 +11,7 @@
 #include "bitmap/cabecera.h"
 #include "bitmap/matriz.h"
 #include "bitmap/salida.h"
+#include "drivers/caracteres.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"
@@ -114,7 +115,8 @@ int ordenEncode(const std::vector<std::string>& args) {
     std::optional<std::string> imagen, texto, archivo, salida;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (esAyuda(a)) return std::cout << kAyudaEncode, 0;
+        if (esAyuda(a))
+            return std::cout << kAyudaEncode << "Caracteres válidos: " << listaCaracteres() << "\n", 0;
         auto valor = [&](std::optional<std::string>& destino) {
             if (i + 1 >= args.size() || destino) return false;
             destino = args[++i];
@@ -145,11 +147,13 @@ int ordenEncode(const std::vector<std::string>& args) {
         if (!f) return error("No se puede leer el archivo del mensaje: " + *archivo);
         texto = std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
         if (f.bad()) return error("No se puede leer el archivo del mensaje: " + *archivo);
+        if (texto->starts_with("\xEF\xBB\xBF")) texto->erase(0, 3);  // byte-order mark
     }
     const std::u32string mensaje = saltosACrLf(desdeUtf8(*texto));
 
     DatosCodificacion datos{true, c->ancho, c->alto, mensaje};
-    if (const char* rechazo = textoRechazo(compruebaCodificacion(datos))) return error(rechazo);
+    if (const auto rechazo = compruebaCodificacion(datos); rechazo != RechazoCodificacion::Ninguno)
+        return error(explicaRechazo(rechazo, mensaje));
     if (salida && mismoArchivo(*salida, *imagen))
         return error("La imagen codificada no puede escribirse sobre la imagen de entrada.");
 

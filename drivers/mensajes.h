@@ -16,8 +16,14 @@ inline constexpr const char* kCodNoCabe =
     "La imagen no tiene el tamaño necesario para codificar el mensaje seleccionado.";
 inline constexpr const char* kCodSinMensaje = "No hay ningun mensaje para codificar.";
 inline constexpr const char* kCodCaracterInvalido =
-    "El mensaje que ha introducido contiene algún caracter que no se puede codificar. "
-    "Consulte la ayuda para ver la lista de caracteres válidos";
+    "El mensaje que ha introducido contiene algún caracter que no se puede codificar.";
+// Followed by the character, its position and the list of usable characters.
+inline constexpr const char* kCodPrimero = "El primero es ";
+inline constexpr const char* kCodEnPosicion = ", en la posición ";
+inline constexpr const char* kCodSePuedenUsar = ". Se pueden usar: ";
+inline constexpr const char* kCodFinLista =
+    ", el espacio y el salto de línea; las mayúsculas y las vocales con tilde se guardan "
+    "en minúscula y sin tilde.";
 
 // Decode refusals and stop.
 inline constexpr const char* kDecSinImagen =

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include "drivers/caracteres.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"
@@ -61,8 +62,8 @@ void Form1::Command1_Click() {
     datos.mensaje = mensajeDesdeTexto(Text1->toPlainText());
     if (const RechazoCodificacion rechazo = compruebaCodificacion(datos);
         rechazo != RechazoCodificacion::Ninguno) {
-        dialogos_.mensaje(this, desdeMotor(textoRechazo(rechazo)), titulo,
-                          Dialogos::Icono::Exclamacion);
+        dialogos_.mensaje(this, QString::fromStdString(explicaRechazo(rechazo, datos.mensaje)),
+                          titulo, Dialogos::Icono::Exclamacion);
         return;
     }
 
