@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -52,11 +53,27 @@ Archivo abreOrigen(const std::string& ruta, int64_t* tamano = nullptr) {
     return f;
 }
 
+// rename(), or without replacing anything: renameat2 where the file system has it,
+// else a hard link (also atomic and refusing an existing name).
+bool renombra(const std::string& desde, const std::string& hacia, bool reemplaza, bool* ocupado) {
+    if (reemplaza) return std::rename(desde.c_str(), hacia.c_str()) == 0;
+    int r = renameat2(AT_FDCWD, desde.c_str(), AT_FDCWD, hacia.c_str(), RENAME_NOREPLACE);
+    if (r != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        r = link(desde.c_str(), hacia.c_str());
+        if (r == 0) unlink(desde.c_str());
+    }
+    if (r != 0 && ocupado) *ocupado = errno == EEXIST;
+    return r == 0;
+}
+
 // Writes `destino` through a hidden temporary file in the same folder, renamed into
 // place only once everything was written; on any failure the temporary is removed
 // and `destino` is as it was.
+// With `reemplaza` false an existing `destino` is never replaced: the write then
+// fails and `*ocupado` says that this was the reason.
 ErrorEscritura escrituraAtomica(const std::string& destino,
-                                const std::function<ErrorEscritura(FILE*)>& escribe) {
+                                const std::function<ErrorEscritura(FILE*)>& escribe,
+                                bool reemplaza = true, bool* ocupado = nullptr) {
     fs::path carpeta = fs::path(destino).parent_path();
     if (carpeta.empty()) carpeta = ".";
     // A short fixed name: the output's own name may already be near the length limit.
@@ -79,7 +96,7 @@ ErrorEscritura escrituraAtomica(const std::string& destino,
     const bool vaciado = std::fflush(f) == 0;
     const bool cerrado = std::fclose(f) == 0;
     if (error == ErrorEscritura::Ninguno && !(vaciado && cerrado)) error = ErrorEscritura::NoSePuedeEscribir;
-    if (error == ErrorEscritura::Ninguno && std::rename(plantilla.c_str(), destino.c_str()) != 0)
+    if (error == ErrorEscritura::Ninguno && !renombra(plantilla, destino, reemplaza, ocupado))
         error = ErrorEscritura::NoSePuedeEscribir;
     if (error != ErrorEscritura::Ninguno) unlink(plantilla.c_str());
     return error;
@@ -168,6 +185,27 @@ ErrorEscritura copiaArchivoSeguro(const std::string& origenRuta, const std::stri
     if (!origen) return ErrorEscritura::OrigenIlegible;
     if (mismoArchivo(origenRuta, destino)) return ErrorEscritura::Ninguno;
     return escrituraAtomica(destino, [&](FILE* f) { return copiaBytes(origen.get(), f, -1); });
+}
+
+ErrorEscritura escribeBMPNuevo(const MatrizPixeles& matriz, int32_t ancho,
+                               const std::string& destino, bool reemplaza, bool* ocupado) {
+    if (ocupado) *ocupado = false;
+    const auto cabecera = cabeceraBMPNuevo(ancho, matriz.filas());
+    const int32_t columnas = matriz.columnas();
+    const int64_t relleno = bytesPorFilaAlmacenada(columnas) - columnas;
+    return escrituraAtomica(
+        destino,
+        [&](FILE* f) {
+            static const uint8_t ceros[4] = {0, 0, 0, 0};
+            if (std::fwrite(cabecera.data(), 1, cabecera.size(), f) != cabecera.size())
+                return ErrorEscritura::NoSePuedeEscribir;
+            for (int32_t r = 0; r < matriz.filas(); ++r)
+                if (std::fwrite(matriz.fila(r), 1, columnas, f) != static_cast<size_t>(columnas) ||
+                    (relleno && std::fwrite(ceros, 1, relleno, f) != static_cast<size_t>(relleno)))
+                    return ErrorEscritura::NoSePuedeEscribir;
+            return ErrorEscritura::Ninguno;
+        },
+        reemplaza, ocupado);
 }
 
 }  // namespace teselas

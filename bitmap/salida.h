@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bitmap/matriz.h"
+#include "bitmap/nuevo.h"
 
 namespace teselas {
 
@@ -35,5 +36,12 @@ ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& 
 // Copies a whole file the same safe way (used by Save). Copying a file onto itself
 // leaves it untouched.
 ErrorEscritura copiaArchivoSeguro(const std::string& origen, const std::string& destino);
+
+// Writes `matriz` (file row order, `ancho` pixels a row) as a new 1-bit BMP (see
+// cabeceraBMPNuevo) the same safe way. With `reemplaza` false a file already at
+// `destino` is left alone: the result is NoSePuedeEscribir and `*ocupado` is true.
+ErrorEscritura escribeBMPNuevo(const MatrizPixeles& matriz, int32_t ancho,
+                               const std::string& destino, bool reemplaza,
+                               bool* ocupado = nullptr);
 
 }  // namespace teselas

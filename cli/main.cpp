@@ -11,6 +11,7 @@
 #include "bitmap/cabecera.h"
 #include "bitmap/matriz.h"
 #include "bitmap/salida.h"
+#include "cli/convert.h"
 #include "drivers/caracteres.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
@@ -35,6 +36,8 @@ const char* const kAyudaGeneral =
     "                                       oculta el mensaje y escribe la imagen codificada\n"
     "  decode IMAGEN                        escribe el mensaje oculto en la salida estándar\n"
     "  check IMAGEN                         dice si la imagen tiene forma de imagen codificada\n"
+    "  convert FOTO [-o SALIDA.bmp] [--umbral N | --tramado]\n"
+    "                                       convierte una imagen cualquiera en un BMP de 1 bit\n"
     "\n"
     "'teselas-cli ORDEN --help' explica cada orden.\n"
     "Códigos de salida: 0 bien, 1 error, 2 uso incorrecto (check: 3 mensaje dañado, 4 ninguno).\n";
@@ -231,6 +234,7 @@ int ejecutaOrden(int argc, char** argv) {
     if (orden == "encode") return ordenEncode(args);
     if (orden == "decode") return ordenDecode(args);
     if (orden == "check") return ordenCheck(args);
+    if (orden == "convert") return ordenConvert(args);
     return uso("orden desconocida: " + orden, kAyudaGeneral);
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+// A picture converted and written as a new 1-bit BMP.
+#include <QImage>
+
+#include <string>
+
+#include "bitmap/matriz.h"
+#include "importa/gris.h"
+#include "importa/tramado.h"
+
+namespace teselas {
+
+struct ResultadoConversion {
+    ErrorImporta error = ErrorImporta::Ninguno;
+    std::string ruta;  // the BMP written
+};
+
+// Writes `matriz` (from aUnBit, `ancho` pixels a row) as the conversion of
+// `imagen`. With `destino` empty it goes beside the picture under the first name of
+// nombreConvertido that is free, never replacing a file; otherwise to `destino`,
+// which the user chose (replaced if it exists, but never the picture itself).
+ResultadoConversion escribeConversion(const MatrizPixeles& matriz, int32_t ancho,
+                                      const std::string& imagen, const std::string& destino);
+
+// leeImagen + aUnBit + escribeConversion.
+ResultadoConversion convierteImagen(const std::string& imagen, const OpcionesConversion& opciones,
+                                    const std::string& destino = {});
+
+// The matrix as a 1-bit picture, top row first, for showing it.
+QImage imagenDeMatriz(const MatrizPixeles& matriz, int32_t ancho);
+
+}  // namespace teselas
