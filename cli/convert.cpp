@@ -1,7 +1,10 @@
 #include "cli/convert.h"
 
+#include <fcntl.h>
 #include <getopt.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -98,8 +101,17 @@ int ordenConvert(const std::vector<std::string>& args) {
     if (optind >= argc) return uso("convert necesita una IMAGEN.");
     if (optind + 1 < argc) return uso(std::string("sobra el argumento: ") + argv[optind + 1]);
 
+    // Decoders print their own complaints ("libpng error: ...") on stderr; the one
+    // line that explains a refusal is ours.
+    std::fflush(stderr);
+    const int errores = dup(STDERR_FILENO);
+    const int nulo = open("/dev/null", O_WRONLY);
+    if (nulo >= 0) dup2(nulo, STDERR_FILENO);
     const ResultadoConversion r =
         convierteImagen(argv[optind], opciones.value_or(OpcionesConversion{}), salida.value_or(""));
+    if (errores >= 0) dup2(errores, STDERR_FILENO);
+    for (const int fd : {errores, nulo})
+        if (fd >= 0) close(fd);
     if (r.error != ErrorImporta::Ninguno) return error(textoError(r.error));
     std::cout << r.ruta << "\n";
     return 0;

@@ -5,7 +5,7 @@ paquetes=(
   cmake make g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev qt6-translations-l10n qt6-qpa-plugins libgl-dev
-  qt6-image-formats-plugins imagemagick
+  qt6-image-formats-plugins imagemagick python3-pil
   fonts-dejavu-core
 )
 if [ "${TESELAS_FUZZ_DEPS:-0}" = 1 ]; then
