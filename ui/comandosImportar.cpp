@@ -5,6 +5,7 @@
 
 #include "importa/conversion.h"
 #include "importa/textos.h"
+#include "ui/CursorOcupado.h"
 #include "ui/Dialogos.h"
 #include "ui/Form1.h"
 #include "ui/bordeTexto.h"
@@ -31,12 +32,20 @@ void Form1::importaImagen(const QString& ruta) {
     const auto error = [&](ErrorImporta e) {
         dialogos_.mensaje(this, QString::fromUtf8(textoError(e)), titulo, Dialogos::Icono::Exclamacion);
     };
-    const LecturaImagen lectura = leeImagen(enDisco(ruta));
+    LecturaImagen lectura;
+    {
+        CursorOcupado ocupado;
+        lectura = leeImagen(enDisco(ruta));
+    }
     if (lectura.error != ErrorImporta::Ninguno) return error(lectura.error);
     const std::optional<OpcionesConversion> opciones = dialogos_.pideConversion(this, lectura.imagen);
     if (!opciones) return;
-    const ResultadoConversion escrita = escribeConversion(
-        aUnBit(lectura.imagen, *opciones), lectura.imagen.ancho, enDisco(ruta), std::string());
+    ResultadoConversion escrita;
+    {
+        CursorOcupado ocupado;
+        escrita = escribeConversion(aUnBit(lectura.imagen, *opciones), lectura.imagen.ancho,
+                                    enDisco(ruta), std::string());
+    }
     if (escrita.error != ErrorImporta::Ninguno) return error(escrita.error);
     // From here on, as Open does once its dialog has given the file.
     preparaApertura();

@@ -11,6 +11,7 @@
 #include "drivers/decodificacion.h"
 #include "drivers/mensajes.h"
 #include "ui/CuadroProgreso.h"
+#include "ui/CursorOcupado.h"
 #include "ui/Dialogos.h"
 #include "ui/Form1.h"
 #include "ui/Form3.h"
@@ -32,16 +33,6 @@ const QString kZoomPequena = QStringLiteral(
     "ancho.");
 
 QString desdeMotor(const char* texto) { return QString::fromUtf8(texto); }
-
-// The walks run on the window's thread and take no input until they end; the
-// cursor says so for as long as one runs.
-class CursorOcupado {
-public:
-    CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
-    CursorOcupado(const CursorOcupado&) = delete;
-    CursorOcupado& operator=(const CursorOcupado&) = delete;
-};
 
 }  // namespace
 

@@ -7,6 +7,9 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <set>
+#include <tuple>
+
 #include "tests/support/imagemagick.h"
 
 namespace teselas {
