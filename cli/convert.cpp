@@ -4,6 +4,8 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -101,14 +103,22 @@ int ordenConvert(const std::vector<std::string>& args) {
     if (optind >= argc) return uso("convert necesita una IMAGEN.");
     if (optind + 1 < argc) return uso(std::string("sobra el argumento: ") + argv[optind + 1]);
 
-    // Decoders print their own complaints ("libpng error: ...") on stderr; the one
-    // line that explains a refusal is ours.
+    // Qt and the decoders print their own notes ("libpng error: ...") on stderr;
+    // the one line that explains a refusal is ours.
     std::fflush(stderr);
     const int errores = dup(STDERR_FILENO);
     const int nulo = open("/dev/null", O_WRONLY);
     if (nulo >= 0) dup2(nulo, STDERR_FILENO);
-    const ResultadoConversion r =
-        convierteImagen(argv[optind], opciones.value_or(OpcionesConversion{}), salida.value_or(""));
+    ResultadoConversion r;
+    {
+        // Some readers draw (SVG text needs fonts), which takes a GUI application;
+        // the offscreen platform needs no display.
+        int argcQt = 3;
+        char* argvQt[] = {const_cast<char*>("teselas-cli"), const_cast<char*>("-platform"),
+                          const_cast<char*>("offscreen"), nullptr};
+        const QGuiApplication aplicacion(argcQt, argvQt);
+        r = convierteImagen(argv[optind], opciones.value_or(OpcionesConversion{}), salida.value_or(""));
+    }
     if (errores >= 0) dup2(errores, STDERR_FILENO);
     for (const int fd : {errores, nulo})
         if (fd >= 0) close(fd);

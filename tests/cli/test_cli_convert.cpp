@@ -81,6 +81,19 @@ TEST(CliConvert, CadaFormatoDaUnBMPQueSeCodificaYDecodifica) {
     }
 }
 
+TEST(CliConvert, SvgConTexto) {
+    // Drawing text needs fonts, which need a GUI application even on the command line.
+    CarpetaTemporal dir;
+    const std::string svg = dir.archivo("dibujo.svg");
+    const std::string texto =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='32'><rect width='64' height='32' "
+        "fill='#888'/><text x='4' y='20' font-size='14'>Hola</text></svg>";
+    escribeArchivo(svg, std::vector<uint8_t>(texto.begin(), texto.end()));
+    const auto s = cli({"convert", svg});
+    ASSERT_EQ(s.codigo, 0) << s.err;
+    EXPECT_EQ(cli({"info", dir.archivo("dibujo.bmp")}).out.substr(0, 30), "Ancho: 64 pixels\nAlto: 32 pixe");
+}
+
 TEST(CliConvert, ImagenesQueNoSePuedenLeerNoDejanNada) {
     CarpetaTemporal dir;
     escribeArchivo(dir.archivo("texto.png"), {'h', 'o', 'l', 'a', '\n'});
