@@ -8,6 +8,7 @@
 #include "cli/comun.h"
 #include "cli/ordenes.h"
 #include "cli/textos.h"
+#include "drivers/caracteres.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/texto.h"
@@ -52,6 +53,8 @@ std::string salidaPorDefecto(const std::string& imagen, const std::optional<std:
     return nombreSalida(imagen, evitar);
 }
 
+std::string caracteres() { return textos::kCaracteresValidos + listaCaracteres() + "\n"; }
+
 int encode(const Argumentos& a) {
     int codigo = kBien;
     const auto imagen = unaImagen(a, textos::kAyudaEncode, codigo);
@@ -73,7 +76,8 @@ int encode(const Argumentos& a) {
     }
     const std::u32string mensaje = saltosACrLf(desdeUtf8(*texto));
     DatosCodificacion datos{true, c->ancho, c->alto, mensaje};
-    if (const char* rechazo = textoRechazo(compruebaCodificacion(datos))) return error(rechazo);
+    if (const auto rechazo = compruebaCodificacion(datos); rechazo != RechazoCodificacion::Ninguno)
+        return error(explicaRechazo(rechazo, mensaje));
 
     const std::string destino = salida.value_or(salidaPorDefecto(*imagen, archivo));
     const bool aSalidaEstandar = esSalidaEstandar(destino);
@@ -91,10 +95,7 @@ int encode(const Argumentos& a) {
     // itself: then nothing else goes there.
     bool dicho = true;
     if (!aSalidaEstandar)
-        peticion.confirma = [&] {
-            std::cout << destino << "\n";
-            return dicho = std::fflush(stdout) == 0 && !std::ferror(stdout);
-        };
+        peticion.confirma = [&] { return dicho = diceRuta(destino); };
     const ResultadoCodificacion r = codificaMensaje(peticion);
     if (!dicho) return kError;  // main tells that standard output failed
     if (r.error != ErrorCodificacion::Ninguno) return error(textoError(r));
@@ -107,7 +108,8 @@ Orden ordenEncode() {
     return {"encode",
             textos::kAyudaEncode,
             {{"mensaje", 'm', true}, {"archivo", 'f', true}, {"salida", 'o', true}},
-            &encode};
+            &encode,
+            &caracteres};
 }
 
 }  // namespace teselas::cli

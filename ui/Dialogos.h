@@ -4,6 +4,9 @@
 #include <QString>
 #include <optional>
 
+#include "importa/gris.h"
+#include "importa/tramado.h"
+
 class QWidget;
 
 namespace teselas {
@@ -26,6 +29,10 @@ public:
     virtual std::optional<QString> pideArchivoGuardar(QWidget* padre, const QString& titulo,
                                                       const QString& nombreInicial,
                                                       const QString& filtro) = 0;
+
+    // The "Importar imagen" dialog for a picture already read; nothing on "Cancelar".
+    virtual std::optional<OpcionesConversion> pideConversion(QWidget* padre,
+                                                             const ImagenGris& imagen) = 0;
 };
 
 }  // namespace teselas

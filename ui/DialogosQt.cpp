@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "ui/DialogoImportar.h"
+
 namespace teselas {
 
 void DialogosQt::mensaje(QWidget* padre, const QString& texto, const QString& titulo,
@@ -47,6 +49,13 @@ std::optional<QString> DialogosQt::pideArchivoGuardar(QWidget* padre, const QStr
     dialogo.setDefaultSuffix(QString());
     dialogo.selectFile(nombreInicial);
     return ejecuta(dialogo);
+}
+
+std::optional<OpcionesConversion> DialogosQt::pideConversion(QWidget* padre,
+                                                             const ImagenGris& imagen) {
+    DialogoImportar dialogo(imagen, padre);
+    if (dialogo.exec() != QDialog::Accepted) return std::nullopt;
+    return dialogo.opciones();
 }
 
 }  // namespace teselas

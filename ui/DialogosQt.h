@@ -12,6 +12,8 @@ public:
     std::optional<QString> pideArchivoGuardar(QWidget* padre, const QString& titulo,
                                               const QString& nombreInicial,
                                               const QString& filtro) override;
+    std::optional<OpcionesConversion> pideConversion(QWidget* padre,
+                                                     const ImagenGris& imagen) override;
 };
 
 }  // namespace teselas

@@ -298,6 +298,8 @@ void Form1::construyeMenu() {
     menuArch->setObjectName(QStringLiteral("menuArch"));
     menuAbrirArch = menuArch->addAction(QStringLiteral("&Abrir..."));
     menuAbrirArch->setObjectName(QStringLiteral("menuAbrirArch"));
+    menuImportar = menuArch->addAction(QStringLiteral("&Importar imagen..."));
+    menuImportar->setObjectName(QStringLiteral("menuImportar"));
     menuArchGuardar = menuArch->addAction(QStringLiteral("&Guardar"));
     menuArchGuardar->setObjectName(QStringLiteral("menuArchGuardar"));
     menuArchcSep1 = menuArch->addSeparator();
@@ -308,6 +310,7 @@ void Form1::construyeMenu() {
     menuAcercaDe->setObjectName(QStringLiteral("menuAcercaDe"));
 
     connect(menuAbrirArch, &QAction::triggered, this, &Form1::menuAbrirArch_Click);
+    connect(menuImportar, &QAction::triggered, this, &Form1::menuImportar_Click);
     connect(menuArchGuardar, &QAction::triggered, this, &Form1::menuArchGuardar_Click);
     connect(menuArchSal, &QAction::triggered, this, &Form1::menuArchSal_Click);
     connect(menuAcercaDe, &QAction::triggered, this, &Form1::menuAcercaDe_Click);

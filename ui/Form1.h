@@ -48,6 +48,7 @@ private slots:
     void Command6_Click();
     void Command7_Click();
     void menuAbrirArch_Click();
+    void menuImportar_Click();
     void menuArchGuardar_Click();
     void menuArchSal_Click();
     void menuAcercaDe_Click();
@@ -63,6 +64,8 @@ private:
     void preparaApertura();
     void cargaBase(const QString& ruta);
     void verificaBMP();
+    // Converts a picture through the import dialog, writes the BMP and opens it.
+    void importaImagen(const QString& ruta);
 
     // Shows a freshly written output file in the encoded pane and makes it current.
     void ponSalida(const QString& ruta);
@@ -78,7 +81,8 @@ private:
     void muestraValor(QLabel* etiqueta, qint64 valor);
     void muestraValor(QLabel* etiqueta, const QString& texto);
 
-    static QString bmpArrastrado(const QMimeData* datos);
+    // The first local file dropped that is a picture this machine reads.
+    static QString imagenArrastrada(const QMimeData* datos);
 
     Dialogos& dialogos_;
 
@@ -130,6 +134,7 @@ private:
     QLineEdit* Text2 = nullptr;
     QPlainTextEdit* Text3 = nullptr;
     QAction* menuAbrirArch = nullptr;
+    QAction* menuImportar = nullptr;
     QAction* menuArchGuardar = nullptr;
     QAction* menuArchcSep1 = nullptr;
     QAction* menuArchSal = nullptr;

@@ -42,5 +42,6 @@ completa "teselas-cli encode foto.bmp --salida " "foto.bmp foto.tmp sub"
 completa "teselas-cli decode --" "-- --help --lf"
 completa "teselas-cli convert " "foto.bmp foto.png sub"
 completa "teselas-cli convert foto.png --" "-- --help --salida --tramado --umbral"
+completa "teselas-cli convert foto.png -u " ""
 completa "teselas-cli decode -- " "foto.bmp foto.png foto.tmp nota.txt sub"
 exit $((fallos != 0))

@@ -281,14 +281,17 @@ TEST_F(Form1Ventana, MenuConSusTeclasDeAcceso) {
     EXPECT_EQ(QKeySequence::mnemonic(barra[1]->text()), QKeySequence(Qt::ALT | Qt::Key_C));
 
     const QList<QAction*> archivo = barra[0]->menu()->actions();
-    ASSERT_EQ(archivo.size(), 4);
-    const char* nombres[] = {"menuAbrirArch", "menuArchGuardar", "menuArchcSep1", "menuArchSal"};
-    const char* textos[] = {"&Abrir...", "&Guardar", "", "&Salir "};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(archivo.size(), 5);
+    const char* nombres[] = {"menuAbrirArch", "menuImportar", "menuArchGuardar", "menuArchcSep1", "menuArchSal"};
+    const char* textos[] = {"&Abrir...", "&Importar imagen...", "&Guardar", "", "&Salir "};
+    QSet<QKeySequence> teclas;
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(archivo[i]->objectName(), QString::fromLatin1(nombres[i]));
         EXPECT_EQ(archivo[i]->text(), QString::fromLatin1(textos[i]));
-        EXPECT_EQ(archivo[i]->isSeparator(), i == 2);
+        EXPECT_EQ(archivo[i]->isSeparator(), i == 3);
+        if (i != 3) teclas.insert(QKeySequence::mnemonic(archivo[i]->text()));
     }
+    EXPECT_EQ(teclas.size(), 4) << "each item its own access key";
     for (QAction* accion : ventana->findChildren<QAction*>())
         EXPECT_TRUE(accion->shortcut().isEmpty()) << accion->objectName().toStdString();
 }
