@@ -5,6 +5,7 @@
 #include <QSlider>
 #include <gtest/gtest.h>
 
+#include "tests/ui/hijo.h"
 #include "ui/DialogoImportar.h"
 
 namespace teselas {
@@ -33,13 +34,12 @@ TEST(DialogoImportar, ControlesYVistaPrevia) {
     DialogoImportar dialogo(g);
     EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Importar imagen"));
     EXPECT_TRUE(dialogo.isModal());
-    auto* vista = dialogo.findChild<QLabel*>(QStringLiteral("vistaPrevia"));
-    auto* tramado = dialogo.findChild<QRadioButton*>(QStringLiteral("tramado"));
-    auto* umbral = dialogo.findChild<QRadioButton*>(QStringLiteral("umbral"));
-    auto* nivel = dialogo.findChild<QSlider*>(QStringLiteral("nivelUmbral"));
-    auto* aceptar = dialogo.findChild<QPushButton*>(QStringLiteral("aceptar"));
-    auto* cancelar = dialogo.findChild<QPushButton*>(QStringLiteral("cancelar"));
-    ASSERT_TRUE(vista && tramado && umbral && nivel && aceptar && cancelar);
+    auto* vista = prueba::hijo<QLabel>(dialogo, "vistaPrevia");
+    auto* tramado = prueba::hijo<QRadioButton>(dialogo, "tramado");
+    auto* umbral = prueba::hijo<QRadioButton>(dialogo, "umbral");
+    auto* nivel = prueba::hijo<QSlider>(dialogo, "nivelUmbral");
+    auto* aceptar = prueba::hijo<QPushButton>(dialogo, "aceptar");
+    auto* cancelar = prueba::hijo<QPushButton>(dialogo, "cancelar");
     EXPECT_EQ(aceptar->text(), QStringLiteral("Aceptar"));
     EXPECT_EQ(cancelar->text(), QStringLiteral("Cancelar"));
     for (QWidget* w : std::initializer_list<QWidget*>{vista, tramado, umbral, nivel})
