@@ -4,6 +4,8 @@
 // open, type, encode, move, decode (the hidden-message box shows the message), open
 // the image again and encode once more (the output pane shows a fresh encoded
 // picture). zoom.png gets the Zoom window over that output.
+//   captura --importar salida.png foto
+// renders the "Importar imagen" dialog for a picture of any format instead.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -17,6 +19,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "importa/gris.h"
+#include "ui/DialogoImportar.h"
 #include "ui/Dialogos.h"
 #include "ui/Form1.h"
 #include "ui/Form3.h"
@@ -40,6 +44,9 @@ public:
         return std::nullopt;
     }
     RespuestaClave pideClave(QWidget*, bool) override { return {}; }
+    std::optional<teselas::OpcionesConversion> pideConversion(QWidget*, const teselas::ImagenGris&) override {
+        return teselas::OpcionesConversion{};
+    }
 
     int mensajes = 0;
 
@@ -76,6 +83,18 @@ bool capturaZoom(teselas::Form1& ventana, const QString& ruta) {
     return hecho;
 }
 
+bool capturaImportar(const QString& salida, const QString& foto) {
+    const teselas::LecturaImagen lectura = teselas::leeImagen(QFile::encodeName(foto).toStdString());
+    if (lectura.error != teselas::ErrorImporta::Ninguno) {
+        std::fprintf(stderr, "%s\n", teselas::textoError(lectura.error));
+        return false;
+    }
+    teselas::DialogoImportar dialogo(lectura.imagen);
+    dialogo.show();
+    QApplication::processEvents();
+    return guarda(dialogo, salida);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +107,8 @@ int main(int argc, char** argv) {
     }
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     teselas::instalaTraducciones(aplicacion);
+    if (argumentos[1] == QStringLiteral("--importar"))
+        return argumentos.size() == 4 && capturaImportar(argumentos[2], argumentos[3]) ? 0 : 2;
 
     // The output files are written beside the image: work on a copy.
     QTemporaryDir carpeta;

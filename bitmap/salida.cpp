@@ -109,11 +109,24 @@ int creaTemporal(const fs::path& carpeta, mode_t modo, std::string& nombre) {
     return -1;
 }
 
+// rename(), or without replacing anything: renameat2 where the file system has it,
+// else a hard link (also atomic and refusing an existing name). Sets errno.
+bool renombra(const std::string& desde, const std::string& hacia, bool reemplaza) {
+    if (reemplaza) return std::rename(desde.c_str(), hacia.c_str()) == 0;
+    int r = renameat2(AT_FDCWD, desde.c_str(), AT_FDCWD, hacia.c_str(), RENAME_NOREPLACE);
+    if (r != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        r = link(desde.c_str(), hacia.c_str());
+        if (r == 0) unlink(desde.c_str());
+    }
+    return r == 0;
+}
+
 // Writes `destino` through a hidden temporary file in the same folder, flushed to
 // disk and renamed into place only once everything was written, then the folder
 // flushed too; on any failure the temporary is removed and `destino` is as it was.
+// With `reemplaza` false a file that took the name meanwhile is kept (Existe).
 Fallo reemplazaArchivo(const std::string& destino, mode_t modo, const Escritor& escribe,
-                       const Confirmacion& confirma) {
+                       const Confirmacion& confirma, bool reemplaza) {
     fs::path carpeta = fs::path(destino).parent_path();
     if (carpeta.empty()) carpeta = ".";
     std::string temporal;
@@ -122,7 +135,7 @@ Fallo reemplazaArchivo(const std::string& destino, mode_t modo, const Escritor& 
     Fallo r = escribeEnDescriptor(fd, true, escribe);
     if (r.error == ErrorEscritura::Ninguno && confirma && !confirma())
         r = {ErrorEscritura::NoSePuedeEscribir, CausaEscritura::Rehusada};
-    if (r.error == ErrorEscritura::Ninguno && std::rename(temporal.c_str(), destino.c_str()) != 0)
+    if (r.error == ErrorEscritura::Ninguno && !renombra(temporal, destino, reemplaza))
         r = falloDeSistema(errno);
     if (r.error != ErrorEscritura::Ninguno) {
         unlink(temporal.c_str());
@@ -188,10 +201,18 @@ Fallo escribeDirecto(int fd, const Escritor& escribe, const Confirmacion& confir
 }
 
 // Sends the output where `destino` says: see escribeMatrizBMP.
+// With `reemplaza` false, a name where anything stands (a dangling link too) is
+// refused (Existe) and a free one is created, never replaced.
 Fallo escribeSalida(const std::string& destino, mode_t modo, const Escritor& escribe,
-                    const Confirmacion& confirma) {
+                    const Confirmacion& confirma, bool reemplaza = true) {
     if (destino.empty()) return {ErrorEscritura::NoSePuedeEscribir, CausaEscritura::NoExisteCarpeta};
     if (destino == kSalidaEstandar) return escribeDirecto(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0), escribe, confirma);
+    if (!reemplaza) {
+        struct stat algo {};
+        if (lstat(destino.c_str(), &algo) == 0) return falloDeSistema(EEXIST);
+        if (errno != ENOENT) return falloDeSistema(errno);
+        return reemplazaArchivo(destino, modo, escribe, confirma, false);
+    }
     // stat follows every link, the kernel's own ones of /proc/self/fd too.
     struct stat info {};
     if (stat(destino.c_str(), &info) == 0) {
@@ -209,7 +230,7 @@ Fallo escribeSalida(const std::string& destino, mode_t modo, const Escritor& esc
     // file the links end at is replaced, the links stay.
     std::string ruta = destino;
     if (!sigueEnlaces(ruta)) return falloDeSistema(errno);
-    return reemplazaArchivo(ruta, modo, escribe, confirma);
+    return reemplazaArchivo(ruta, modo, escribe, confirma, true);
 }
 
 ErrorEscritura informa(const Fallo& f, CausaEscritura* causa) {
@@ -309,6 +330,28 @@ ErrorEscritura copiaArchivoSeguro(const std::string& origenRuta, const std::stri
                    causa);
 }
 
+ErrorEscritura escribeBMPNuevo(const MatrizPixeles& matriz, int32_t ancho, const std::string& origen,
+                               const std::string& destino, bool reemplaza, CausaEscritura* causa,
+                               const Confirmacion& confirma) {
+    if (causa) *causa = CausaEscritura::Ninguna;
+    // The picture's permission bits, as for encode's outputs; the umask applies.
+    struct stat info {};
+    const mode_t modo = stat(origen.c_str(), &info) == 0 ? info.st_mode & 0777 : 0666;
+    const auto cabecera = cabeceraBMPNuevo(ancho, matriz.filas());
+    const int32_t columnas = matriz.columnas();
+    const int64_t relleno = bytesPorFilaAlmacenada(columnas) - columnas;
+    return informa(escribeSalida(destino, modo, [&](FILE* f) {
+        static const uint8_t ceros[4] = {0, 0, 0, 0};
+        if (std::fwrite(cabecera.data(), 1, cabecera.size(), f) != cabecera.size())
+            return ErrorEscritura::NoSePuedeEscribir;
+        for (int32_t r = 0; r < matriz.filas(); ++r)
+            if (std::fwrite(matriz.fila(r), 1, columnas, f) != static_cast<size_t>(columnas) ||
+                (relleno && std::fwrite(ceros, 1, relleno, f) != static_cast<size_t>(relleno)))
+                return ErrorEscritura::NoSePuedeEscribir;
+        return ErrorEscritura::Ninguno;
+    }, confirma, reemplaza), causa);
+}
+
 CausaEscritura causaDeErrno(int numero) {
     switch (numero) {
         case ENOENT:
@@ -321,6 +364,7 @@ CausaEscritura causaDeErrno(int numero) {
         case EFBIG: return CausaEscritura::DemasiadoGrande;
         case ENAMETOOLONG: return CausaEscritura::NombreLargo;
         case EROFS: return CausaEscritura::SoloLectura;
+        case EEXIST: return CausaEscritura::Existe;
         default: return CausaEscritura::Otra;
     }
 }

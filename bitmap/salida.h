@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bitmap/matriz.h"
+#include "bitmap/nuevo.h"
 
 namespace teselas {
 
@@ -38,6 +39,7 @@ enum class CausaEscritura {
     SoloLectura,       // EROFS
     NoEsArchivo,       // a block device or another kind that is neither replaced nor written through
     Rehusada,          // the caller's confirmation said no
+    Existe,            // EEXIST: a name that was not to be replaced is taken
     Otra,
 };
 CausaEscritura causaDeErrno(int numero);
@@ -70,5 +72,13 @@ ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& 
 // leaves it untouched.
 ErrorEscritura copiaArchivoSeguro(const std::string& origen, const std::string& destino,
                                   CausaEscritura* causa = nullptr);
+
+// Writes `matriz` (file row order, `ancho` pixels a row) as a new 1-bit BMP (see
+// cabeceraBMPNuevo) to `destino` as escribeMatrizBMP writes, with the permission
+// bits of the picture `origen`. With `reemplaza` false, anything already at
+// `destino` is left alone: NoSePuedeEscribir with the cause Existe.
+ErrorEscritura escribeBMPNuevo(const MatrizPixeles& matriz, int32_t ancho, const std::string& origen,
+                               const std::string& destino, bool reemplaza,
+                               CausaEscritura* causa = nullptr, const Confirmacion& confirma = {});
 
 }  // namespace teselas

@@ -22,6 +22,11 @@ int uso(const std::string& texto, const char* ayuda) {
     return kUso;
 }
 
+bool diceRuta(const std::string& ruta) {
+    std::cout << ruta << "\n";
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
 std::optional<std::string> unaImagen(const Argumentos& a, const char* ayuda, int& codigo) {
     if (a.posicionales.empty()) {
         codigo = uso(textos::kFaltaImagen, ayuda);

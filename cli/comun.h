@@ -15,6 +15,10 @@ int error(const std::string& texto);
 // The line, then the command's help, on stderr; returns kUso.
 int uso(const std::string& texto, const char* ayuda);
 
+// Tells the path of a file about to take its name, on its own line of standard
+// output; false when it could not be told (then the file must not appear).
+bool diceRuta(const std::string& ruta);
+
 // The one IMAGEN argument of a command, or the usage error's exit code in `codigo`.
 std::optional<std::string> unaImagen(const Argumentos& a, const char* ayuda, int& codigo);
 

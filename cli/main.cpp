@@ -18,13 +18,20 @@ bool es(const char* a, const char* corta, const char* larga) {
     return std::strcmp(a, corta) == 0 || std::strcmp(a, larga) == 0;
 }
 
+// A command's help, with what only the running program knows.
+int muestraAyuda(const Orden& orden) {
+    std::cout << orden.ayuda;
+    if (orden.anexo) std::cout << orden.anexo();
+    return kBien;
+}
+
 // "help" alone, or "help ORDEN".
 int ayuda(int argc, char** argv) {
     if (argc < 3) return std::cout << textos::kAyudaGeneral, kBien;
     if (argc > 3) return uso(std::string(textos::kSobraArgumento) + argv[3], textos::kAyudaGeneral);
     const Orden* orden = buscaOrden(argv[2]);
     if (!orden) return uso(std::string(textos::kOrdenDesconocida) + argv[2], textos::kAyudaGeneral);
-    return std::cout << orden->ayuda, kBien;
+    return muestraAyuda(*orden);
 }
 
 int ejecutaOrden(int argc, char** argv) {
@@ -38,7 +45,7 @@ int ejecutaOrden(int argc, char** argv) {
     Argumentos argumentos;
     if (const auto fallo = analiza(argc - 1, argv + 1, orden->opciones, argumentos))
         return uso(*fallo, orden->ayuda);
-    if (argumentos.tiene('h')) return std::cout << orden->ayuda, kBien;
+    if (argumentos.tiene('h')) return muestraAyuda(*orden);
     return orden->ejecuta(argumentos);
 }
 

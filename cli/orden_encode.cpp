@@ -9,6 +9,7 @@
 #include "cli/comun.h"
 #include "cli/ordenes.h"
 #include "cli/textos.h"
+#include "drivers/caracteres.h"
 #include "drivers/clave.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
@@ -54,6 +55,8 @@ std::string salidaPorDefecto(const std::string& imagen, const std::optional<std:
     return nombreSalida(imagen, evitar);
 }
 
+std::string caracteres() { return textos::kCaracteresValidos + listaCaracteres() + "\n"; }
+
 int encode(const Argumentos& a) {
     int codigo = kBien;
     const auto imagen = unaImagen(a, textos::kAyudaEncode, codigo);
@@ -78,7 +81,8 @@ int encode(const Argumentos& a) {
     const std::u32string mensaje = saltosACrLf(desdeUtf8(*texto));
     DatosCodificacion datos{true, c->ancho, c->alto, mensaje};
     if (origen->activa()) datos.simbolosExtra = kSimbolosClave;
-    if (const char* rechazo = textoRechazo(compruebaCodificacion(datos))) return error(rechazo);
+    if (const auto rechazo = compruebaCodificacion(datos); rechazo != RechazoCodificacion::Ninguno)
+        return error(explicaRechazo(rechazo, mensaje));
 
     const std::string destino = salida.value_or(salidaPorDefecto(*imagen, archivo));
     const bool aSalidaEstandar = esSalidaEstandar(destino);
@@ -101,10 +105,7 @@ int encode(const Argumentos& a) {
     // itself: then nothing else goes there.
     bool dicho = true;
     if (!aSalidaEstandar)
-        peticion.confirma = [&] {
-            std::cout << destino << "\n";
-            return dicho = std::fflush(stdout) == 0 && !std::ferror(stdout);
-        };
+        peticion.confirma = [&] { return dicho = diceRuta(destino); };
     const ResultadoCodificacion r = codificaMensajeConClave(peticion, clave ? &*clave : nullptr);
     if (!dicho) return kError;  // main tells that standard output failed
     if (r.error != ErrorCodificacion::Ninguno) return error(textoError(r));
@@ -116,7 +117,7 @@ int encode(const Argumentos& a) {
 Orden ordenEncode() {
     std::vector<Opcion> opciones{{"mensaje", 'm', true}, {"archivo", 'f', true}, {"salida", 'o', true}};
     for (const Opcion& o : opcionesClave()) opciones.push_back(o);
-    return {"encode", textos::kAyudaEncode, opciones, &encode};
+    return {"encode", textos::kAyudaEncode, opciones, &encode, &caracteres};
 }
 
 }  // namespace teselas::cli

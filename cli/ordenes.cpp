@@ -9,6 +9,7 @@ const std::vector<Orden>& ordenes() {
         ordenEncode(),
         ordenDecode(),
         ordenCheck(),
+        ordenConvert(),
     };
     return tabla;
 }

@@ -14,6 +14,7 @@ struct Orden {
     const char* ayuda;
     std::vector<Opcion> opciones;
     int (*ejecuta)(const Argumentos& argumentos);  // after the options were parsed
+    std::string (*anexo)() = nullptr;  // what the help adds that is known only when shown
 };
 
 const std::vector<Orden>& ordenes();
@@ -23,5 +24,6 @@ Orden ordenInfo();
 Orden ordenEncode();
 Orden ordenDecode();
 Orden ordenCheck();
+Orden ordenConvert();
 
 }  // namespace teselas::cli

@@ -17,6 +17,8 @@ inline constexpr const char* kAyudaGeneral =
     "  decode [--lf] [--clave | --clave-archivo ARCHIVO] IMAGEN\n"
     "                                       escribe el mensaje oculto en la salida estándar\n"
     "  check [--json] IMAGEN                dice si la imagen tiene forma de imagen codificada\n"
+    "  convert IMAGEN [-o SALIDA.bmp] [--umbral N | --tramado]\n"
+    "                                       convierte una imagen cualquiera en un BMP de 1 bit\n"
     "  help [ORDEN]                         esta ayuda, o la de una orden\n"
     "\n"
     "IMAGEN \"-\" es la entrada estándar. Tras \"--\" nada es una opción (para nombres\n"
@@ -62,6 +64,30 @@ inline constexpr const char* kAyudaEncode =
     "Los saltos de línea se ocultan como retorno de carro + salto de línea; las\n"
     "mayúsculas se guardan en minúscula. Escribe en la salida estándar la ruta creada,\n"
     "salvo cuando la imagen va a la salida estándar.\n";
+// Followed by the characters a message may use.
+inline constexpr const char* kCaracteresValidos = "Caracteres válidos: ";
+
+inline constexpr const char* kAyudaConvert =
+    "Uso: teselas-cli convert IMAGEN [-o SALIDA.bmp] [--umbral N | --tramado]\n"
+    "Convierte una imagen cualquiera en una imagen BMP en blanco y negro (1 bit por\n"
+    "pixel) en la que se puede ocultar un mensaje. Sin -o se escribe junto a la imagen:\n"
+    "foto.jpg -> foto.bmp, o foto-1.bmp, foto-2.bmp... si el nombre ya existe; nunca\n"
+    "sustituye un archivo ni modifica la imagen original.\n"
+    "  -t, --tramado        reparte el error de cada pixel entre sus vecinos\n"
+    "                       (Floyd-Steinberg) y conserva los tonos de la foto; es lo\n"
+    "                       que se hace sin opciones\n"
+    "  -u, --umbral N       blanco donde el gris llega a N (0 a 255; 128 es el gris\n"
+    "                       medio)\n"
+    "  -o, --salida SALIDA  dónde escribir el BMP (no puede ser la imagen; si existe,\n"
+    "                       se sustituye); \"-\" es la salida estándar. Un dispositivo,\n"
+    "                       una tubería o un socket se escriben tal cual; un enlace\n"
+    "                       simbólico se sigue y se sustituye su destino\n"
+    "  -h, --help           muestra esta ayuda\n"
+    "Las fotos se giran según su orientación EXIF y lo transparente se toma como blanco.\n"
+    "El BMP toma los permisos de la imagen. Escribe en la salida estándar la ruta\n"
+    "creada, salvo cuando el BMP va a la salida estándar.\n";
+// Followed by the formats Qt reads on this machine.
+inline constexpr const char* kFormatosLegibles = "Formatos que se leen en esta máquina:";
 
 inline constexpr const char* kAyudaDecode =
     "Uso: teselas-cli decode [--lf] [--clave | --clave-archivo ARCHIVO] IMAGEN\n"
@@ -104,6 +130,8 @@ inline constexpr const char* kMensajeUnaVez =
 inline constexpr const char* kSalidaVacia = "la SALIDA de -o no puede ser un nombre vacío.";
 inline constexpr const char* kEntradaSinSalida =
     "con la imagen en la entrada estándar hay que indicar la SALIDA con -o.";
+inline constexpr const char* kUmbralOTramado = "elija --umbral N o --tramado, no los dos.";
+inline constexpr const char* kUmbralInvalido = "el umbral es un número de 0 a 255: ";
 inline constexpr const char* kDosEntradasEstandar =
     "la imagen y el archivo del mensaje no pueden ser los dos la entrada estándar.";
 inline constexpr const char* kClaveUnaVez =

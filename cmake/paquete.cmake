@@ -19,8 +19,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # teselas_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt's Spanish texts for the standard dialogs and the shell's completion loader are
-# not linked libraries, so dpkg-shlibdeps cannot find them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, bash-completion")
+# Qt's Spanish texts for the standard dialogs, the image readers for TIFF, WebP and
+# more (loaded as plugins) and the shell's completion loader are not linked
+# libraries, so dpkg-shlibdeps cannot find them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-image-formats-plugins, bash-completion")
 
 include(CPack)

@@ -32,6 +32,17 @@ int posicionEnTabla(char32_t c) { return c < 256 ? indice.posicion[c] : -1; }
 char32_t minuscula(char32_t c) {
     if (c >= U'A' && c <= U'Z') return c + (U'a' - U'A');
     if (c == U'\u00D1') return U'\u00F1';
+    if (c >= U'\u00C0' && c <= U'\u00FF') {
+        // Latin-1 letters from U+00C0, lower case at +0x20; 0 = not folded (Ã, Ç, ×, ÷, ...).
+        static constexpr char kVocal[32] = {
+            'a', 'a', 'a', 0,   'a', 0,   0,   0,    // À Á Â Ã Ä Å Æ Ç
+            'e', 'e', 'e', 'e', 'i', 'i', 'i', 'i',  // È É Ê Ë Ì Í Î Ï
+            0,   0,   'o', 'o', 'o', 0,   'o', 0,    // Ð Ñ Ò Ó Ô Õ Ö ×
+            0,   'u', 'u', 'u', 'u', 0,   0,   0,    // Ø Ù Ú Û Ü Ý Þ ß
+        };
+        const char v = kVocal[(c - U'\u00C0') & 0x1F];
+        if (v != 0) return static_cast<char32_t>(v);
+    }
     return c;
 }
 
@@ -47,18 +58,21 @@ std::u32string decodigo_Estatico(int32_t fila, int32_t columna) {
     return std::u32string(1, Alfabeto[(fila - 1) * 8 + (columna - 1)]);
 }
 
-bool verificaMensaje(const std::u32string& cad2) {
-    if (cad2.empty()) return false;
+size_t primerNoCodificable(const std::u32string& cad2) {
     for (size_t i = 0; i < cad2.size(); ++i) {
         const char32_t c = minuscula(cad2[i]);
         if (c == U'\r') {
-            if (i + 1 == cad2.size()) return false;  // a CR must not end the text
+            if (i + 1 == cad2.size()) return i;  // a CR must not end the text
             if (cad2[i + 1] == U'\n') ++i;
             continue;
         }
-        if (c == U'\n' || c == kTerminador || posicionEnTabla(c) < 0) return false;
+        if (c == U'\n' || c == kTerminador || posicionEnTabla(c) < 0) return i;
     }
-    return true;
+    return std::u32string::npos;
+}
+
+bool verificaMensaje(const std::u32string& cad2) {
+    return !cad2.empty() && primerNoCodificable(cad2) == std::u32string::npos;
 }
 
 }  // namespace teselas

@@ -16,7 +16,9 @@ inline constexpr char32_t kTerminador = U'#';
 // Table order: fila ascending, then columna ascending.
 extern const std::array<char32_t, 64> Alfabeto;
 
-// Lower-cases as the table needs: A-Z and Ñ; everything else unchanged.
+// Folds a character to the table's form: A-Z and Ñ to lower case, and the
+// vowels with an accent, grave, circumflex or diaeresis (either case) to the
+// plain vowel; everything else unchanged. The only folding rule of the program.
 char32_t minuscula(char32_t c);
 
 // Sets fila/columna to the code of `caracter`; leaves them untouched when the
@@ -29,5 +31,9 @@ std::u32string decodigo_Estatico(int32_t fila, int32_t columna);
 // True when the message may be encoded: non-empty, only table characters other
 // than "#", LF only right after CR, no CR at the very end.
 bool verificaMensaje(const std::u32string& cad2);
+
+// Index of the first character that makes verificaMensaje refuse a non-empty
+// message, or npos when there is none.
+size_t primerNoCodificable(const std::u32string& cad2);
 
 }  // namespace teselas

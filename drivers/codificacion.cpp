@@ -173,11 +173,8 @@ const char* textoError(ErrorCodificacion e) {
 }
 
 std::string textoError(const ResultadoCodificacion& r) {
-    if (r.error == ErrorCodificacion::NoSeEscribeSalida)
-        if (const char* causa = textos::causaEscritura(r.causa))
-            return std::string(textos::kNoSeEscribeSalidaPor) + causa + textos::kNadaCreado;
-    const char* texto = textoError(r.error);
-    return texto ? texto : "";
+    const CausaEscritura causa = r.error == ErrorCodificacion::NoSeEscribeSalida ? r.causa : CausaEscritura::Ninguna;
+    return textos::conCausa(textos::kNoSeEscribeSalidaPor, causa, textoError(r.error));
 }
 
 }  // namespace teselas

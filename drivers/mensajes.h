@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "bitmap/salida.h"
 
 // Texts and titles the commands show. One place for every user-visible string of
@@ -18,8 +20,14 @@ inline constexpr const char* kCodNoCabe =
     "La imagen no tiene el tamaño necesario para codificar el mensaje seleccionado.";
 inline constexpr const char* kCodSinMensaje = "No hay ningun mensaje para codificar.";
 inline constexpr const char* kCodCaracterInvalido =
-    "El mensaje que ha introducido contiene algún caracter que no se puede codificar. "
-    "Consulte la ayuda para ver la lista de caracteres válidos";
+    "El mensaje que ha introducido contiene algún caracter que no se puede codificar.";
+// Followed by the character, its position and the list of usable characters.
+inline constexpr const char* kCodPrimero = "El primero es ";
+inline constexpr const char* kCodEnPosicion = ", en la posición ";
+inline constexpr const char* kCodSePuedenUsar = ". Se pueden usar: ";
+inline constexpr const char* kCodFinLista =
+    ", el espacio y el salto de línea; las mayúsculas y las vocales con tilde se guardan "
+    "en minúscula y sin tilde.";
 
 // Decode refusals and stop.
 inline constexpr const char* kDecSinImagen =
@@ -61,11 +69,19 @@ constexpr const char* causaEscritura(CausaEscritura causa) {
         case CausaEscritura::SoloLectura: return "el sistema de archivos es de solo lectura";
         case CausaEscritura::NoEsArchivo:
             return "la salida no es un archivo normal, un dispositivo de caracteres, una tubería ni un socket";
+        case CausaEscritura::Existe: return "ya existe un archivo con ese nombre";
         case CausaEscritura::Ninguna:
         case CausaEscritura::Rehusada:
         case CausaEscritura::Otra: break;
     }
     return nullptr;
+}
+
+// A write failure's text: `prefijo`, the cause and kNadaCreado, or `sinCausa`
+// when the cause is unknown.
+inline std::string conCausa(const char* prefijo, CausaEscritura causa, const char* sinCausa) {
+    if (const char* texto = causaEscritura(causa)) return std::string(prefijo) + texto + kNadaCreado;
+    return sinCausa ? sinCausa : "";
 }
 
 }  // namespace teselas::textos

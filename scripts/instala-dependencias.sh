@@ -5,6 +5,7 @@ paquetes=(
   cmake make g++ pkg-config libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev qt6-translations-l10n qt6-qpa-plugins libgl-dev
+  qt6-image-formats-plugins imagemagick python3-pil
   fonts-dejavu-core
   dpkg-dev file desktop-file-utils appstream groff-base bash-completion
 )

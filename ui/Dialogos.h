@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "clave/memoria.h"
+#include "importa/gris.h"
+#include "importa/tramado.h"
 
 class QWidget;
 
@@ -36,6 +38,10 @@ public:
         Clave clave;  // with Aceptar
     };
     virtual RespuestaClave pideClave(QWidget* padre, bool hayClave) = 0;
+
+    // The "Importar imagen" dialog for a picture already read; nothing on "Cancelar".
+    virtual std::optional<OpcionesConversion> pideConversion(QWidget* padre,
+                                                             const ImagenGris& imagen) = 0;
 };
 
 }  // namespace teselas

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "ui/DialogoClave.h"
+#include "ui/DialogoImportar.h"
 
 namespace teselas {
 
@@ -64,6 +65,13 @@ Dialogos::RespuestaClave DialogosQt::pideClave(QWidget* padre, bool hayClave) {
         case DialogoClave::Accion::Cancelar: break;
     }
     return respuesta;
+}
+
+std::optional<OpcionesConversion> DialogosQt::pideConversion(QWidget* padre,
+                                                             const ImagenGris& imagen) {
+    DialogoImportar dialogo(imagen, padre);
+    if (dialogo.exec() != QDialog::Accepted) return std::nullopt;
+    return dialogo.opciones();
 }
 
 }  // namespace teselas

@@ -13,6 +13,8 @@ public:
                                               const QString& nombreInicial,
                                               const QString& filtro) override;
     RespuestaClave pideClave(QWidget* padre, bool hayClave) override;
+    std::optional<OpcionesConversion> pideConversion(QWidget* padre,
+                                                     const ImagenGris& imagen) override;
 };
 
 }  // namespace teselas

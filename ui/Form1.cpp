@@ -181,6 +181,7 @@ void Form1::construyeMenu() {
     QMenu* menuArch = menuBar()->addMenu(aTexto(kMenuArchivo));
     menuArch->setObjectName(QStringLiteral("menuArch"));
     anade(menuArch, "menuAbrirArch", kMenuAbrir);
+    anade(menuArch, "menuImportar", kMenuImportar);
     anade(menuArch, "menuArchGuardar", kMenuGuardar);
     anade(menuArch, "menuArchClave", kMenuClave);
     menuArch->addSeparator()->setObjectName(QStringLiteral("menuArchcSep1"));

@@ -49,6 +49,7 @@ private slots:
     void Command6_Click();
     void Command7_Click();
     void menuAbrirArch_Click();
+    void menuImportar_Click();
     void menuArchGuardar_Click();
     void menuArchClave_Click();
     void menuArchSal_Click();
@@ -63,6 +64,8 @@ private:
     void preparaApertura();
     void cargaBase(const QString& ruta);
     void verificaBMP();
+    // Converts a picture through the import dialog, writes the BMP and opens it.
+    void importaImagen(const QString& ruta);
 
     // Shows a freshly written output file in the encoded pane and makes it current.
     void ponSalida(const QString& ruta);
@@ -78,7 +81,8 @@ private:
     void muestraValor(QLabel* etiqueta, qint64 valor);
     void muestraValor(QLabel* etiqueta, const QString& texto);
 
-    static QString bmpArrastrado(const QMimeData* datos);
+    // The first local file dropped that is a picture this machine reads.
+    static QString imagenArrastrada(const QMimeData* datos);
 
     Dialogos& dialogos_;
 

@@ -133,7 +133,7 @@ void Form1::verificaBMP() {
         Image1->clear();
         rutaEntrada_.clear();
         rutaCompleta_.clear();
-        dialogos_.mensaje(this, QString::fromUtf8(kMensajeNoMonocromo),
+        dialogos_.mensaje(this, QString::fromUtf8(kMensajeNoMonocromo) + u' ' + aTexto(kPistaImportar),
                           QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
         return;
     case EstadoCabecera::DesbordeAlto:
@@ -211,26 +211,27 @@ void Form1::Command7_Click() {
     rutaSalida_.clear();
 }
 
-QString Form1::bmpArrastrado(const QMimeData* datos) {
+QString Form1::imagenArrastrada(const QMimeData* datos) {
     if (!datos || !datos->hasUrls()) return {};
+    const QList<QByteArray> formatos = QImageReader::supportedImageFormats();
     for (const QUrl& url : datos->urls()) {
         if (!url.isLocalFile()) continue;
         const QString ruta = url.toLocalFile();
-        if (ruta.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) return ruta;
+        if (formatos.contains(QFileInfo(ruta).suffix().toLower().toUtf8())) return ruta;
     }
     return {};
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* evento) {
-    if (!bmpArrastrado(evento->mimeData()).isEmpty()) evento->acceptProposedAction();
+    if (!imagenArrastrada(evento->mimeData()).isEmpty()) evento->acceptProposedAction();
 }
 
 void Form1::dragMoveEvent(QDragMoveEvent* evento) {
-    if (!bmpArrastrado(evento->mimeData()).isEmpty()) evento->acceptProposedAction();
+    if (!imagenArrastrada(evento->mimeData()).isEmpty()) evento->acceptProposedAction();
 }
 
 void Form1::dropEvent(QDropEvent* evento) {
-    const QString ruta = bmpArrastrado(evento->mimeData());
+    const QString ruta = imagenArrastrada(evento->mimeData());
     if (ruta.isEmpty()) return;
     evento->acceptProposedAction();
     // Opened once the drop has finished, so that the program the file came from is
@@ -238,6 +239,10 @@ void Form1::dropEvent(QDropEvent* evento) {
     QMetaObject::invokeMethod(
         this,
         [this, ruta] {
+            // Only a 1-bit BMP opens directly; any other picture is imported first.
+            if (leeCabecera(enDisco(ruta)).estado == EstadoCabecera::NoMonocromo ||
+                !ruta.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
+                return importaImagen(ruta);
             preparaApertura();
             cargaBase(ruta);
         },
@@ -248,13 +253,13 @@ bool Form1::eventFilter(QObject* objeto, QEvent* evento) {
     switch (evento->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
-        if (!bmpArrastrado(static_cast<QDropEvent*>(evento)->mimeData()).isEmpty()) {
+        if (!imagenArrastrada(static_cast<QDropEvent*>(evento)->mimeData()).isEmpty()) {
             static_cast<QDropEvent*>(evento)->acceptProposedAction();
             return true;
         }
         break;
     case QEvent::Drop:
-        if (!bmpArrastrado(static_cast<QDropEvent*>(evento)->mimeData()).isEmpty()) {
+        if (!imagenArrastrada(static_cast<QDropEvent*>(evento)->mimeData()).isEmpty()) {
             dropEvent(static_cast<QDropEvent*>(evento));
             return true;
         }

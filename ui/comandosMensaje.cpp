@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include "drivers/caracteres.h"
 #include "drivers/clave.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"
 #include "drivers/mensajes.h"
 #include "ui/CuadroProgreso.h"
+#include "ui/CursorOcupado.h"
 #include "ui/Dialogos.h"
 #include "ui/Form1.h"
 #include "ui/Form3.h"
@@ -27,16 +29,6 @@ using namespace textosVentana;
 constexpr qint64 kMinimoZoom = 100;
 
 QString desdeMotor(const char* texto) { return QString::fromUtf8(texto); }
-
-// The walks run on the window's thread and take no input until they end; the
-// cursor says so for as long as one runs.
-class CursorOcupado {
-public:
-    CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
-    CursorOcupado(const CursorOcupado&) = delete;
-    CursorOcupado& operator=(const CursorOcupado&) = delete;
-};
 
 }  // namespace
 
@@ -58,8 +50,8 @@ void Form1::Command1_Click() {
     datos.simbolosExtra = simbolosDeClave(clave_ ? &*clave_ : nullptr);
     if (const RechazoCodificacion rechazo = compruebaCodificacion(datos);
         rechazo != RechazoCodificacion::Ninguno) {
-        dialogos_.mensaje(this, desdeMotor(textoRechazo(rechazo)), titulo,
-                          Dialogos::Icono::Exclamacion);
+        dialogos_.mensaje(this, QString::fromStdString(explicaRechazo(rechazo, datos.mensaje)),
+                          titulo, Dialogos::Icono::Exclamacion);
         return;
     }
 

@@ -62,6 +62,7 @@ inline constexpr const char* kMensajeOculto = "Mensaje oculto";
 // Main window: the menus.
 inline constexpr const char* kMenuArchivo = "&Archivo";
 inline constexpr const char* kMenuAbrir = "&Abrir...";
+inline constexpr const char* kMenuImportar = "&Importar imagen...";
 inline constexpr const char* kMenuGuardar = "&Guardar";
 inline constexpr const char* kMenuClave = "&Clave...";
 inline constexpr const char* kMenuSalir = "&Salir ";
@@ -74,8 +75,27 @@ inline constexpr const char* kTituloDialogoGuardar = "Guardar el fichero";
 inline constexpr const char* kGuardarSinSalida = "No puede guardar un archivo que no existe.";
 inline constexpr const char* kTituloTrasladar = "Trasladar imagen";
 inline constexpr const char* kNadaQueTrasladar = "No hay ninguna imagen que trasladar de ventana.";
+// Follows the refusal of an 8- or 24-bit BMP.
+inline constexpr const char* kPistaImportar =
+    "Para usar otra imagen, conviértala con «Archivo → Importar imagen...».";
 inline constexpr const char* kSalidaIlegible =
     "No se puede cargar la imagen codificada: el archivo ya no existe o está dañado.";
+
+// Import command and its dialog.
+inline constexpr const char* kTituloImportar = "Importar imagen";
+// %1: the patterns of the formats this machine reads.
+inline constexpr const char* kFiltroImagenes = "Imágenes (%1);;Todos los archivos (*)";
+inline constexpr const char* kVistaPrevia = "Vista previa";
+inline constexpr const char* kRotuloTramado = "&Tramado";
+inline constexpr const char* kTramado = "Tramado";
+inline constexpr const char* kPistaTramado = "Reparte los grises en puntos y conserva los tonos de la foto";
+inline constexpr const char* kRotuloUmbral = "&Umbral";
+inline constexpr const char* kUmbral = "Umbral";
+inline constexpr const char* kPistaUmbral = "Blanco donde el gris llega al umbral, negro en el resto";
+inline constexpr const char* kNivelUmbral = "Nivel del umbral";
+inline constexpr const char* kCancelar = "Cancelar";
+// %1 × %2: the picture's width and height.
+inline constexpr const char* kTamanoImagen = "%1 × %2 pixels";
 
 // Zoom command.
 inline constexpr const char* kTituloZoomImagen = "Zoom imagen";

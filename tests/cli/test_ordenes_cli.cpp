@@ -141,6 +141,9 @@ TEST(ArchivoDelMensaje, InfinitoOEnormeSeRechazaSinLeerloEntero) {
         std::ofstream f(enorme);
         f << std::string(16 * 1024 * 1024, 'a');  // 16 MiB of a valid but far too long text
     }
+    // What the program takes anyway (its libraries), measured in the same run.
+    ASSERT_EQ(cli({"info", foto}).codigo, 0);
+    const long base = prueba::usoDelUltimo().ru_maxrss;
     for (const std::string& archivo : {std::string("/dev/zero"), enorme}) {
         SCOPED_TRACE(archivo);
         const Salida s = cli({"encode", foto, "-f", archivo});
@@ -148,7 +151,7 @@ TEST(ArchivoDelMensaje, InfinitoOEnormeSeRechazaSinLeerloEntero) {
         EXPECT_EQ(s.err,
                   "teselas-cli: La imagen no tiene el tamaño necesario para codificar el mensaje seleccionado.\n");
         // Well under the file's size: the rest was never read.
-        EXPECT_LT(prueba::usoDelUltimo().ru_maxrss, 12 * 1024) << "KiB";
+        EXPECT_LT(prueba::usoDelUltimo().ru_maxrss - base, 4 * 1024) << "KiB over " << base;
         EXPECT_EQ(fs::exists(dir.archivo("foto.tmp")), false);
     }
 }

@@ -327,5 +327,53 @@ TEST(PermisosDeLaSalida, LosDeLaEntradaConLaMascara) {
     }
 }
 
+// convert's BMP goes where encode's image goes, the same way. The picture here is
+// a BMP itself: 100 x 50 pixels, 16 bytes a row.
+TEST(SalidaDeConvert, ComoLasDeEncode) {
+    constexpr uintmax_t kTamano = 62 + 16 * 50;
+    CarpetaTemporal dir, alli;
+    const std::string foto = copiaFoto(dir);
+    chmod(foto.c_str(), 0664);
+    // Beside the picture: its bits under the umask, the path on standard output.
+    const Salida junto = cli({"convert", foto}, {"", "", [] { umask(027); }});
+    ASSERT_EQ(junto.codigo, 0) << junto.err;
+    EXPECT_EQ(junto.out, dir.archivo("foto-1.bmp") + "\n");
+    struct stat st {};
+    ASSERT_EQ(stat(dir.archivo("foto-1.bmp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    // Standard output: the BMP and nothing else.
+    const std::string capturada = dir.archivo("capturada.bmp");
+    const Salida estandar = cli({"convert", foto, "-o", "-"}, {"", capturada, {}});
+    EXPECT_EQ(estandar.codigo, 0) << estandar.err;
+    EXPECT_EQ(fs::file_size(capturada), kTamano);
+    EXPECT_EQ(cli({"info", capturada}).codigo, 0);
+    // A link: its target replaced, the link kept.
+    prueba::escribeArchivo(alli.archivo("real.bmp"), {'x'});
+    fs::create_symlink(alli.archivo("real.bmp"), dir.archivo("enlace.bmp"));
+    const Salida enlace = cli({"convert", foto, "-o", dir.archivo("enlace.bmp")});
+    EXPECT_EQ(enlace.codigo, 0) << enlace.err;
+    EXPECT_EQ(tipoDe(dir.archivo("enlace.bmp")), 'l');
+    EXPECT_EQ(fs::file_size(alli.archivo("real.bmp")), kTamano);
+    // A failed write names its cause.
+    const Salida sinCarpeta = cli({"convert", foto, "-o", dir.archivo("falta/s.bmp")});
+    EXPECT_EQ(sinCarpeta.codigo, 1);
+    EXPECT_EQ(sinCarpeta.err, "teselas-cli: No se ha podido escribir la imagen BMP: la carpeta de destino no "
+                              "existe. No se ha creado ningún archivo.\n");
+    EXPECT_EQ(nombres(dir.ruta()),
+              (std::vector<std::string>{"capturada.bmp", "enlace.bmp", "foto-1.bmp", "foto.bmp"}));
+
+    // Device nodes of the test's own: one written through, one full standard output
+    // that cannot take the path, so no new file is left.
+    if (mknod(dir.archivo("nulo").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+        mknod(dir.archivo("lleno").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "sin permiso para mknod";
+    const Salida nulo = cli({"convert", foto, "-o", dir.archivo("nulo")});
+    EXPECT_EQ(nulo.codigo, 0) << nulo.err;
+    EXPECT_EQ(tipoDe(dir.archivo("nulo")), 'c');
+    const Salida lleno = cli({"convert", foto}, {"", dir.archivo("lleno"), {}});
+    EXPECT_EQ(lleno.codigo, 1);
+    EXPECT_FALSE(fs::exists(dir.archivo("foto-2.bmp")));
+}
+
 }  // namespace
 }  // namespace teselas

@@ -77,12 +77,38 @@ TEST(Alfabeto, MayusculasSePleganAMinusculas) {
     EXPECT_EQ(std::make_pair(f, c), std::make_pair(2, 7));
 }
 
+TEST(Alfabeto, VocalesConTildeSePleganALaVocal) {
+    const struct {
+        std::u32string variantes;
+        char32_t vocal;
+    } casos[] = {
+        {U"\u00E1\u00E0\u00E2\u00E4\u00C1\u00C0\u00C2\u00C4", U'a'},
+        {U"\u00E9\u00E8\u00EA\u00EB\u00C9\u00C8\u00CA\u00CB", U'e'},
+        {U"\u00ED\u00EC\u00EE\u00EF\u00CD\u00CC\u00CE\u00CF", U'i'},
+        {U"\u00F3\u00F2\u00F4\u00F6\u00D3\u00D2\u00D4\u00D6", U'o'},
+        {U"\u00FA\u00F9\u00FB\u00FC\u00DA\u00D9\u00DB\u00DC", U'u'},
+    };
+    for (const auto& c : casos) {
+        int32_t fv = 0, cv = 0;
+        codigo_Estatico(fv, cv, c.vocal);
+        for (char32_t v : c.variantes) {
+            SCOPED_TRACE(static_cast<uint32_t>(v));
+            EXPECT_EQ(teselas::minuscula(v), c.vocal);
+            int32_t f = 0, col = 0;
+            codigo_Estatico(f, col, v);
+            EXPECT_EQ(std::make_pair(f, col), std::make_pair(fv, cv));
+        }
+    }
+}
+
 TEST(Alfabeto, FueraDeLaTablaNoTocaElPar) {
     // Includes code points whose low byte is a table character: they must not alias it.
-    const char32_t fuera[] = {U'_',      U'\u00E1', U'\u00C1', U'\u00E7', U'\'',     U'"',
+    // Neighbours of the folded vowels (Ã, Å, Æ, Ç, Õ, ×, Ø, ý, ÿ, ÷) stay outside too.
+    const char32_t fuera[] = {U'_',      U'\u00E3', U'\u00C5', U'\u00E7', U'\'',     U'"',
                               U'\\',     U'\t',     U'\0',     U'{',      U'~',      U'`',
                               U'\u0161', U'\u0123', U'\u01F1', U'\u0141', U'\u1061', U'\U00010061',
-                              U'\u00C9', U'\u00FC', U'\u2028', U'\u0085', 0xFFFFFFFFu};
+                              U'\u00C6', U'\u00D5', U'\u2028', U'\u0085', 0xFFFFFFFFu,
+                              U'\u00D7', U'\u00F8', U'\u00FD', U'\u00FF', U'\u00F7', U'\u0101'};
     for (char32_t c : fuera) {
         SCOPED_TRACE(static_cast<uint32_t>(c));
         for (const auto& [f0, c0] : {std::pair{3, 5}, std::pair{0, 0}, std::pair{-4, 99}}) {
@@ -125,13 +151,13 @@ TEST(VerificaMensaje, Tabla) {
         {U"", false},
         {U"a", true},
         {U"Hola Mundo", true},
-        {U"HOLA mUnDo Y \u00D1and\u00FA", false},  // the "ú"
+        {U"HOLA mUnDo Y \u00D1and\u00FA", true},
         {U"\u00D1ANDU", true},
         {todos, true},
-        {U"\u00A1Hola! \u00BFqu\u00E9?", false},  // the "é"
+        {U"\u00A1Hola! \u00BFqu\u00E9?", true},
         {U"\u00A1Hola! \u00BFque?", true},
         {U"hola\r\n", true},
-        {U"hola\r\nadi\u00F3s", false},
+        {U"hola\r\nadi\u00F3s", true},
         {U"hola\r\nadios", true},
         {U"\r\n", true},
         {U"\r\n\r\n", true},
@@ -149,10 +175,11 @@ TEST(VerificaMensaje, Tabla) {
         {U"a#b", false},
         {U"#abc", false},
         {U"abc#", false},
-        {U"\u00E1", false},
-        {U"x\u00E1", false},
-        {U"\u00E1x", false},
-        {U"caf\u00E9 con leche", false},
+        {U"\u00E1", true},
+        {U"x\u00C1", true},
+        {U"caf\u00E9 con leche", true},
+        {U"\u00E3", false},  // a with tilde is Portuguese, not folded
+        {U"x\u00E7", false},
         {U"_", false},
         {U"a'b", false},
         {U"a\"b", false},
@@ -162,11 +189,30 @@ TEST(VerificaMensaje, Tabla) {
         {std::u32string(U"a\0b", 3), false},
         {U"\u0161", false},       // low byte is "a"
         {U"\U00010061", false},  // low bits are "a"
-        {U"\u00C9", false},
+        {U"\u00C9", true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(legible(c.texto));
         EXPECT_EQ(verificaMensaje(c.texto), c.valido);
+    }
+}
+
+TEST(VerificaMensaje, PrimerCaracterQueNoSePuedeOcultar) {
+    const struct {
+        std::u32string texto;
+        size_t posicion;
+    } casos[] = {
+        {U"precio: 5\u20AC", 9},
+        {U"\u00BFQu\u00E9 tal?", std::u32string::npos},
+        {U"a\r\nb#c_", 4},     // CR LF is two characters
+        {U"_a#", 0},
+        {U"hola\r", 4},        // the CR that ends the text
+        {U"a\r\n\nb", 3},    // the LF after a full CR LF
+        {U"", std::u32string::npos},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(legible(c.texto));
+        EXPECT_EQ(teselas::primerNoCodificable(c.texto), c.posicion);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "drivers/caracteres.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/mensajes.h"
 #include "drivers/progreso.h"
@@ -34,7 +35,8 @@ TEST(Comprobaciones, CodificacionRechazaEnSuOrden) {
          RechazoCodificacion::Ninguno},
         {"salto de línea cuenta dos", true, 24, 8, U"\r\n", RechazoCodificacion::Ninguno},
         {"salto de línea que no cabe", true, 16, 8, U"\r\n", RechazoCodificacion::NoCabe},
-        {"mayúsculas y ñ", true, 100, 50, U"HOLA \u00D1and\u00FA", RechazoCodificacion::CaracterInvalido},
+        {"mayúsculas, ñ y tilde", true, 100, 50, U"HOLA \u00D1and\u00FA", RechazoCodificacion::Ninguno},
+        {"euro", true, 100, 50, U"5\u20AC", RechazoCodificacion::CaracterInvalido},
         {"mayúsculas y Ñ", true, 100, 50, U"HOLA \u00D1ANDU", RechazoCodificacion::Ninguno},
         {"imagen enorme", true, 16744447, 16744447, U"a", RechazoCodificacion::Ninguno},
     };
@@ -54,6 +56,38 @@ TEST(Comprobaciones, TextosDeLosRechazos) {
     EXPECT_STREQ(textoRechazo(RechazoCodificacion::TamanoMinimo),
                  "La imagen no tiene el tamaño mínimo necesario para codificar un simbolo.  El "
                  "tamaño mínimo es 8x8");
+}
+
+TEST(Comprobaciones, ListaDeCaracteresDesdeLaTabla) {
+    EXPECT_EQ(listaCaracteres(),
+              "abcdefghijklmnñopqrstuvwxyz 0123456789 , . ; : ¿ ? ¡ ! + - * / = ( ) "
+              "& % $ @ < > [ ], el espacio y el salto de línea; las mayúsculas y las vocales con "
+              "tilde se guardan en minúscula y sin tilde.");
+}
+
+TEST(Comprobaciones, CaracterInvalidoNombraElPrimeroYSuPosicion) {
+    const std::string kInicio =
+        "El mensaje que ha introducido contiene algún caracter que no se puede codificar. "
+        "El primero es ";
+    const struct {
+        std::u32string mensaje;
+        std::string nombre;
+    } casos[] = {
+        {U"precio: 5\u20AC", "«€», en la posición 10"},
+        {U"\u00C9l dijo \"s\u00ED\"", "«\"», en la posición 9"},  // É folded, " not
+        {U"a\r\nb#", "«#», en la posición 5"},                    // CR LF counts two
+        {U"tab\tla", "U+0009, en la posición 4"},                             // invisible: its code
+        {U"hola\r", "U+000D, en la posición 5"},
+        {U"\U0001F600!", "«😀», en la posición 1"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(explicaRechazo(RechazoCodificacion::CaracterInvalido, c.mensaje),
+                  kInicio + c.nombre + ". Se pueden usar: " + listaCaracteres())
+            << c.nombre;
+    }
+    // Other refusals keep their fixed text.
+    EXPECT_EQ(explicaRechazo(RechazoCodificacion::NoCabe, U"5\u20AC"), textoRechazo(RechazoCodificacion::NoCabe));
+    EXPECT_EQ(explicaRechazo(RechazoCodificacion::Ninguno, U"a"), "");
 }
 
 TEST(Comprobaciones, Decodificacion) {

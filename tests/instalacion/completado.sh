@@ -44,5 +44,6 @@ completa "teselas-cli decode --clave-archivo " "foto.bmp foto.png foto.tmp nota.
 completa "teselas-cli encode foto.bmp --clave-a" "--clave-archivo"
 completa "teselas-cli convert " "foto.bmp foto.png sub"
 completa "teselas-cli convert foto.png --" "-- --help --salida --tramado --umbral"
+completa "teselas-cli convert foto.png -u " ""
 completa "teselas-cli decode -- " "foto.bmp foto.png foto.tmp nota.txt sub"
 exit $((fallos != 0))

@@ -2,6 +2,7 @@
 // Dialogs for the window tests: they record what the window showed and answer as
 // the test says. A file dialog with no answer queued is cancelled.
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <deque>
@@ -35,6 +36,9 @@ public:
     std::vector<DialogoArchivo> guardados;
     std::deque<std::optional<QString>> respuestasAbrir;
     std::deque<std::optional<QString>> respuestasGuardar;
+    // Sizes of the pictures the import dialog was shown for, and its answers.
+    std::vector<QSize> conversiones;
+    std::deque<std::optional<OpcionesConversion>> respuestasConversion;
     // Runs while a file dialog is up, to look at what the window has done before it.
     std::function<void()> alMostrarDialogo;
     // The passphrase dialog: what it was told (a passphrase in use or not) and the
@@ -71,6 +75,14 @@ public:
         if (r.accion == RespuestaClave::Accion::Aceptar) r.clave = Clave(respuestasClave.front().clave);
         respuestasClave.pop_front();
         return r;
+    }
+
+    std::optional<OpcionesConversion> pideConversion(QWidget*, const ImagenGris& imagen) override {
+        conversiones.push_back(QSize(imagen.ancho, imagen.alto));
+        if (respuestasConversion.empty()) return std::nullopt;
+        const std::optional<OpcionesConversion> respuesta = respuestasConversion.front();
+        respuestasConversion.pop_front();
+        return respuesta;
     }
 
 private:

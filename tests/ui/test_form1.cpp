@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QTimer>
+#include <iterator>
 
 #include "ui/CuadroProgreso.h"
 #include "ui/Form2.h"
@@ -283,19 +284,28 @@ TEST_F(Form1Ventana, MenuConSusTeclasDeAcceso) {
     EXPECT_EQ(QKeySequence::mnemonic(barra[0]->text()), QKeySequence(Qt::ALT | Qt::Key_A));
     EXPECT_EQ(QKeySequence::mnemonic(barra[1]->text()), QKeySequence(Qt::ALT | Qt::Key_C));
 
+    // Every item of Archivo, in order; an empty text is the separator.
+    const struct {
+        const char* nombre;
+        const char* texto;
+    } items[] = {
+        {"menuAbrirArch", "&Abrir..."},   {"menuImportar", "&Importar imagen..."},
+        {"menuArchGuardar", "&Guardar"},  {"menuArchClave", "&Clave..."},
+        {"menuArchcSep1", ""},            {"menuArchSal", "&Salir "},
+    };
     const QList<QAction*> archivo = barra[0]->menu()->actions();
-    ASSERT_EQ(archivo.size(), 5);
-    const char* nombres[] = {"menuAbrirArch", "menuArchGuardar", "menuArchClave", "menuArchcSep1",
-                             "menuArchSal"};
-    const char* textos[] = {"&Abrir...", "&Guardar", "&Clave...", "", "&Salir "};
+    ASSERT_EQ(archivo.size(), static_cast<qsizetype>(std::size(items)));
     QSet<QKeySequence> teclas;
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(archivo[i]->objectName(), QString::fromLatin1(nombres[i]));
-        EXPECT_EQ(archivo[i]->text(), QString::fromLatin1(textos[i]));
-        EXPECT_EQ(archivo[i]->isSeparator(), i == 3);
-        if (!archivo[i]->isSeparator()) teclas.insert(QKeySequence::mnemonic(archivo[i]->text()));
+    int conTecla = 0;
+    for (qsizetype i = 0; i < archivo.size(); ++i) {
+        EXPECT_EQ(archivo[i]->objectName(), QString::fromLatin1(items[i].nombre));
+        EXPECT_EQ(archivo[i]->text(), QString::fromLatin1(items[i].texto));
+        EXPECT_EQ(archivo[i]->isSeparator(), *items[i].texto == '\0');
+        if (archivo[i]->isSeparator()) continue;
+        teclas.insert(QKeySequence::mnemonic(archivo[i]->text()));
+        ++conTecla;
     }
-    EXPECT_EQ(teclas.size(), 4) << "no access key is used twice in the menu";
+    EXPECT_EQ(teclas.size(), conTecla) << "no access key is used twice in the menu";
     for (QAction* accion : ventana->findChildren<QAction*>())
         EXPECT_TRUE(accion->shortcut().isEmpty()) << accion->objectName().toStdString();
 }

@@ -14,8 +14,9 @@ namespace {
 const QString kFiltro = QStringLiteral("Archivos de mapas de bits (*.bmp) (*.bmp)");
 const QString kTituloError = QStringLiteral("Error en el fichero abierto");
 const QString kNoEsBMP = QStringLiteral("Error. El archivo no es correcto.");
-const QString kNoMonocromo =
-    QStringLiteral("Error. Sólo las imagenes en blanco y negro del formato BMP son válidas.");
+const QString kNoMonocromo = QStringLiteral(
+    "Error. Sólo las imagenes en blanco y negro del formato BMP son válidas. Para usar otra "
+    "imagen, conviértala con «Archivo → Importar imagen...».");
 const QString kGuardarSinSalida = QStringLiteral("No puede guardar un archivo que no existe.");
 const QString kNadaQueTrasladar = QStringLiteral("No hay ninguna imagen que trasladar de ventana.");
 const QString kSalidaIlegible = QStringLiteral(
@@ -529,11 +530,10 @@ TEST_F(Form1Arrastrar, SoltarSobreElMensajeAbreLaImagenYNoEscribeLaRuta) {
     EXPECT_EQ(textoCaja("Text1"), QString());
 }
 
-TEST_F(Form1Arrastrar, SoloSeAceptanArchivosBmp) {
-    QImage foto(8, 8, QImage::Format_RGB32);
-    const QString png = QString::fromStdString(ruta("foto.png"));
-    foto.save(png, "PNG");
-    datos.setUrls({QUrl::fromLocalFile(png)});
+TEST_F(Form1Arrastrar, SoloSeAceptanImagenesLocales) {
+    // Pictures of other formats are accepted too (and imported): a text file is not.
+    const QString notas = escribe("notas.txt", {'h', 'o', 'l', 'a'});
+    datos.setUrls({QUrl::fromLocalFile(notas)});
     EXPECT_FALSE(entra(ventana.get()));
     datos.setUrls({QUrl(QStringLiteral("https://example.org/imagen.bmp"))});
     EXPECT_FALSE(entra(ventana.get()));

@@ -34,9 +34,12 @@ const QString kCodTamanoMinimo = QStringLiteral(
 const QString kCodNoCabe =
     QStringLiteral("La imagen no tiene el tamaño necesario para codificar el mensaje seleccionado.");
 const QString kCodSinMensaje = QStringLiteral("No hay ningun mensaje para codificar.");
+// %1: the first character that cannot be hidden and its position.
 const QString kCodCaracterInvalido = QStringLiteral(
     "El mensaje que ha introducido contiene algún caracter que no se puede codificar. "
-    "Consulte la ayuda para ver la lista de caracteres válidos");
+    "El primero es %1. Se pueden usar: abcdefghijklmnñopqrstuvwxyz 0123456789 , . ; : ¿ ? ¡ ! "
+    "+ - * / = ( ) & % $ @ < > [ ], el espacio y el salto de línea; las mayúsculas y las "
+    "vocales con tilde se guardan en minúscula y sin tilde.");
 const QString kDecSinImagen =
     QStringLiteral("No hay cargada ninguna imagen que pueda incluir un mensaje. Cargue una");
 const QString kDecTamanoMinimo = QStringLiteral(
@@ -209,7 +212,10 @@ TEST_F(Form1Camino, AbrirTeclearCodificarTrasladarYDecodificar) {
     abre(QString::fromStdString(foto));
     ASSERT_EQ(texto("Label4"), QStringLiteral("71"));
 
-    teclea(control("Text1"), QStringLiteral("Hola, MAÑANA\n¿Vienes? ¡Ven!"));
+    teclea(control("Text1"), QStringLiteral("Hola, MAÑANA\n¿Vienes? ¡Ven, Ángel!"));
+    // Folding changes neither the length nor the pixels needed.
+    EXPECT_EQ(textoCaja("Text2"), QStringLiteral("35"));
+    EXPECT_EQ(texto("Label13"), QStringLiteral("2304"));
     pulsa("Command1");
     esperaSinMensajes();
 
@@ -225,14 +231,14 @@ TEST_F(Form1Camino, AbrirTeclearCodificarTrasladarYDecodificar) {
     EXPECT_EQ(ventana->rutaEntrada(), QString::fromStdString(foto));
     EXPECT_EQ(texto("Label7"), QStringLiteral("50"));
     EXPECT_EQ(texto("Label10"), QStringLiteral("100"));
-    EXPECT_EQ(textoCaja("Text1"), QStringLiteral("Hola, MAÑANA\n¿Vienes? ¡Ven!"));
+    EXPECT_EQ(textoCaja("Text1"), QStringLiteral("Hola, MAÑANA\n¿Vienes? ¡Ven, Ángel!"));
     esperaCien(*progreso());
 
     pulsa("Command7");
     ASSERT_EQ(ventana->rutaEntrada(), salida);
     pulsa("Command2");
     esperaSinMensajes();
-    EXPECT_EQ(textoCaja("Text3"), QStringLiteral("hola, mañana\n¿vienes? ¡ven!"));
+    EXPECT_EQ(textoCaja("Text3"), QStringLiteral("hola, mañana\n¿vienes? ¡ven, angel!"));
     EXPECT_TRUE(existe(salida)) << "the moved file is the base image now";
     esperaCien(*progreso());
 }
@@ -359,9 +365,10 @@ const CasoRechazo kRechazos[] = {
     {"CodificarSinMensaje", [](Form1Mensajes& f) { conSalida(f, QString()); }, "Command1",
      kCodSinMensaje},
     {"CodificarAlmohadilla", [](Form1Mensajes& f) { conSalida(f, QStringLiteral("uno # dos")); },
-     "Command1", kCodCaracterInvalido},
-    {"CodificarAcento", [](Form1Mensajes& f) { conSalida(f, QStringLiteral("canción")); }, "Command1",
-     kCodCaracterInvalido},
+     "Command1", kCodCaracterInvalido.arg(QStringLiteral("«#», en la posición 5"))},
+    // The line break before it counts two, as in Text2.
+    {"CodificarEuro", [](Form1Mensajes& f) { conSalida(f, QStringLiteral("Qué\nprecio: 5€")); },
+     "Command1", kCodCaracterInvalido.arg(QStringLiteral("«€», en la posición 15"))},
     {"DecodificarSinImagen", [](Form1Mensajes& f) { f.ponOculto(QStringLiteral("viejo")); }, "Command2",
      kDecSinImagen},
     {"DecodificarSieteDeAlto",

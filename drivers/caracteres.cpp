@@ -1,0 +1,61 @@
+#include "drivers/caracteres.h"
+
+#include <cstdio>
+
+#include "codec/alfabeto.h"
+#include "drivers/mensajes.h"
+#include "drivers/texto.h"
+
+namespace teselas {
+namespace {
+
+enum class Clase { Letra, Cifra, Signo };
+
+Clase clase(char32_t c) {
+    if ((c >= U'a' && c <= U'z') || c == U'\u00F1') return Clase::Letra;
+    if (c >= U'0' && c <= U'9') return Clase::Cifra;
+    return Clase::Signo;
+}
+
+// Control characters are invisible in a message box and on a terminal: named by
+// their code instead.
+std::string nombraCaracter(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+        char codigo[16];
+        std::snprintf(codigo, sizeof codigo, "U+%04X", static_cast<unsigned>(c));
+        return codigo;
+    }
+    return "\u00AB" + aUtf8(std::u32string(1, c)) + "\u00BB";
+}
+
+}  // namespace
+
+std::string listaCaracteres() {
+    std::u32string lista;
+    for (const char32_t c : Alfabeto) {
+        if (c == kTerminador || c == U' ' || c == U'\r' || c == U'\n') continue;
+        if (!lista.empty() && (clase(c) == Clase::Signo || clase(c) != clase(lista.back())))
+            lista += U' ';
+        lista += c;
+    }
+    return aUtf8(lista) + textos::kCodFinLista;
+}
+
+std::string explicaRechazo(RechazoCodificacion rechazo, const std::u32string& mensaje) {
+    const char* texto = textoRechazo(rechazo);
+    if (texto == nullptr) return {};
+    std::string r = texto;
+    if (rechazo != RechazoCodificacion::CaracterInvalido) return r;
+    const size_t i = primerNoCodificable(mensaje);
+    if (i == std::u32string::npos) return r;
+    r += ' ';
+    r += textos::kCodPrimero;
+    r += nombraCaracter(mensaje[i]);
+    r += textos::kCodEnPosicion;
+    r += std::to_string(i + 1);
+    r += textos::kCodSePuedenUsar;
+    r += listaCaracteres();
+    return r;
+}
+
+}  // namespace teselas

@@ -1,0 +1,19 @@
+#pragma once
+// Telling the user which character cannot be hidden and which ones can.
+#include <string>
+
+#include "drivers/comprobaciones.h"
+
+namespace teselas {
+
+// The characters a message may use, from the alphabet table, in UTF-8: letters
+// and digits run together, signs separated by spaces, followed by the words for
+// space and line break and the folding rule.
+std::string listaCaracteres();
+
+// The full text of a refusal of `datos`: the fixed text of textoRechazo, and for
+// CaracterInvalido the first character that cannot be hidden, its position (1 for
+// the first, CR LF counting two) and listaCaracteres().
+std::string explicaRechazo(RechazoCodificacion rechazo, const std::u32string& mensaje);
+
+}  // namespace teselas

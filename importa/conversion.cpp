@@ -1,0 +1,60 @@
+#include "importa/conversion.h"
+
+#include <cstring>
+
+#include "bitmap/nuevo.h"
+#include "drivers/mensajes.h"
+#include "importa/textos.h"
+
+namespace teselas {
+
+ResultadoConversion escribeConversion(const MatrizPixeles& matriz, int32_t ancho,
+                                      const std::string& imagen, const std::string& destino,
+                                      const ConfirmaRuta& confirma) {
+    ResultadoConversion r;
+    const auto escribe = [&](const std::string& ruta, bool reemplaza) {
+        Confirmacion antes;
+        if (confirma) antes = [&] { return confirma(ruta); };
+        if (escribeBMPNuevo(matriz, ancho, imagen, ruta, reemplaza, &r.causa, antes) == ErrorEscritura::Ninguno)
+            r.ruta = ruta;
+        else
+            r.error = ErrorImporta::NoSeEscribe;
+    };
+    if (!destino.empty()) {
+        if (!esSalidaEstandar(destino) && mismoArchivo(destino, imagen))
+            r.error = ErrorImporta::SobreLaImagen;
+        else
+            escribe(destino, true);
+        return r;
+    }
+    // A name taken before or during the write is skipped: the write itself refuses
+    // to replace anything.
+    for (int n = 0;; ++n) {
+        r = {};
+        escribe(nombreConvertido(imagen, n), false);
+        if (r.causa != CausaEscritura::Existe) return r;
+    }
+}
+
+ResultadoConversion convierteImagen(const std::string& imagen, const OpcionesConversion& opciones,
+                                    const std::string& destino, const ConfirmaRuta& confirma) {
+    const LecturaImagen lectura = leeImagen(imagen);
+    if (lectura.error != ErrorImporta::Ninguno) return {lectura.error, {}};
+    const MatrizPixeles matriz = aUnBit(lectura.imagen, opciones);
+    return escribeConversion(matriz, lectura.imagen.ancho, imagen, destino, confirma);
+}
+
+std::string textoError(const ResultadoConversion& r) {
+    const CausaEscritura causa = r.error == ErrorImporta::NoSeEscribe ? r.causa : CausaEscritura::Ninguna;
+    return textos::conCausa(textos::kImpNoSeEscribePor, causa, textoError(r.error));
+}
+
+QImage imagenDeMatriz(const MatrizPixeles& matriz, int32_t ancho) {
+    QImage r(ancho, matriz.filas(), QImage::Format_Mono);
+    r.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int32_t y = 0; y < matriz.filas(); ++y)
+        std::memcpy(r.scanLine(y), matriz.fila(matriz.filas() - 1 - y), static_cast<size_t>(matriz.columnas()));
+    return r;
+}
+
+}  // namespace teselas

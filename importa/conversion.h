@@ -1,0 +1,44 @@
+#pragma once
+// A picture converted and written as a new 1-bit BMP.
+#include <QImage>
+
+#include <functional>
+#include <string>
+
+#include "bitmap/matriz.h"
+#include "bitmap/salida.h"
+#include "importa/gris.h"
+#include "importa/tramado.h"
+
+namespace teselas {
+
+struct ResultadoConversion {
+    ErrorImporta error = ErrorImporta::Ninguno;
+    std::string ruta;  // the BMP written
+    CausaEscritura causa = CausaEscritura::Ninguna;  // why, for NoSeEscribe
+};
+
+// Runs once the BMP is written, before it takes the name `ruta`; false abandons it
+// (see escribeMatrizBMP's confirmation).
+using ConfirmaRuta = std::function<bool(const std::string& ruta)>;
+
+// Writes `matriz` (from aUnBit, `ancho` pixels a row) as the conversion of
+// `imagen`. With `destino` empty it goes beside the picture under the first name of
+// nombreConvertido that is free, never replacing a file; otherwise to `destino`,
+// which the user chose, written as escribeMatrizBMP writes (never onto the picture
+// itself).
+ResultadoConversion escribeConversion(const MatrizPixeles& matriz, int32_t ancho,
+                                      const std::string& imagen, const std::string& destino,
+                                      const ConfirmaRuta& confirma = {});
+
+// leeImagen + aUnBit + escribeConversion.
+ResultadoConversion convierteImagen(const std::string& imagen, const OpcionesConversion& opciones,
+                                    const std::string& destino = {}, const ConfirmaRuta& confirma = {});
+
+// textoError, naming the system's cause of a write failure; empty for Ninguno.
+std::string textoError(const ResultadoConversion& resultado);
+
+// The matrix as a 1-bit picture, top row first, for showing it.
+QImage imagenDeMatriz(const MatrizPixeles& matriz, int32_t ancho);
+
+}  // namespace teselas

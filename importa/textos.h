@@ -1,0 +1,21 @@
+#pragma once
+// Texts of the picture conversion: the only place where they stand.
+namespace teselas::textos {
+
+inline constexpr const char* kImpNoSeLee =
+    "No se puede abrir la imagen: el archivo no existe o no se tiene permiso para leerlo.";
+inline constexpr const char* kImpFormatoDesconocido =
+    "El archivo no es una imagen en un formato que Teselas sepa leer.";
+inline constexpr const char* kImpDanada = "La imagen está dañada o incompleta y no se puede leer.";
+inline constexpr const char* kImpDemasiadoGrande =
+    "La imagen es demasiado grande para convertirla: tiene más de 67 108 864 pixels "
+    "(256 MiB de memoria).";
+inline constexpr const char* kImpNoSeEscribe =
+    "No se ha podido escribir la imagen BMP (carpeta sin permiso de escritura o disco lleno). "
+    "No se ha creado ningún archivo.";
+// The same with the system's cause, followed by the drivers' kNadaCreado.
+inline constexpr const char* kImpNoSeEscribePor = "No se ha podido escribir la imagen BMP: ";
+inline constexpr const char* kImpSobreLaImagen =
+    "La imagen BMP no puede escribirse sobre la imagen que se convierte.";
+
+}  // namespace teselas::textos
