@@ -1,16 +1,18 @@
 #pragma once
 // The Zoom window: the encoded image at natural size, scrolled inside a viewport.
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 #include "ui/medidas.h"
 
-class QLabel;
 class QPushButton;
 class QScrollBar;
 class QWidget;
 
 namespace teselas {
+
+class VisorBMP;
 
 class Form3 : public QDialog {
     Q_OBJECT
@@ -23,7 +25,9 @@ public:
     // client area are taken as a 4-pixel border on every side and a 20-pixel title bar.
     static constexpr int kMarcoAnchoTwips = 8 * kTwipsPorPixel;
     static constexpr int kMarcoAltoTwips = 28 * kTwipsPorPixel;
-    // Largest picture shown, in pixels: its on-screen copy takes 4 bytes a pixel (512 MiB).
+    // Largest picture other than a 1-bit BMP shown, in pixels: its on-screen copy takes
+    // 4 bytes a pixel (512 MiB). A 1-bit BMP is read from its file as it scrolls, up to
+    // the engine's memory cap.
     static constexpr qint64 kMaxPixeles = 128LL * 1024 * 1024;
 
     // False when the file could not be shown; the viewport then stays empty at its design size.
@@ -35,13 +39,21 @@ private:
     void VScroll1_Change();
     void Command1_Click();
     void muestraAviso(const QString& texto);
+    // The picture's size in pixels once shown; empty, with the reason shown, when not.
+    QSize cargaImagen();
+
+protected:
+    void wheelEvent(QWheelEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
 
     QString rutaImagen_;
     bool imagenCargada_ = false;
 
     QPushButton* Command1 = nullptr;
     QWidget* Picture1 = nullptr;
-    QLabel* Image1 = nullptr;
+    VisorBMP* Image1 = nullptr;
     QScrollBar* VScroll1 = nullptr;
     QScrollBar* HScroll1 = nullptr;
 };
