@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -81,7 +82,12 @@ ErrorEscritura escrituraAtomica(const std::string& destino,
     if (error == ErrorEscritura::Ninguno && !(vaciado && cerrado)) error = ErrorEscritura::NoSePuedeEscribir;
     if (error == ErrorEscritura::Ninguno && std::rename(plantilla.c_str(), destino.c_str()) != 0)
         error = ErrorEscritura::NoSePuedeEscribir;
-    if (error != ErrorEscritura::Ninguno) unlink(plantilla.c_str());
+    if (error != ErrorEscritura::Ninguno) {
+        // errno still tells the caller why it failed.
+        const int causa = errno;
+        unlink(plantilla.c_str());
+        errno = causa;
+    }
     return error;
 }
 

@@ -33,7 +33,7 @@ ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& 
                                 const std::string& rutaSalida);
 
 // Copies a whole file the same safe way (used by Save). Copying a file onto itself
-// leaves it untouched.
+// leaves it untouched. On failure errno holds the system's reason.
 ErrorEscritura copiaArchivoSeguro(const std::string& origen, const std::string& destino);
 
 }  // namespace teselas

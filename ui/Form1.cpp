@@ -149,6 +149,7 @@ Form1::Form1(Dialogos& dialogos, QWidget* parent) : QMainWindow(parent), dialogo
     setWindowIcon(QIcon(QString::fromLatin1(recursos::kLlave)));
     construyeControles();
     construyeMenu();
+    instalaConvenciones();
     // The client area keeps its size; the menu bar sits above it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setAcceptDrops(true);

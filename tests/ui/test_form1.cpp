@@ -289,8 +289,11 @@ TEST_F(Form1Ventana, MenuConSusTeclasDeAcceso) {
         EXPECT_EQ(archivo[i]->text(), QString::fromLatin1(textos[i]));
         EXPECT_EQ(archivo[i]->isSeparator(), i == 2);
     }
-    for (QAction* accion : ventana->findChildren<QAction*>())
-        EXPECT_TRUE(accion->shortcut().isEmpty()) << accion->objectName().toStdString();
+    // The standard shortcuts beside the access keys, shown in the menu; no others.
+    const QKeySequence atajos[] = {QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::CTRL | Qt::Key_S),
+                                   QKeySequence(), QKeySequence(Qt::CTRL | Qt::Key_Q)};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(archivo[i]->shortcut(), atajos[i]) << nombres[i];
+    EXPECT_TRUE(barra[1]->shortcut().isEmpty());
 }
 
 TEST_F(Form1Ventana, AcercaDeSeAbreModalSobreLaVentana) {
