@@ -40,6 +40,7 @@ QFont normal() { return fuenteDiseno(8.25, false); }
 // Design width and point size of a label, kept to fit its text again later.
 constexpr const char* kAnchoDiseno = "teselasAnchoDiseno";
 constexpr const char* kPuntosDiseno = "teselasPuntosDiseno";
+constexpr const char* kIzquierdaDiseno = "teselasIzquierdaDiseno";
 
 template <class W>
 W* crea(QWidget* padre, const char* nombre, const QRect& geometria) {
@@ -58,6 +59,7 @@ QLabel* creaEtiqueta(QWidget* padre, const char* nombre, const QString& texto,
     e->setWordWrap(variasLineas);
     e->setAlignment(Qt::AlignLeft | (variasLineas ? Qt::AlignTop : Qt::AlignVCenter));
     e->setProperty(kAnchoDiseno, geometria.width());
+    e->setProperty(kIzquierdaDiseno, geometria.left());
     e->setProperty(kPuntosDiseno, f.pointSizeF());
     return e;
 }
@@ -105,12 +107,27 @@ int limiteDerecho(const QWidget* w) {
     return limite;
 }
 
+// Where a control may grow to the left: down to the previous control beside it, or
+// the inner edge of its container.
+int limiteIzquierdo(const QWidget* w, const QRect& g) {
+    const QWidget* padre = w->parentWidget();
+    int limite = qobject_cast<const QGroupBox*>(padre) ? 4 : 2;
+    for (const QWidget* otro : padre->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = otro->geometry();
+        const bool mismaFranja = r.top() < g.bottom() && g.top() < r.bottom();
+        if (otro != w && mismaFranja && r.right() < g.left()) limite = std::max(limite, r.right() + 3);
+    }
+    return limite;
+}
+
 // With a fallback font a text may need a few pixels more than the box it was laid
-// out for: the label grows to the right as far as it may, and only a text that does
-// not fit even then is set a little smaller.
+// out for: the label grows to the right as far as it may, then to the left into
+// free space, so that a caption keeps its design size; only a number too long for
+// all of that is set a little smaller.
 void encaja(QLabel* e) {
     const int anchoDiseno = e->property(kAnchoDiseno).toInt();
     QRect g = e->geometry();
+    g.moveLeft(e->property(kIzquierdaDiseno).toInt());
     g.setWidth(anchoDiseno);
     const int maximo = std::max(anchoDiseno, limiteDerecho(e) - g.left());
     QFont f = e->font();
@@ -121,6 +138,14 @@ void encaja(QLabel* e) {
         while (ancho < maximo && e->heightForWidth(ancho) > g.height()) ++ancho;
         g.setWidth(ancho);
     } else {
+        const int necesario = e->sizeHint().width();
+        if (necesario > maximo) {
+            const int izquierda = g.left() + maximo - necesario;
+            if (izquierda >= limiteIzquierdo(e, g)) {
+                e->setGeometry(QRect(izquierda, g.top(), necesario, g.height()));
+                return;
+            }
+        }
         while (e->sizeHint().width() > maximo && f.pointSizeF() > 6) {
             f.setPointSizeF(f.pointSizeF() - 0.25);
             e->setFont(f);

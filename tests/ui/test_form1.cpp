@@ -65,14 +65,18 @@ TEST_F(Form1Ventana, CadaControlEnSuSitioYLaVentanaDeTamanoFijo) {
         const QWidget* contenedor = c.contenedor ? control(c.contenedor) : ventana->centralWidget();
         EXPECT_EQ(w->parentWidget(), contenedor);
         const QRect disenado(c.izquierda / 15, c.arriba / 15, c.ancho / 15, c.alto / 15);
-        EXPECT_EQ(w->pos(), disenado.topLeft());
+        EXPECT_EQ(w->y(), disenado.y());
         EXPECT_EQ(w->height(), disenado.height());
-        // A caption may grow to the right when the fallback font is wider than the
-        // one the window was drawn for; nothing else changes size.
-        if (std::string_view(c.nombre).starts_with("Label"))
-            EXPECT_GE(w->width(), disenado.width());
-        else
+        // A caption may grow, to the right and then to the left into free space, when
+        // the fallback font is wider than the one the window was drawn for; nothing
+        // else moves or changes size.
+        if (std::string_view(c.nombre).starts_with("Label")) {
+            EXPECT_LE(w->x(), disenado.x());
+            EXPECT_GE(w->geometry().right(), disenado.right());
+        } else {
+            EXPECT_EQ(w->pos(), disenado.topLeft());
             EXPECT_EQ(w->width(), disenado.width());
+        }
     }
 }
 
@@ -214,6 +218,14 @@ TEST_F(Form1Ventana, FuentesDeCadaControl) {
     }
     // The menu keeps the desktop's own font.
     EXPECT_FALSE(ventana->menuBar()->font().bold());
+    // No caption is set smaller to fit, on the window as it is shown.
+    ventana->show();
+    QApplication::processEvents();
+    for (QLabel* e : ventana->centralWidget()->findChildren<QLabel*>()) {
+        if (e->text().isEmpty()) continue;
+        SCOPED_TRACE(e->objectName().toStdString());
+        EXPECT_TRUE(e->font().pointSizeF() == 8.25 || e->font().pointSizeF() == 9.75);
+    }
 }
 
 TEST_F(Form1Ventana, OrdenDeTabulacion) {
