@@ -10,8 +10,11 @@
 #include <QSvgRenderer>
 #include <qdrawutil.h>
 
+#include <algorithm>
+
 #include "ui/medidas.h"
 #include "ui/recursos.h"
+#include "ui/textosEscritorio.h"
 
 namespace teselas {
 
@@ -30,6 +33,8 @@ QLabel* etiqueta(QWidget* contenedor, const char* nombre, const QString& texto, 
         const int extra = necesario - sitio.width();
         if (alineacion & Qt::AlignHCenter)
             sitio.adjust(-extra / 2, 0, extra - extra / 2, 0);
+        else if (alineacion & Qt::AlignRight)
+            sitio.adjust(-extra, 0, 0, 0);
         else
             sitio.adjust(0, 0, extra, 0);
         label->setGeometry(sitio);
@@ -65,15 +70,16 @@ QGroupBox* marco(QWidget* contenedor, const char* nombre, const QString& titulo,
     return grupo;
 }
 
-// The decorative picture, stretched to the size of its control.
+// The decorative picture at the size of its control, square as it was drawn and
+// centred in the control, which is a little taller than wide.
 QPixmap decoracion(QSize tamano, qreal escala) {
     QPixmap dibujo(tamano * escala);
     dibujo.setDevicePixelRatio(escala);
     dibujo.fill(Qt::transparent);
     QSvgRenderer svg(QString::fromLatin1(recursos::kDecorativa));
-    svg.setAspectRatioMode(Qt::IgnoreAspectRatio);
+    const qreal lado = std::min(tamano.width(), tamano.height());
     QPainter pintor(&dibujo);
-    svg.render(&pintor, QRectF(QPointF(0, 0), QSizeF(tamano)));
+    svg.render(&pintor, QRectF((tamano.width() - lado) / 2, (tamano.height() - lado) / 2, lado, lado));
     return dibujo;
 }
 
@@ -125,14 +131,29 @@ Form2::Form2(QWidget* parent) : QDialog(parent) {
     Label4 = etiqueta(Frame2, "Label4", QStringLiteral("Equipo Teselas"),
                       enPixeles(1560, 1440, 735, 255), centro);
 
-    // The credit lines step down from right to left.
+    // The credits: each role, right-aligned against the middle, and who did it.
     Frame1 = marco(this, "Frame1", QStringLiteral("Realizado por"), enPixeles(240, 2400, 5415, 1455));
-    Label5 = etiqueta(Frame1, "Label5", QStringLiteral("Diseño y dibujos"),
-                      enPixeles(3240, 240, 1935, 255), izquierda);
-    Label6 = etiqueta(Frame1, "Label6", QStringLiteral("Programación"),
-                      enPixeles(1920, 600, 1815, 255), izquierda);
-    Label7 = etiqueta(Frame1, "Label7", QStringLiteral("Pruebas y revisión"),
-                      enPixeles(240, 960, 2175, 255), izquierda);
+    const auto derecha = Qt::AlignRight;
+    struct Credito {
+        const char* rol;
+        const char* autor;
+        const QString& texto;
+        int arriba;
+    };
+    const Credito creditos[] = {
+        {"Label5", "Label9", textos::kCreditoDiseno, 360},
+        {"Label6", "Label10", textos::kCreditoProgramacion, 660},
+        {"Label7", "Label11", textos::kCreditoPruebas, 960},
+    };
+    QLabel* roles[3];
+    for (int i = 0; i < 3; ++i) {
+        const Credito& c = creditos[i];
+        roles[i] = etiqueta(Frame1, c.rol, c.texto, enPixeles(240, c.arriba, 2415, 255), derecha);
+        etiqueta(Frame1, c.autor, textos::kCreditoAutor, enPixeles(2880, c.arriba, 2295, 255), izquierda);
+    }
+    Label5 = roles[0];
+    Label6 = roles[1];
+    Label7 = roles[2];
 
     Command1->setFocus(Qt::OtherFocusReason);
 }
