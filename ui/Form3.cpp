@@ -102,6 +102,9 @@ Form3::Form3(const QString& rutaImagen, QWidget* parent) : QDialog(parent), ruta
     // A QScrollBar inverts its keys so that Page Down goes down; on a horizontal bar
     // that also turns Left into a step right. The arrows are taken over here.
     HScroll1->installEventFilter(this);
+    // The wheel over the picture moves it, whichever of the two gets it.
+    Picture1->installEventFilter(this);
+    Image1->installEventFilter(this);
     // The picture follows the thumb while it is dragged: the values are the same as if it
     // only moved on release, and the user sees where the drag is going.
     connect(HScroll1, &QScrollBar::valueChanged, this, &Form3::HScroll1_Change);
@@ -217,28 +220,23 @@ void Form3::HScroll1_Change() { Image1->move(-HScroll1->value(), Image1->y()); }
 
 void Form3::VScroll1_Change() { Image1->move(Image1->x(), -VScroll1->value()); }
 
-void Form3::wheelEvent(QWheelEvent* evento) {
-    // Over the picture the wheel scrolls it: down and up, or across with Shift (or a
-    // sideways wheel). Elsewhere in the window it does nothing.
-    if (!Picture1->geometry().contains(evento->position().toPoint())) {
-        QDialog::wheelEvent(evento);
-        return;
-    }
+bool Form3::ruedaSobreImagen(QWheelEvent* evento) {
+    // The wheel scrolls the picture: down and up, or across with Shift (or a sideways
+    // wheel), as far as the bar goes.
     const QPoint giro = evento->angleDelta();
     const bool ancho = (evento->modifiers() & Qt::ShiftModifier) || giro.x() != 0;
     const int delta = giro.y() != 0 ? giro.y() : giro.x();
     QScrollBar* barra = ancho ? HScroll1 : VScroll1;
-    if (delta == 0 || barra->isHidden()) {
-        evento->ignore();
-        return;
-    }
+    if (delta == 0 || barra->isHidden()) return false;
     // One notch (120) moves as many lines as the desktop says, a line being one arrow step.
     const qint64 paso = static_cast<qint64>(delta) * QApplication::wheelScrollLines() * barra->singleStep() / 120;
     barra->setValue(static_cast<int>(std::clamp<qint64>(barra->value() - paso, barra->minimum(), barra->maximum())));
-    evento->accept();
+    return true;
 }
 
 bool Form3::eventFilter(QObject* objeto, QEvent* evento) {
+    if ((objeto == Picture1 || objeto == Image1) && evento->type() == QEvent::Wheel)
+        return ruedaSobreImagen(static_cast<QWheelEvent*>(evento));
     if (objeto == HScroll1 && evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
         if (tecla == Qt::Key_Left || tecla == Qt::Key_Right) {

@@ -8,6 +8,7 @@
 
 class QPushButton;
 class QScrollBar;
+class QWheelEvent;
 class QWidget;
 
 namespace teselas {
@@ -42,8 +43,10 @@ private:
     // The picture's size in pixels once shown; empty, with the reason shown, when not.
     QSize cargaImagen();
 
+    // True when the wheel moved the picture.
+    bool ruedaSobreImagen(QWheelEvent* evento);
+
 protected:
-    void wheelEvent(QWheelEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:

@@ -173,7 +173,9 @@ TEST_F(Form1DialogosQt, GuardarSobreUnArchivoExistentePreguntaAntes) {
             QStringLiteral("Archivos de mapas de bits (*.bmp) (*.bmp)"));
         EXPECT_TRUE(preguntado);
         EXPECT_EQ(respuesta.has_value(), caso.devuelve);
-        if (respuesta) EXPECT_EQ(*respuesta, existente);
+        if (respuesta) {
+            EXPECT_EQ(*respuesta, existente);
+        }
     }
 }
 

@@ -15,8 +15,6 @@
 namespace teselas {
 namespace {
 
-std::vector<uint8_t> bytesDe(const QString& ruta) { return prueba::leeArchivo(ruta.toStdString()); }
-
 // ---------------------------------------------------------------- Save failures
 
 class Form1GuardarFalla : public Form1Prueba {
@@ -131,7 +129,9 @@ TEST_F(Form1Prueba, SoltarSoloComoCopia) {
             entrada.ignore();
             QApplication::sendEvent(destino, &entrada);
             EXPECT_EQ(entrada.isAccepted(), caso.aceptado);
-            if (caso.aceptado) EXPECT_EQ(entrada.dropAction(), Qt::CopyAction);
+            if (caso.aceptado) {
+                EXPECT_EQ(entrada.dropAction(), Qt::CopyAction);
+            }
 
             QDropEvent soltar(QPointF(5, 5), caso.posibles, &datos, Qt::LeftButton, Qt::NoModifier);
             soltar.setDropAction(propuesta);

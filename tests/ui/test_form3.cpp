@@ -348,8 +348,12 @@ TEST_F(Form3Prueba, LaRuedaDesplazaLaImagen) {
     auto* vertical = control<QScrollBar>(ventana, "VScroll1");
     auto* horizontal = control<QScrollBar>(ventana, "HScroll1");
     const QPointF sobreImagen = QRectF(kVisorDiseno).center();
-    auto gira = [&](QWidget* destino, QPointF donde, int delta, Qt::KeyboardModifiers mod) {
-        QWheelEvent rueda(donde, destino->mapToGlobal(donde), QPoint(), QPoint(0, delta), Qt::NoButton, mod,
+    // Sent to the control under the pointer, as the system does.
+    auto gira = [&](Form3* ventana, QPointF donde, int delta, Qt::KeyboardModifiers mod) {
+        QWidget* destino = ventana->childAt(donde.toPoint());
+        ASSERT_NE(destino, nullptr);
+        const QPointF local = destino->mapFrom(ventana, donde);
+        QWheelEvent rueda(local, destino->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, mod,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(destino, &rueda);
     };
