@@ -1,9 +1,9 @@
 // Renders the main window offscreen to a PNG, for the documentation.
-//   captura salida.png [imagen.bmp [mensaje [zoom.png]]]
+//   captura salida.png [imagen.bmp [mensaje [zoom.png [acerca.png]]]]
 // With a message it goes the whole road on a copy of the image in a temporary folder:
 // open, type, encode, move, decode (the hidden-message box shows the message), open
 // the image again and encode once more (the output pane shows a fresh encoded
-// picture). zoom.png gets the Zoom window over that output.
+// picture). zoom.png gets the Zoom window over that output, acerca.png the About window.
 //   captura --importar salida.png foto
 // renders the "Importar imagen" dialog for a picture of any format instead.
 #include <QAction>
@@ -23,6 +23,7 @@
 #include "ui/DialogoImportar.h"
 #include "ui/Dialogos.h"
 #include "ui/Form1.h"
+#include "ui/Form2.h"
 #include "ui/Form3.h"
 #include "ui/traducciones.h"
 
@@ -101,8 +102,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication aplicacion(argc, argv);
     const QStringList argumentos = QApplication::arguments();
-    if (argumentos.size() < 2 || argumentos.size() > 5) {
-        std::fprintf(stderr, "uso: captura salida.png [imagen.bmp [mensaje [zoom.png]]]\n");
+    if (argumentos.size() < 2 || argumentos.size() > 6) {
+        std::fprintf(stderr, "uso: captura salida.png [imagen.bmp [mensaje [zoom.png [acerca.png]]]]\n");
         return 2;
     }
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
@@ -140,5 +141,11 @@ int main(int argc, char** argv) {
 
     if (!guarda(ventana, argumentos[1])) return 1;
     if (argumentos.size() >= 5 && !capturaZoom(ventana, argumentos[4])) return 1;
+    if (argumentos.size() >= 6) {
+        teselas::Form2 acercaDe(&ventana);
+        acercaDe.show();
+        QApplication::processEvents();
+        if (!guarda(acercaDe, argumentos[5])) return 1;
+    }
     return 0;
 }

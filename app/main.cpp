@@ -37,5 +37,8 @@ int main(int argc, char** argv) {
         QCoreApplication::quit();
     });
     ventana.show();
+    // `teselas FOTO.bmp`, as a file manager starts it: opened once the window is up.
+    if (const QString ruta = teselas::archivoInicial(QApplication::arguments()); !ruta.isEmpty())
+        QMetaObject::invokeMethod(&ventana, [&ventana, ruta] { ventana.abreArchivo(ruta); }, Qt::QueuedConnection);
     return QApplication::exec();
 }

@@ -7,21 +7,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/textos.h"
+
 namespace teselas {
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Clave");
-const QString kCampoClave = QStringLiteral("Clave");
-const QString kCampoRepite = QStringLiteral("Repita la clave");
-const QString kAceptar = QStringLiteral("Aceptar");
-const QString kQuitar = QStringLiteral("Quitar clave");
-const QString kCancelar = QStringLiteral("Cancelar");
-const QString kNoCoinciden = QStringLiteral("Las dos claves no coinciden.");
-const QString kExplicacion = QStringLiteral(
-    "La clave cifra el mensaje al codificar y lo descifra al decodificar. Solo se "
-    "recuerda hasta cerrar el programa.");
-const QString kSufijoTitulo = QStringLiteral(" — con clave");
+using namespace textosVentana;
+
+const QString kSufijoTitulo = aTexto(kSufijoTituloClave);
 
 QLineEdit* campoOculto(QWidget* padre, const char* nombre, const QString& accesible) {
     auto* campo = new QLineEdit(padre);
@@ -43,30 +37,30 @@ QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto) {
 
 DialogoClave::DialogoClave(bool hayClave, QWidget* padre) : QDialog(padre) {
     setObjectName(QStringLiteral("DialogoClave"));
-    setWindowTitle(kTitulo);
+    setWindowTitle(aTexto(kTituloClave));
     setModal(true);
 
-    auto* explicacion = new QLabel(kExplicacion, this);
+    auto* explicacion = new QLabel(aTexto(kExplicacionClave), this);
     explicacion->setObjectName(QStringLiteral("lblExplicacion"));
     explicacion->setWordWrap(true);
-    explicacion->setAccessibleName(kExplicacion);
+    explicacion->setAccessibleName(explicacion->text());
 
-    campoClave_ = campoOculto(this, "txtClave", kCampoClave);
-    campoRepite_ = campoOculto(this, "txtRepiteClave", kCampoRepite);
-    auto* etiquetaClave = new QLabel(QStringLiteral("&Clave:"), this);
+    campoClave_ = campoOculto(this, "txtClave", aTexto(kCampoClave));
+    campoRepite_ = campoOculto(this, "txtRepiteClave", aTexto(kCampoRepiteClave));
+    auto* etiquetaClave = new QLabel(aTexto(kEtiquetaClave), this);
     etiquetaClave->setBuddy(campoClave_);
-    auto* etiquetaRepite = new QLabel(QStringLiteral("&Repita la clave:"), this);
+    auto* etiquetaRepite = new QLabel(aTexto(kEtiquetaRepiteClave), this);
     etiquetaRepite->setBuddy(campoRepite_);
 
     // The warning keeps its line even when empty, so nothing moves as it comes and goes.
     aviso_ = new QLabel(this);
     aviso_->setObjectName(QStringLiteral("lblAviso"));
-    aviso_->setAccessibleName(kNoCoinciden);
+    aviso_->setAccessibleName(aTexto(kClavesDistintas));
     aviso_->setMinimumHeight(aviso_->fontMetrics().height());
 
-    aceptar_ = boton(this, "cmdAceptar", kAceptar);
-    quitar_ = boton(this, "cmdQuitarClave", kQuitar);
-    cancelar_ = boton(this, "cmdCancelar", kCancelar);
+    aceptar_ = boton(this, "cmdAceptar", aTexto(kAceptar));
+    quitar_ = boton(this, "cmdQuitarClave", aTexto(kQuitarClave));
+    cancelar_ = boton(this, "cmdCancelar", aTexto(kCancelar));
     aceptar_->setDefault(true);
     quitar_->setEnabled(hayClave);
     auto* botones = new QDialogButtonBox(this);
@@ -105,7 +99,7 @@ DialogoClave::~DialogoClave() { vaciaCampos(); }
 void DialogoClave::actualiza() {
     const bool iguales = campoClave_->text() == campoRepite_->text();
     aceptar_->setEnabled(!campoClave_->text().isEmpty() && iguales);
-    aviso_->setText(!campoRepite_->text().isEmpty() && !iguales ? kNoCoinciden : QString());
+    aviso_->setText(!campoRepite_->text().isEmpty() && !iguales ? aTexto(kClavesDistintas) : QString());
 }
 
 void DialogoClave::acepta() {

@@ -25,8 +25,8 @@ public:
     // The file chosen in the Open dialog; nothing when the user cancels.
     virtual std::optional<QString> pideArchivoAbrir(QWidget* padre, const QString& filtro) = 0;
 
-    // The name given in the Save dialog; nothing when the user cancels. An existing
-    // file is not questioned: the caller replaces it.
+    // The name given in the Save dialog; nothing when the user cancels. The dialog
+    // asks before it returns the name of an existing file, which the caller replaces.
     virtual std::optional<QString> pideArchivoGuardar(QWidget* padre, const QString& titulo,
                                                       const QString& nombreInicial,
                                                       const QString& filtro) = 0;

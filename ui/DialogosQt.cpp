@@ -44,9 +44,8 @@ std::optional<QString> DialogosQt::pideArchivoGuardar(QWidget* padre, const QStr
     dialogo.setFileMode(QFileDialog::AnyFile);
     dialogo.setNameFilter(filtro);
     dialogo.setOption(QFileDialog::HideNameFilterDetails);
-    // The caller replaces an existing file without asking, and keeps a name typed
-    // without an extension as it is.
-    dialogo.setOption(QFileDialog::DontConfirmOverwrite);
+    // An existing file is replaced only after the dialog's own question; a name typed
+    // without an extension is kept as it is.
     dialogo.setDefaultSuffix(QString());
     dialogo.selectFile(nombreInicial);
     return ejecuta(dialogo);

@@ -55,6 +55,7 @@ Form1::Form1(Dialogos& dialogos, QWidget* parent) : QMainWindow(parent), dialogo
     construyeControles();
     construyeMenu();
     conectaManejadores(this);
+    instalaConvenciones();
     // The client area keeps its size; the menu bar sits above it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setAcceptDrops(true);

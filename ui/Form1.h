@@ -29,11 +29,16 @@ public:
     const QString& rutaSalida() const { return rutaSalida_; }
     const QString& tagImage2() const { return tagImage2_; }
 
+    // Opens a picture as Open does once its dialog has given the file: a file dropped
+    // on the window or named on the command line.
+    void abreArchivo(const QString& ruta);
+
 signals:
     // "Salir" has cleaned up and asks the application to end now.
     void finDelPrograma();
 
 protected:
+    void closeEvent(QCloseEvent* evento) override;
     void dragEnterEvent(QDragEnterEvent* evento) override;
     void dragMoveEvent(QDragMoveEvent* evento) override;
     void dropEvent(QDropEvent* evento) override;
@@ -59,6 +64,8 @@ private slots:
 private:
     void construyeControles();
     void construyeMenu();
+    // Shortcuts, Enter on buttons, the title bar's buttons.
+    void instalaConvenciones();
 
     // Open, in two halves: what happens before the file is known, and the loading.
     void preparaApertura();
@@ -99,5 +106,8 @@ private:
     QPlainTextEdit *Text1 = nullptr, *Text3 = nullptr;
     QLineEdit* Text2 = nullptr;
 };
+
+// The picture named on the command line (`teselas FOTO.bmp`); empty when none is.
+QString archivoInicial(const QStringList& argumentos);
 
 }  // namespace teselas

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 
+#include <algorithm>
+
 #include "ui/controles.h"
 #include "ui/medidas.h"
 #include "ui/recursos.h"
@@ -17,15 +19,16 @@ namespace {
 
 using namespace textosVentana;
 
-// The decorative picture, stretched to the size of its control.
+// The decorative picture at the size of its control, square as it was drawn and
+// centred in the control, which is a little taller than wide.
 QPixmap decoracion(QSize tamano, qreal escala) {
     QPixmap dibujo(tamano * escala);
     dibujo.setDevicePixelRatio(escala);
     dibujo.fill(Qt::transparent);
     QSvgRenderer svg(QString::fromLatin1(recursos::kDecorativa));
-    svg.setAspectRatioMode(Qt::IgnoreAspectRatio);
+    const qreal lado = std::min(tamano.width(), tamano.height());
     QPainter pintor(&dibujo);
-    svg.render(&pintor, QRectF(QPointF(0, 0), QSizeF(tamano)));
+    svg.render(&pintor, QRectF((tamano.width() - lado) / 2, (tamano.height() - lado) / 2, lado, lado));
     return dibujo;
 }
 
@@ -42,7 +45,7 @@ Form2::Form2(QWidget* parent) : QDialog(parent) {
     QPushButton* aceptar = nullptr;
     QLabel* dibujo = nullptr;
     // Aceptar first, so that it is first in the tab order and takes the focus. The
-    // credit lines step down from right to left.
+    // credits: each role, right-aligned against the middle, and who did it.
     const Control controles[] = {
         {Tipo::Boton, "Command1", nullptr, {2400, 4200, 1335, 495}, kAceptar, {},
          {.destino = aceptar, .nombreAccesible = kAceptar}},
@@ -55,9 +58,12 @@ Form2::Form2(QWidget* parent) : QDialog(parent) {
         {Tipo::EtiquetaCentrada, "Label3", "Frame2", {840, 1080, 2055, 255}, kCurso},
         {Tipo::EtiquetaCentrada, "Label4", "Frame2", {1560, 1440, 735, 255}, kEquipo},
         {Tipo::MarcoGrabado, "Frame1", nullptr, {240, 2400, 5415, 1455}, kRealizadoPor},
-        {Tipo::Etiqueta, "Label5", "Frame1", {3240, 240, 1935, 255}, kDisenoYDibujos},
-        {Tipo::Etiqueta, "Label6", "Frame1", {1920, 600, 1815, 255}, kProgramacion},
-        {Tipo::Etiqueta, "Label7", "Frame1", {240, 960, 2175, 255}, kPruebasYRevision},
+        {Tipo::EtiquetaDerecha, "Label5", "Frame1", {240, 360, 2415, 255}, kDisenoYDibujos},
+        {Tipo::Etiqueta, "Label9", "Frame1", {2880, 360, 2295, 255}, kEquipo},
+        {Tipo::EtiquetaDerecha, "Label6", "Frame1", {240, 660, 2415, 255}, kProgramacion},
+        {Tipo::Etiqueta, "Label10", "Frame1", {2880, 660, 2295, 255}, kEquipo},
+        {Tipo::EtiquetaDerecha, "Label7", "Frame1", {240, 960, 2415, 255}, kPruebasYRevision},
+        {Tipo::Etiqueta, "Label11", "Frame1", {2880, 960, 2295, 255}, kEquipo},
     };
     construyeControles(this, controles);
     conectaManejadores(this);

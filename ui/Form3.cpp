@@ -1,5 +1,6 @@
 #include "ui/Form3.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -7,10 +8,14 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
 #include "bitmap/cabecera.h"
+#include "bitmap/limites.h"
+#include "ui/VisorBMP.h"
 #include "ui/bordeTexto.h"
 #include "ui/controles.h"
 #include "ui/medidas.h"
@@ -28,7 +33,14 @@ constexpr int kClienteAncho = 15105, kClienteAlto = 10635;
 constexpr int kVisorIzquierda = 240, kVisorArriba = 120, kVisorAncho = 14535, kVisorAlto = 9375;
 constexpr int kGrosorBarra = 255;
 
-// Pictures over the memory cap, or wider or taller than a widget can be, are not shown.
+// A 1-bit BMP is shown up to the engine's memory cap, as far as a widget can be that wide or tall.
+bool cabeEnVisor(qint64 ancho, qint64 alto) {
+    ancho = std::abs(ancho);
+    alto = std::abs(alto);
+    return cabeEnMemoria(ancho, alto) && ancho <= QWIDGETSIZE_MAX && alto <= QWIDGETSIZE_MAX;
+}
+
+// Other pictures over their memory cap, or wider or taller than a widget can be, are not shown.
 bool demasiadoGrande(qint64 ancho, qint64 alto) {
     ancho = std::abs(ancho);
     alto = std::abs(alto);
@@ -47,7 +59,7 @@ Form3::Form3(const QString& rutaImagen, QWidget* parent) : QDialog(parent), ruta
          {.destino = Command1, .nombreAccesible = kCerrar}},
         {Tipo::Visor, "Picture1", nullptr, {kVisorIzquierda, kVisorArriba, kVisorAncho, kVisorAlto}, nullptr, {},
          {.destino = Picture1}},
-        {Tipo::DibujoNatural, "Image1", "Picture1", {}, nullptr, {}, {.destino = Image1}},
+        {Tipo::DibujoArchivo, "Image1", "Picture1", {}, nullptr, {}, {.destino = Image1}},
         {Tipo::BarraVertical, "VScroll1", nullptr, {14640, 0, kGrosorBarra, 9495}, nullptr, {},
          {.destino = VScroll1, .nombreAccesible = kDesplazamientoVertical}},
         {Tipo::BarraHorizontal, "HScroll1", nullptr, {240, 9480, 14415, kGrosorBarra}, nullptr, {},
@@ -60,6 +72,12 @@ Form3::Form3(const QString& rutaImagen, QWidget* parent) : QDialog(parent), ruta
         barra->setRange(0, 0);
         barra->setSingleStep(16);  // two tiles
     }
+    // A QScrollBar inverts its keys so that Page Down goes down; on a horizontal bar
+    // that also turns Left into a step right. The arrows are taken over here.
+    HScroll1->installEventFilter(this);
+    // The wheel over the picture moves it, whichever of the two gets it.
+    Picture1->installEventFilter(this);
+    Image1->installEventFilter(this);
     // The picture follows the thumb while it is dragged: the values are the same as if it
     // only moved on release, and the user sees where the drag is going.
     conectaManejadores(this);
@@ -69,33 +87,14 @@ Form3::Form3(const QString& rutaImagen, QWidget* parent) : QDialog(parent), ruta
 }
 
 void Form3::Form_Load() {
-    // The size comes from the header, before anything is decoded.
-    const CabeceraBMP cabecera = leeCabecera(enDisco(rutaImagen_));
-    if (cabecera.estado == EstadoCabecera::Correcta && demasiadoGrande(cabecera.ancho, cabecera.alto)) {
-        muestraAviso(aTexto(kZoomDemasiadoGrande));
-        return;
-    }
-    QImageReader lector(rutaImagen_);
-    lector.setDecideFormatFromContent(true);  // the output file ends in .tmp
-    lector.setAllocationLimit(static_cast<int>(kMaxPixeles * 4 / (1024 * 1024)));
-    const QSize tamano = lector.size();
-    QImage imagen;
-    if (!tamano.isValid() || !demasiadoGrande(tamano.width(), tamano.height()))
-        imagen = lector.read();
-    QPixmap dibujo;
-    if (!imagen.isNull() && !demasiadoGrande(imagen.width(), imagen.height()))
-        dibujo = QPixmap::fromImage(imagen);
-    if (dibujo.isNull()) {
-        muestraAviso(aTexto(kZoomIlegible).arg(QFileInfo(rutaImagen_).fileName()));
-        return;
-    }
+    const QSize tamano = cargaImagen();
+    if (tamano.isEmpty()) return;
     imagenCargada_ = true;
-    Image1->setPixmap(dibujo);
-    Image1->setGeometry(0, 0, dibujo.width(), dibujo.height());
+    Image1->setGeometry(0, 0, tamano.width(), tamano.height());
 
     // All lengths below in twips; a picture of w x h pixels measures 15w x 15h.
-    const int altoImagen = dibujo.height() * kTwipsPorPixel;
-    const int anchoImagen = dibujo.width() * kTwipsPorPixel;
+    const int altoImagen = tamano.height() * kTwipsPorPixel;
+    const int anchoImagen = tamano.width() * kTwipsPorPixel;
     int visorAlto = kVisorAlto;
     int visorAncho = kVisorAncho;
     int ventanaAlto = kClienteAlto + kMarcoAltoTwips;
@@ -136,6 +135,46 @@ void Form3::Form_Load() {
     setFixedSize(cliente);
 }
 
+QSize Form3::cargaImagen() {
+    const std::string ruta = enDisco(rutaImagen_);
+    // The size comes from the header, before anything is decoded.
+    const CabeceraBMP cabecera = leeCabecera(ruta);
+    const bool correcta = cabecera.estado == EstadoCabecera::Correcta;
+    if (correcta && !cabeEnVisor(cabecera.ancho, cabecera.alto)) {
+        muestraAviso(aTexto(kZoomDemasiadoGrande));
+        return {};
+    }
+    // A 1-bit BMP is drawn straight from its file, a visible part at a time.
+    if (Image1->abre(rutaImagen_)) {
+        const QSize tamano = Image1->tamanoImagen();
+        if (cabeEnVisor(tamano.width(), tamano.height())) return tamano;
+        Image1->cierra();
+        muestraAviso(aTexto(kZoomDemasiadoGrande));
+        return {};
+    }
+    if (correcta && demasiadoGrande(cabecera.ancho, cabecera.alto)) {
+        muestraAviso(aTexto(kZoomDemasiadoGrande));
+        return {};
+    }
+    QImageReader lector(rutaImagen_);
+    lector.setDecideFormatFromContent(true);  // the output file ends in .tmp
+    lector.setAllocationLimit(static_cast<int>(kMaxPixeles * 4 / (1024 * 1024)));
+    const QSize tamano = lector.size();
+    QImage imagen;
+    if (!tamano.isValid() || !demasiadoGrande(tamano.width(), tamano.height()))
+        imagen = lector.read();
+    QPixmap dibujo;
+    if (!imagen.isNull() && !demasiadoGrande(imagen.width(), imagen.height()))
+        dibujo = QPixmap::fromImage(imagen);
+    if (dibujo.isNull()) {
+        muestraAviso(aTexto(kZoomIlegible)
+                         .arg(QFileInfo(rutaImagen_).fileName()));
+        return {};
+    }
+    Image1->setPixmap(dibujo);
+    return dibujo.size();
+}
+
 void Form3::muestraAviso(const QString& texto) {
     // The window keeps its design layout with an empty viewport that says why.
     Image1->clear();
@@ -153,7 +192,36 @@ void Form3::HScroll1_Change() { Image1->move(-HScroll1->value(), Image1->y()); }
 
 void Form3::VScroll1_Change() { Image1->move(Image1->x(), -VScroll1->value()); }
 
+bool Form3::ruedaSobreImagen(QWheelEvent* evento) {
+    // The wheel scrolls the picture: down and up, or across with Shift (or a sideways
+    // wheel), as far as the bar goes.
+    const QPoint giro = evento->angleDelta();
+    const bool ancho = (evento->modifiers() & Qt::ShiftModifier) || giro.x() != 0;
+    const int delta = giro.y() != 0 ? giro.y() : giro.x();
+    QScrollBar* barra = ancho ? HScroll1 : VScroll1;
+    if (delta == 0 || barra->isHidden()) return false;
+    // One notch (120) moves as many lines as the desktop says, a line being one arrow step.
+    const qint64 paso = static_cast<qint64>(delta) * QApplication::wheelScrollLines() * barra->singleStep() / 120;
+    barra->setValue(static_cast<int>(std::clamp<qint64>(barra->value() - paso, barra->minimum(), barra->maximum())));
+    return true;
+}
+
+bool Form3::eventFilter(QObject* objeto, QEvent* evento) {
+    if ((objeto == Picture1 || objeto == Image1) && evento->type() == QEvent::Wheel)
+        return ruedaSobreImagen(static_cast<QWheelEvent*>(evento));
+    if (objeto == HScroll1 && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Left || tecla == Qt::Key_Right) {
+            HScroll1->triggerAction(tecla == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                          : QAbstractSlider::SliderSingleStepAdd);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
 void Form3::Command1_Click() {
+    Image1->cierra();
     Image1->clear();
     accept();
 }

@@ -1,4 +1,5 @@
 // The commands that move files and pictures in and out of the two image panes.
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -21,6 +23,7 @@
 #include "ui/Dialogos.h"
 #include "ui/Form1.h"
 #include "ui/bordeTexto.h"
+#include "ui/causaSistema.h"
 #include "ui/textos.h"
 
 namespace teselas {
@@ -168,7 +171,16 @@ void Form1::menuArchGuardar_Click() {
         dialogos_.pideArchivoGuardar(this, aTexto(kTituloDialogoGuardar), rutaSalida_, aTexto(kFiltroBMP));
     if (!destino || destino->isEmpty()) return;
     // The bytes of the output file itself, so the copy decodes like the original.
-    copiaArchivoSeguro(enDisco(rutaSalida_), enDisco(*destino));
+    errno = 0;
+    CausaEscritura causaEscritura = CausaEscritura::Ninguna;
+    const ErrorEscritura error = copiaArchivoSeguro(enDisco(rutaSalida_), enDisco(*destino), &causaEscritura);
+    if (error == ErrorEscritura::Ninguno) return;
+    // An output that cannot be read leaves the reason in errno; a failed write says its own.
+    const bool sinOrigen = error == ErrorEscritura::OrigenIlegible;
+    const QString causa = causaSistema(sinOrigen ? causaDeErrno(errno) : causaEscritura);
+    const QString texto = sinOrigen ? aTexto(kGuardarSinOrigen).arg(QDir::toNativeSeparators(rutaSalida_), causa)
+                                    : aTexto(kGuardarFallido).arg(QDir::toNativeSeparators(*destino), causa);
+    dialogos_.mensaje(this, texto, aTexto(kTituloGuardar), Dialogos::Icono::Exclamacion);
 }
 
 void Form1::Command6_Click() { menuArchGuardar_Click(); }
@@ -211,6 +223,18 @@ void Form1::Command7_Click() {
     rutaSalida_.clear();
 }
 
+// A drop is taken only as a copy: a source that honours "move" would delete the
+// user's file once it is dropped.
+static bool aceptaComoCopia(QDropEvent* evento) {
+    if (!(evento->possibleActions() & Qt::CopyAction)) {
+        evento->ignore();
+        return false;
+    }
+    evento->setDropAction(Qt::CopyAction);
+    evento->accept();
+    return true;
+}
+
 QString Form1::imagenArrastrada(const QMimeData* datos) {
     if (!datos || !datos->hasUrls()) return {};
     const QList<QByteArray> formatos = QImageReader::supportedImageFormats();
@@ -223,17 +247,16 @@ QString Form1::imagenArrastrada(const QMimeData* datos) {
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* evento) {
-    if (!imagenArrastrada(evento->mimeData()).isEmpty()) evento->acceptProposedAction();
+    if (!imagenArrastrada(evento->mimeData()).isEmpty()) aceptaComoCopia(evento);
 }
 
 void Form1::dragMoveEvent(QDragMoveEvent* evento) {
-    if (!imagenArrastrada(evento->mimeData()).isEmpty()) evento->acceptProposedAction();
+    if (!imagenArrastrada(evento->mimeData()).isEmpty()) aceptaComoCopia(evento);
 }
 
 void Form1::dropEvent(QDropEvent* evento) {
     const QString ruta = imagenArrastrada(evento->mimeData());
-    if (ruta.isEmpty()) return;
-    evento->acceptProposedAction();
+    if (ruta.isEmpty() || !aceptaComoCopia(evento)) return;
     // Opened once the drop has finished, so that the program the file came from is
     // not kept waiting while a message box is up.
     QMetaObject::invokeMethod(
@@ -243,8 +266,7 @@ void Form1::dropEvent(QDropEvent* evento) {
             if (leeCabecera(enDisco(ruta)).estado == EstadoCabecera::NoMonocromo ||
                 !ruta.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
                 return importaImagen(ruta);
-            preparaApertura();
-            cargaBase(ruta);
+            abreArchivo(ruta);
         },
         Qt::QueuedConnection);
 }
@@ -254,7 +276,7 @@ bool Form1::eventFilter(QObject* objeto, QEvent* evento) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
         if (!imagenArrastrada(static_cast<QDropEvent*>(evento)->mimeData()).isEmpty()) {
-            static_cast<QDropEvent*>(evento)->acceptProposedAction();
+            aceptaComoCopia(static_cast<QDropEvent*>(evento));
             return true;
         }
         break;

@@ -19,12 +19,14 @@
 #include <qdrawutil.h>
 
 #include "ui/CuadroProgreso.h"
+#include "ui/VisorBMP.h"
 #include "ui/medidas.h"
 
 namespace teselas {
 namespace {
 
-// Design width and point size of a caption, kept to fit its text again later.
+// Design left edge, width and point size of a caption, kept to fit its text again later.
+constexpr const char* kIzquierdaDiseno = "teselasIzquierdaDiseno";
 constexpr const char* kAnchoDiseno = "teselasAnchoDiseno";
 constexpr const char* kPuntosDiseno = "teselasPuntosDiseno";
 
@@ -72,6 +74,7 @@ QWidget* creaControl(const Control& c, QWidget* padre) {
     case Tipo::MarcoGrabado: return new MarcoGrabado(texto, padre);
     case Tipo::Etiqueta: return etiqueta(padre, texto, Qt::AlignLeft, false);
     case Tipo::EtiquetaCentrada: return etiqueta(padre, texto, Qt::AlignHCenter, false);
+    case Tipo::EtiquetaDerecha: return etiqueta(padre, texto, Qt::AlignRight, false);
     case Tipo::EtiquetaVariasLineas: return etiqueta(padre, texto, Qt::AlignLeft, true);
     case Tipo::Dibujo: {
         auto* d = new QLabel(padre);
@@ -80,6 +83,11 @@ QWidget* creaControl(const Control& c, QWidget* padre) {
     }
     case Tipo::DibujoNatural: {
         auto* d = new QLabel(padre);
+        d->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return d;
+    }
+    case Tipo::DibujoArchivo: {
+        auto* d = new VisorBMP(padre);
         d->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return d;
     }
@@ -133,6 +141,20 @@ int limiteDerecho(const QWidget* w) {
     return limite;
 }
 
+// Where a caption may grow to the left: down to the previous control beside it, or
+// the inner edge of its container.
+int limiteIzquierdo(const QWidget* w) {
+    const QWidget* padre = w->parentWidget();
+    int limite = qobject_cast<const QGroupBox*>(padre) ? 4 : 2;
+    const QRect g = w->geometry();
+    for (const QWidget* otro : padre->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = otro->geometry();
+        const bool mismaFranja = r.top() < g.bottom() && g.top() < r.bottom();
+        if (otro != w && mismaFranja && r.right() < g.left()) limite = std::max(limite, r.right() + 3);
+    }
+    return limite;
+}
+
 }  // namespace
 
 void construyeControles(QWidget* ventana, std::span<const Control> controles) {
@@ -150,6 +172,7 @@ void construyeControles(QWidget* ventana, std::span<const Control> controles) {
         if (c.extras.nombreAccesible) w->setAccessibleName(QString::fromUtf8(c.extras.nombreAccesible));
         if (c.extras.descripcion) w->setAccessibleDescription(QString::fromUtf8(c.extras.descripcion));
         if (qobject_cast<QLabel*>(w) && c.texto) {
+            w->setProperty(kIzquierdaDiseno, w->x());
             w->setProperty(kAnchoDiseno, w->width());
             w->setProperty(kPuntosDiseno, w->font().pointSizeF());
         }
@@ -167,16 +190,20 @@ void construyeControles(QWidget* ventana, std::span<const Control> controles) {
 void encaja(QLabel* e) {
     const int anchoDiseno = e->property(kAnchoDiseno).toInt();
     const bool centrada = e->alignment() & Qt::AlignHCenter;
+    const bool derecha = e->alignment() & Qt::AlignRight;
+    // Every fit starts again from the rectangle the caption was drawn in.
     QRect g = e->geometry();
-    // A centred caption grows by as much on the left as on the right, so that its
-    // text stays where it was drawn.
-    if (centrada) g.moveLeft(g.left() + (g.width() - anchoDiseno) / 2);
+    g.moveLeft(e->property(kIzquierdaDiseno).toInt());
     g.setWidth(anchoDiseno);
     e->setGeometry(g);
+    const int derechaDiseno = g.left() + anchoDiseno;
     int maximo = std::max(anchoDiseno, limiteDerecho(e) - g.left());
     if (centrada) {
+        // Around its centre, so that its text stays where it was drawn.
         const int borde = qobject_cast<const QGroupBox*>(e->parentWidget()) ? 4 : 2;
         maximo = anchoDiseno + 2 * std::max(0, std::min(g.left() - borde, maximo - anchoDiseno));
+    } else if (derecha) {
+        maximo = std::max(anchoDiseno, derechaDiseno - limiteIzquierdo(e));
     }
     QFont f = e->font();
     f.setPointSizeF(e->property(kPuntosDiseno).toReal());
@@ -185,6 +212,16 @@ void encaja(QLabel* e) {
     if (e->wordWrap()) {
         while (ancho < maximo && e->heightForWidth(ancho) > g.height()) ++ancho;
     } else {
+        const int necesario = e->sizeHint().width();
+        // A left-aligned caption too wide for the room on its right moves left into
+        // free space rather than be set smaller.
+        if (!centrada && !derecha && necesario > maximo) {
+            const int izquierda = g.left() + maximo - necesario;
+            if (izquierda >= limiteIzquierdo(e)) {
+                e->setGeometry(QRect(izquierda, g.top(), necesario, g.height()));
+                return;
+            }
+        }
         while (e->sizeHint().width() > maximo && f.pointSizeF() > 6) {
             f.setPointSizeF(f.pointSizeF() - 0.25);
             e->setFont(f);
@@ -195,6 +232,8 @@ void encaja(QLabel* e) {
         const int cadaLado = (ancho - anchoDiseno + 1) / 2;
         g.moveLeft(g.left() - cadaLado);
         ancho = anchoDiseno + 2 * cadaLado;
+    } else if (derecha) {
+        g.moveLeft(derechaDiseno - ancho);
     }
     g.setWidth(ancho);
     e->setGeometry(g);

@@ -17,9 +17,11 @@ enum class Tipo {
     MarcoGrabado,         // a QGroupBox whose etched line runs through the middle of its title
     Etiqueta,             // one-line caption, left aligned
     EtiquetaCentrada,     // one-line caption, centred
+    EtiquetaDerecha,      // one-line caption, right aligned
     EtiquetaVariasLineas, // caption wrapped into its box, from the top
     Dibujo,               // a picture stretched to the control
     DibujoNatural,        // a picture at its own size, from the top left corner
+    DibujoArchivo,        // VisorBMP: as DibujoNatural, a 1-bit BMP read from its file as it shows
     Panel,                // an image pane: sunken, white, its picture stretched to it
     Contenedor,           // a plain widget that holds others
     Visor,                // a dark, borderless area that clips the picture inside it
@@ -98,8 +100,9 @@ void conectaManejadores(QObject* ventana);
 
 // Fits a caption built from a table to its current text: with a fallback font a text
 // may need a few pixels more than the box it was laid out for, so the caption grows
-// (to the right, or around its centre when centred) as far as it may, and only a
-// text that does not fit even then is set a little smaller.
+// (to the right, then left into free space; around its centre when centred; to the
+// left when right aligned) as far as it may, and keeps its design size; only a text
+// that does not fit even then is set a little smaller.
 void encaja(QLabel* etiqueta);
 
 }  // namespace teselas

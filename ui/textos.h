@@ -73,6 +73,20 @@ inline constexpr const char* kFiltroBMP = "Archivos de mapas de bits (*.bmp) (*.
 inline constexpr const char* kTituloGuardar = "Guardar imagen";
 inline constexpr const char* kTituloDialogoGuardar = "Guardar el fichero";
 inline constexpr const char* kGuardarSinSalida = "No puede guardar un archivo que no existe.";
+// A failed Save: where (%1), and why (%2).
+inline constexpr const char* kGuardarFallido = "No se ha podido guardar la imagen en «%1»: %2.";
+inline constexpr const char* kGuardarSinOrigen =
+    "No se ha podido guardar la imagen: no se puede leer la imagen codificada «%1»: %2.";
+// Why, from the system's error.
+inline constexpr const char* kCausaPermiso = "no tiene permiso para escribir en esa carpeta";
+inline constexpr const char* kCausaDiscoLleno = "no queda espacio en el disco";
+inline constexpr const char* kCausaSoloLectura = "el disco es de solo lectura";
+inline constexpr const char* kCausaNoExiste = "la carpeta o el archivo no existe";
+inline constexpr const char* kCausaEsCarpeta = "ese nombre es el de una carpeta";
+inline constexpr const char* kCausaNoEsArchivo = "ese nombre no es el de un archivo";
+inline constexpr const char* kCausaDemasiadoGrande = "el archivo pasa del tamaño máximo permitido";
+inline constexpr const char* kCausaNombreLargo = "el nombre es demasiado largo";
+inline constexpr const char* kCausaDesconocida = "causa desconocida";
 inline constexpr const char* kTituloTrasladar = "Trasladar imagen";
 inline constexpr const char* kNadaQueTrasladar = "No hay ninguna imagen que trasladar de ventana.";
 // Follows the refusal of an 8- or 24-bit BMP.
@@ -125,5 +139,18 @@ inline constexpr const char* kDesplazamientoHorizontal = "Desplazamiento horizon
 inline constexpr const char* kZoomDemasiadoGrande = "La imagen es demasiado grande para verla en el zoom.";
 // %1: the file's name.
 inline constexpr const char* kZoomIlegible = "No se puede leer la imagen %1.";
+
+// The passphrase dialog.
+inline constexpr const char* kTituloClave = "Clave";
+inline constexpr const char* kCampoClave = "Clave";
+inline constexpr const char* kCampoRepiteClave = "Repita la clave";
+inline constexpr const char* kEtiquetaClave = "&Clave:";
+inline constexpr const char* kEtiquetaRepiteClave = "&Repita la clave:";
+inline constexpr const char* kQuitarClave = "Quitar clave";
+inline constexpr const char* kClavesDistintas = "Las dos claves no coinciden.";
+inline constexpr const char* kExplicacionClave =
+    "La clave cifra el mensaje al codificar y lo descifra al decodificar. Solo se "
+    "recuerda hasta cerrar el programa.";
+inline constexpr const char* kSufijoTituloClave = " — con clave";
 
 }  // namespace teselas::textosVentana

@@ -132,13 +132,3 @@ BENCHMARK(Codifica)->Name("Ventana/codifica_2048x32767")->UseManualTime()->Unit(
 BENCHMARK(Decodifica)->Name("Ventana/decodifica_2048x32767")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication aplicacion(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,7 @@
 #pragma once
 // Dialogs for the window tests: they record what the window showed and answer as
 // the test says. A file dialog with no answer queued is cancelled.
+#include <QFileInfo>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -39,6 +40,11 @@ public:
     // Sizes of the pictures the import dialog was shown for, and its answers.
     std::vector<QSize> conversiones;
     std::deque<std::optional<OpcionesConversion>> respuestasConversion;
+    // The Save dialog's question before it returns an existing file: the files it was
+    // asked about, and the answers (true: replace). With no answer queued it is "No",
+    // and the dialog counts as cancelled.
+    std::vector<QString> preguntasReemplazar;
+    std::deque<bool> respuestasReemplazar;
     // Runs while a file dialog is up, to look at what the window has done before it.
     std::function<void()> alMostrarDialogo;
     // The passphrase dialog: what it was told (a passphrase in use or not) and the
@@ -64,7 +70,14 @@ public:
                                               const QString& nombreInicial,
                                               const QString& filtro) override {
         guardados.push_back({padre, titulo, nombreInicial, filtro});
-        return responde(respuestasGuardar);
+        std::optional<QString> nombre = responde(respuestasGuardar);
+        if (nombre && !nombre->isEmpty() && QFileInfo::exists(*nombre)) {
+            preguntasReemplazar.push_back(*nombre);
+            const bool reemplazar = !respuestasReemplazar.empty() && respuestasReemplazar.front();
+            if (!respuestasReemplazar.empty()) respuestasReemplazar.pop_front();
+            if (!reemplazar) return std::nullopt;
+        }
+        return nombre;
     }
 
     RespuestaClave pideClave(QWidget*, bool hayClave) override {

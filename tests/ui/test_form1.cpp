@@ -69,14 +69,18 @@ TEST_F(Form1Ventana, CadaControlEnSuSitioYLaVentanaDeTamanoFijo) {
         EXPECT_EQ(w->parentWidget(), contenedor);
         const QRect disenado(c.izquierda / kTwipsPorPixel, c.arriba / kTwipsPorPixel, c.ancho / kTwipsPorPixel,
                              c.alto / kTwipsPorPixel);
-        EXPECT_EQ(w->pos(), disenado.topLeft());
+        EXPECT_EQ(w->y(), disenado.y());
         EXPECT_EQ(w->height(), disenado.height());
-        // A caption may grow to the right when the fallback font is wider than the
-        // one the window was drawn for; nothing else changes size.
-        if (std::string_view(c.nombre).starts_with("Label"))
-            EXPECT_GE(w->width(), disenado.width());
-        else
+        // A caption may grow, to the right and then to the left into free space, when
+        // the fallback font is wider than the one the window was drawn for; nothing
+        // else moves or changes size.
+        if (std::string_view(c.nombre).starts_with("Label")) {
+            EXPECT_LE(w->x(), disenado.x());
+            EXPECT_GE(w->geometry().right(), disenado.right());
+        } else {
+            EXPECT_EQ(w->pos(), disenado.topLeft());
             EXPECT_EQ(w->width(), disenado.width());
+        }
     }
 }
 
@@ -218,6 +222,14 @@ TEST_F(Form1Ventana, FuentesDeCadaControl) {
     }
     // The menu keeps the desktop's own font.
     EXPECT_FALSE(ventana->menuBar()->font().bold());
+    // No caption is set smaller to fit, on the window as it is shown.
+    ventana->show();
+    QApplication::processEvents();
+    for (QLabel* e : ventana->centralWidget()->findChildren<QLabel*>()) {
+        if (e->text().isEmpty()) continue;
+        SCOPED_TRACE(e->objectName().toStdString());
+        EXPECT_TRUE(e->font().pointSizeF() == 8.25 || e->font().pointSizeF() == 9.75);
+    }
 }
 
 TEST_F(Form1Ventana, OrdenDeTabulacion) {
@@ -306,8 +318,13 @@ TEST_F(Form1Ventana, MenuConSusTeclasDeAcceso) {
         ++conTecla;
     }
     EXPECT_EQ(teclas.size(), conTecla) << "no access key is used twice in the menu";
-    for (QAction* accion : ventana->findChildren<QAction*>())
-        EXPECT_TRUE(accion->shortcut().isEmpty()) << accion->objectName().toStdString();
+    // The standard shortcuts beside the access keys, shown in the menu; no others.
+    const QKeySequence atajos[] = {QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(),
+                                   QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(),
+                                   QKeySequence(),                     QKeySequence(Qt::CTRL | Qt::Key_Q)};
+    for (qsizetype i = 0; i < archivo.size(); ++i)
+        EXPECT_EQ(archivo[i]->shortcut(), atajos[i]) << items[i].nombre;
+    EXPECT_TRUE(barra[1]->shortcut().isEmpty());
 }
 
 TEST_F(Form1Ventana, AcercaDeSeAbreModalSobreLaVentana) {

@@ -269,11 +269,28 @@ INSTANTIATE_TEST_SUITE_P(Form1, Form1Guardar, ::testing::Values("menuArchGuardar
 
 using Form1Grabar = Form1Prueba;
 
-TEST_F(Form1Grabar, ReemplazaSinPreguntarYNoAnadeExtension) {
-    abre(bmp("base.bmp", 100, 50));
+// An existing file, the base image's own included, is replaced only after the
+// dialog's question; "No" leaves it as it was.
+TEST_F(Form1Grabar, ReemplazaSoloTrasLaPreguntaYNoAnadeExtension) {
+    const QString base = bmp("base.bmp", 100, 50);
+    abre(base);
     const QString salida = simulaCodificacion();
+    const std::vector<uint8_t> bytesBase = bytesDe(base);
     const QString existente = escribe("ocupado", {1, 2, 3});
+    for (const QString& destino : {existente, base}) {
+        SCOPED_TRACE(destino.toStdString());
+        const std::vector<uint8_t> antes = bytesDe(destino);
+        dialogos.respuestasGuardar.push_back(destino);
+        dialogos.respuestasReemplazar.push_back(false);
+        elige("menuArchGuardar");
+        ASSERT_FALSE(dialogos.preguntasReemplazar.empty());
+        EXPECT_EQ(dialogos.preguntasReemplazar.back(), destino);
+        EXPECT_EQ(bytesDe(destino), antes);
+    }
+    EXPECT_EQ(bytesDe(base), bytesBase);
+
     dialogos.respuestasGuardar.push_back(existente);
+    dialogos.respuestasReemplazar.push_back(true);
     elige("menuArchGuardar");
     EXPECT_EQ(bytesDe(existente), bytesDe(salida));
     EXPECT_FALSE(existe(existente + QStringLiteral(".bmp")));
@@ -285,6 +302,7 @@ TEST_F(Form1Grabar, SobreLaPropiaSalidaLaDejaIntacta) {
     const QString salida = simulaCodificacion();
     const std::vector<uint8_t> antes = bytesDe(salida);
     dialogos.respuestasGuardar.push_back(salida);  // the name the dialog proposes, accepted
+    dialogos.respuestasReemplazar.push_back(true);
     elige("menuArchGuardar");
     EXPECT_EQ(bytesDe(salida), antes);
 }
@@ -332,13 +350,26 @@ TEST_F(Form1Comandos, SalirSinSalidaSoloTermina) {
     EXPECT_TRUE(dialogos.mensajes.empty());
 }
 
-TEST_F(Form1Comandos, CerrarLaVentanaNoBorraLaSalida) {
-    abre(bmp("base.bmp", 100, 50));
+// Closing from the title bar cleans up like "Salir": the output goes, the opened
+// picture and a moved output (now the base image's file) stay.
+TEST_F(Form1Comandos, CerrarLaVentanaBorraLaSalidaComoSalir) {
+    const QString base = bmp("base.bmp", 100, 50);
+    abre(base);
     const QString salida = simulaCodificacion();
     ventana->show();
-    ventana->close();
-    ventana.reset();
-    EXPECT_TRUE(existe(salida));
+    EXPECT_TRUE(ventana->close());
+    EXPECT_FALSE(existe(salida));
+    EXPECT_TRUE(existe(base));
+    EXPECT_EQ(ventana->rutaSalida(), QString());
+
+    ventana = std::make_unique<Form1>(dialogos);
+    abre(base);
+    const QString trasladada = simulaCodificacion();
+    pulsa("Command7");
+    ventana->show();
+    EXPECT_TRUE(ventana->close());
+    EXPECT_TRUE(existe(trasladada));
+    EXPECT_TRUE(existe(base));
 }
 
 TEST_F(Form1Comandos, LimpiarImagenesVaciaLosPanelesYBorraLaSalida) {

@@ -118,7 +118,7 @@ TEST_F(Form1DialogosQt, AbrirCanceladoNoDevuelveNada) {
     EXPECT_TRUE(visto_);
 }
 
-TEST_F(Form1DialogosQt, GuardarProponeElNombreYNoPreguntaNiAnadeExtension) {
+TEST_F(Form1DialogosQt, GuardarProponeElNombreYNoAnadeExtension) {
     const QString inicial = QString::fromStdString(carpeta_.archivo("imagen.tmp"));
     std::fclose(std::fopen(inicial.toLocal8Bit().constData(), "wb"));
     const QString elegido = QString::fromStdString(carpeta_.archivo("copia"));
@@ -126,7 +126,7 @@ TEST_F(Form1DialogosQt, GuardarProponeElNombreYNoPreguntaNiAnadeExtension) {
     alAparecer<QFileDialog>([&](QFileDialog* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Guardar el fichero"));
         EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
-        EXPECT_TRUE(d->testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_FALSE(d->testOption(QFileDialog::DontConfirmOverwrite));
         EXPECT_EQ(d->defaultSuffix(), QString());
         ASSERT_FALSE(d->selectedFiles().isEmpty());
         EXPECT_EQ(d->selectedFiles().first(), inicial);
@@ -142,6 +142,41 @@ TEST_F(Form1DialogosQt, GuardarProponeElNombreYNoPreguntaNiAnadeExtension) {
     EXPECT_TRUE(visto_);
     ASSERT_TRUE(respuesta.has_value());
     EXPECT_EQ(*respuesta, elegido);
+}
+
+// An existing file is given back only after the dialog's own question, in Spanish;
+// "No" keeps the dialog up to choose again.
+TEST_F(Form1DialogosQt, GuardarSobreUnArchivoExistentePreguntaAntes) {
+    const QString existente = QString::fromStdString(carpeta_.archivo("foto.bmp"));
+    std::fclose(std::fopen(existente.toLocal8Bit().constData(), "wb"));
+    struct Caso {
+        QMessageBox::StandardButton respuesta;
+        bool devuelve;
+    };
+    for (const Caso caso : {Caso{QMessageBox::No, false}, Caso{QMessageBox::Yes, true}}) {
+        SCOPED_TRACE(caso.devuelve);
+        visto_ = false;
+        bool preguntado = false;
+        alAparecer<QFileDialog>([&](QFileDialog* d) {
+            d->selectFile(existente);
+            alAparecer<QMessageBox>([&](QMessageBox* pregunta) {
+                preguntado = true;
+                EXPECT_TRUE(pregunta->text().contains(QStringLiteral("foto.bmp")));
+                EXPECT_TRUE(pregunta->text().contains(QStringLiteral("ya existe"))) << pregunta->text().toStdString();
+                pregunta->button(caso.respuesta)->click();
+            });
+            static_cast<QDialog*>(d)->accept();  // as the accept button does
+            if (d->isVisible()) d->reject();      // "No": still up, then cancelled
+        });
+        const std::optional<QString> respuesta = dialogos_.pideArchivoGuardar(
+            &padre_, QStringLiteral("Guardar el fichero"), existente,
+            QStringLiteral("Archivos de mapas de bits (*.bmp) (*.bmp)"));
+        EXPECT_TRUE(preguntado);
+        EXPECT_EQ(respuesta.has_value(), caso.devuelve);
+        if (respuesta) {
+            EXPECT_EQ(*respuesta, existente);
+        }
+    }
 }
 
 }  // namespace

@@ -30,8 +30,10 @@ const Control kControles[] = {
     {"Frame2", nullptr, 1920, 240, 3735, 1815},  {"Label1", "Frame2", 360, 240, 3135, 255},
     {"Label8", "Frame2", 1320, 480, 1215, 255},  {"Label2", "Frame2", 1440, 840, 855, 255},
     {"Label3", "Frame2", 840, 1080, 2055, 255},  {"Label4", "Frame2", 1560, 1440, 735, 255},
-    {"Frame1", nullptr, 240, 2400, 5415, 1455},  {"Label5", "Frame1", 3240, 240, 1935, 255},
-    {"Label6", "Frame1", 1920, 600, 1815, 255},  {"Label7", "Frame1", 240, 960, 2175, 255},
+    {"Frame1", nullptr, 240, 2400, 5415, 1455},  {"Label5", "Frame1", 240, 360, 2415, 255},
+    {"Label6", "Frame1", 240, 660, 2415, 255},   {"Label7", "Frame1", 240, 960, 2415, 255},
+    {"Label9", "Frame1", 2880, 360, 2295, 255},  {"Label10", "Frame1", 2880, 660, 2295, 255},
+    {"Label11", "Frame1", 2880, 960, 2295, 255},
     {"Command1", nullptr, 2400, 4200, 1335, 495},
 };
 
@@ -64,6 +66,8 @@ TEST(Form2, ControlesEnSuSitio) {
         }
         if (label->alignment() & Qt::AlignHCenter) {
             EXPECT_EQ(real.left() + real.right(), diseno.left() + diseno.right()) << "its centre moved";
+        } else if (label->alignment() & Qt::AlignRight) {
+            EXPECT_EQ(real.right(), diseno.right());
         } else {
             EXPECT_EQ(real.left(), diseno.left());
         }
@@ -81,7 +85,8 @@ TEST(Form2, TextosQueCabenYSinNombresDePersonas) {
     const QString titulo = prueba::hijo<QLabel>(ventana, "Label1")->text() + " " +
                            prueba::hijo<QLabel>(ventana, "Label8")->text();
     EXPECT_TRUE(titulo.startsWith("Teselas")) << titulo.toStdString();
-    for (const char* nombre : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8"}) {
+    for (const char* nombre : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8",
+                               "Label9", "Label10", "Label11"}) {
         SCOPED_TRACE(nombre);
         auto* label = prueba::hijo<QLabel>(ventana, nombre);
         ASSERT_FALSE(label->text().isEmpty());
@@ -89,12 +94,48 @@ TEST(Form2, TextosQueCabenYSinNombresDePersonas) {
         EXPECT_EQ(label->font().pointSizeF(), 8.25);
         EXPECT_FALSE(label->font().bold());
     }
-    // The three credit lines step down from right to left.
-    const int x5 = prueba::hijo<QLabel>(ventana, "Label5")->x();
-    const int x6 = prueba::hijo<QLabel>(ventana, "Label6")->x();
-    const int x7 = prueba::hijo<QLabel>(ventana, "Label7")->x();
-    EXPECT_GT(x5, x6);
-    EXPECT_GT(x6, x7);
+}
+
+// The credits read as credits: each role on its row, right-aligned against a common
+// edge, and beside it who did it, left-aligned, with a gap between the two.
+TEST(Form2, CreditosConRolYAutorEnCadaFila) {
+    Form2 ventana(nullptr);
+    const std::pair<const char*, const char*> filas[] = {
+        {"Label5", "Label9"}, {"Label6", "Label10"}, {"Label7", "Label11"}};
+    int arribaAnterior = -1;
+    for (const auto& [rol, autor] : filas) {
+        SCOPED_TRACE(rol);
+        auto* r = ventana.findChild<QLabel*>(QLatin1String(rol));
+        auto* a = ventana.findChild<QLabel*>(QLatin1String(autor));
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), QStringLiteral("Equipo Teselas"));
+        EXPECT_TRUE(r->alignment() & Qt::AlignRight);
+        EXPECT_TRUE(a->alignment() & Qt::AlignLeft);
+        EXPECT_EQ(r->y(), a->y());
+        EXPECT_GT(r->y(), arribaAnterior);
+        arribaAnterior = r->y();
+        EXPECT_EQ(r->geometry().right(), ventana.findChild<QLabel*>("Label5")->geometry().right());
+        EXPECT_EQ(a->x(), ventana.findChild<QLabel*>("Label9")->x());
+        EXPECT_GT(a->x(), r->geometry().right() + 8);
+    }
+    EXPECT_EQ(ventana.findChild<QLabel*>("Label5")->text(), QString::fromUtf8("Diseño y dibujos"));
+    EXPECT_EQ(ventana.findChild<QLabel*>("Label6")->text(), QString::fromUtf8("Programación"));
+    EXPECT_EQ(ventana.findChild<QLabel*>("Label7")->text(), QString::fromUtf8("Pruebas y revisión"));
+}
+
+// The picture keeps its square proportions inside its control, which is taller than wide.
+TEST(Form2, ElDibujoConservaSusProporciones) {
+    Form2 ventana(nullptr);
+    const QImage dibujo = ventana.findChild<QLabel*>("Image1")->pixmap().toImage();
+    QRect pintado;
+    for (int y = 0; y < dibujo.height(); ++y)
+        for (int x = 0; x < dibujo.width(); ++x)
+            if (qAlpha(dibujo.pixel(x, y)) > 0) pintado |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(pintado.isEmpty());
+    EXPECT_LE(std::abs(pintado.width() - pintado.height()), 1);
+    EXPECT_EQ(pintado.width(), dibujo.width());
+    EXPECT_LE(std::abs(pintado.center().y() - dibujo.rect().center().y()), 1);
 }
 
 TEST(Form2, VentanaFijaModalConTituloEIcono) {

@@ -5,13 +5,18 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
 #include "tests/ui/hijo.h"
 #include "ui/Form3.h"
+#include "ui/VisorBMP.h"
 #include "ui/medidas.h"
 
 namespace {
@@ -160,9 +165,10 @@ TEST_F(Form3Prueba, CerrarVaciaElDibujoYCierra) {
     Form3 ventana(imagen(200, 150), nullptr);
     ventana.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
-    auto* dibujo = control<QLabel>(ventana, "Image1");
-    ASSERT_FALSE(dibujo->pixmap().isNull());
+    auto* dibujo = control<teselas::VisorBMP>(ventana, "Image1");
+    ASSERT_TRUE(dibujo->muestraArchivo());
     control<QPushButton>(ventana, "Command1")->click();
+    EXPECT_FALSE(dibujo->muestraArchivo());
     EXPECT_TRUE(dibujo->pixmap().isNull());
     EXPECT_FALSE(ventana.isVisible());
     EXPECT_EQ(ventana.result(), QDialog::Accepted);
@@ -193,8 +199,8 @@ TEST_F(Form3Prueba, ArchivoQueNoSePuedeMostrar) {
         const char* aviso;
     };
     std::vector<uint8_t> enorme = prueba::construyeBMP({}, [](int32_t, int32_t) { return 0; });
-    for (int campo : {18, 22})  // width and height: 20000 x 20000, far over the cap
-        for (int i = 0; i < 4; ++i) enorme[campo + i] = (20000 >> (8 * i)) & 0xFF;
+    for (int campo : {18, 22})  // width and height: 70000 x 70000, over the memory cap
+        for (int i = 0; i < 4; ++i) enorme[campo + i] = (70000 >> (8 * i)) & 0xFF;
     const Caso casos[] = {
         {"falta.tmp", {}, "No se puede leer"},
         {"basura.tmp", {'n', 'o', ' ', 'e', 's', ' ', 'B', 'M', 'P'}, "No se puede leer"},
@@ -216,6 +222,155 @@ TEST_F(Form3Prueba, ArchivoQueNoSePuedeMostrar) {
         control<QPushButton>(ventana, "Command1")->click();
         EXPECT_FALSE(ventana.isVisible());
     }
+}
+
+// ---------------------------------------------------------------- A huge picture
+
+// A bottom-up 1-bit BMP of ancho x alto whose pixels are all bit 0 except where the
+// pattern is written: the rows [y0, y0 + filas) between columns x0 and x0 + columnas.
+// The file is sparse, so a 20,000 x 20,000 picture costs next to nothing to write.
+class Form3Enorme : public Form3Prueba {
+protected:
+    static constexpr int kAncho = 20000, kAlto = 20000;
+    static int patron(int x, int y) { return ((x * 7 + y * 13) % 11) < 4; }
+
+    void SetUp() override {
+        std::vector<uint8_t> cabecera = prueba::construyeBMP({}, [](int32_t, int32_t) { return 0; });
+        cabecera.resize(prueba::desplazamientoDe(cabecera));
+        auto pon32 = [&](size_t pos, uint32_t v) {
+            for (int i = 0; i < 4; ++i) cabecera[pos + i] = static_cast<uint8_t>(v >> (8 * i));
+        };
+        pon32(2, static_cast<uint32_t>(cabecera.size() + paso() * kAlto));
+        pon32(18, kAncho);
+        pon32(22, kAlto);
+        pon32(34, static_cast<uint32_t>(paso() * kAlto));
+        ruta_ = carpeta_.archivo("enorme.tmp");
+        prueba::escribeArchivo(ruta_, cabecera);
+        desplazamiento_ = cabecera.size();
+        std::filesystem::resize_file(ruta_, desplazamiento_ + paso() * kAlto);
+    }
+    static size_t paso() { return ((kAncho + 31) / 32) * 4; }
+
+    void pinta(int x0, int y0, int columnas, int filas) {
+        std::fstream f(ruta_, std::ios::in | std::ios::out | std::ios::binary);
+        const int primerByte = x0 / 8, bytes = (x0 + columnas + 7) / 8 - primerByte;
+        std::vector<char> fila(bytes);
+        for (int y = y0; y < y0 + filas; ++y) {
+            for (int b = 0; b < bytes; ++b) {
+                int valor = 0;
+                for (int i = 0; i < 8; ++i) valor |= patron((primerByte + b) * 8 + i, y) << (7 - i);
+                fila[b] = static_cast<char>(valor);
+            }
+            f.seekp(static_cast<std::streamoff>(desplazamiento_ + paso() * (kAlto - 1 - y) + primerByte));
+            f.write(fila.data(), bytes);
+        }
+    }
+
+    std::string ruta_;
+    size_t desplazamiento_ = 0;
+};
+
+TEST_F(Form3Enorme, SeVeATamanoNaturalYLoPintadoEsElArchivo) {
+    const QSize visor = kVisorDiseno.size();
+    const QPoint posiciones[] = {{0, 0}, {12345, 15001}};
+    for (const QPoint p : posiciones) pinta(p.x(), p.y(), visor.width(), visor.height());
+
+    Form3 ventana(QString::fromStdString(ruta_), nullptr);
+    ASSERT_TRUE(ventana.imagenCargada());
+    auto* vertical = control<QScrollBar>(ventana, "VScroll1");
+    auto* horizontal = control<QScrollBar>(ventana, "HScroll1");
+    // The fitting rules as for any picture larger than the viewport.
+    EXPECT_EQ(ventana.size(), kClienteDiseno);
+    EXPECT_EQ(control<QWidget>(ventana, "Picture1")->geometry(), kVisorDiseno);
+    EXPECT_EQ(control<QWidget>(ventana, "Image1")->size(), QSize(kAncho, kAlto));
+    EXPECT_EQ(horizontal->maximum(), kAncho - visor.width());
+    EXPECT_EQ(vertical->maximum(), kAlto - visor.height());
+
+    for (const QPoint p : posiciones) {
+        SCOPED_TRACE(p.x());
+        horizontal->setValue(p.x());
+        vertical->setValue(p.y());
+        const QImage visto = control<QWidget>(ventana, "Picture1")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(visto.size(), visor);
+        int distintos = 0;
+        for (int y = 0; y < visor.height(); ++y)
+            for (int x = 0; x < visor.width(); ++x) {
+                const QRgb esperado = patron(p.x() + x, p.y() + y) ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+                distintos += visto.pixel(x, y) != esperado;
+            }
+        EXPECT_EQ(distintos, 0);
+    }
+}
+
+// ---------------------------------------------------------------- Keyboard and wheel
+
+void pulsaTecla(QWidget* w, int tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier) {
+    QKeyEvent pulsada(QEvent::KeyPress, tecla, modificadores);
+    QApplication::sendEvent(w, &pulsada);
+    QKeyEvent soltada(QEvent::KeyRelease, tecla, modificadores);
+    QApplication::sendEvent(w, &soltada);
+}
+
+// Each arrow moves the picture its own way on both bars, as on every scroll bar.
+TEST_F(Form3Prueba, LasFlechasMuevenLaImagenHaciaDondeApuntan) {
+    struct Caso {
+        const char* barra;
+        int tecla;
+        int signo;  // +1: the value grows, -1: it shrinks
+    };
+    const Caso casos[] = {
+        {"HScroll1", Qt::Key_Right, +1}, {"HScroll1", Qt::Key_Left, -1},
+        {"VScroll1", Qt::Key_Down, +1},  {"VScroll1", Qt::Key_Up, -1},
+        {"HScroll1", Qt::Key_PageDown, +1}, {"VScroll1", Qt::Key_PageUp, -1},
+    };
+    Form3 ventana(imagen(3000, 2000), nullptr);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.barra + std::to_string(caso.tecla));
+        auto* barra = control<QScrollBar>(ventana, caso.barra);
+        barra->setValue(500);
+        barra->setFocus();
+        pulsaTecla(barra, caso.tecla);
+        EXPECT_EQ(barra->value() > 500 ? +1 : barra->value() < 500 ? -1 : 0, caso.signo);
+        EXPECT_EQ(caso.barra == std::string("HScroll1") ? -control<QWidget>(ventana, "Image1")->x()
+                                                        : -control<QWidget>(ventana, "Image1")->y(),
+                  barra->value());
+    }
+    // At the start, Right moves away from it.
+    auto* horizontal = control<QScrollBar>(ventana, "HScroll1");
+    horizontal->setValue(0);
+    pulsaTecla(horizontal, Qt::Key_Right);
+    EXPECT_GT(horizontal->value(), 0);
+}
+
+// The wheel over the picture scrolls it: down and up, across with Shift, and nothing
+// past the ends or where there is no bar.
+TEST_F(Form3Prueba, LaRuedaDesplazaLaImagen) {
+    Form3 ventana(imagen(3000, 2000), nullptr);
+    auto* vertical = control<QScrollBar>(ventana, "VScroll1");
+    auto* horizontal = control<QScrollBar>(ventana, "HScroll1");
+    const QPointF sobreImagen = QRectF(kVisorDiseno).center();
+    // Sent to the control under the pointer, as the system does.
+    auto gira = [&](Form3* ventana, QPointF donde, int delta, Qt::KeyboardModifiers mod) {
+        QWidget* destino = ventana->childAt(donde.toPoint());
+        ASSERT_NE(destino, nullptr);
+        const QPointF local = destino->mapFrom(ventana, donde);
+        QWheelEvent rueda(local, destino->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, mod,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(destino, &rueda);
+    };
+    const int muesca = QApplication::wheelScrollLines() * vertical->singleStep();
+    gira(&ventana, sobreImagen, -120, Qt::NoModifier);  // one notch towards the user: down
+    EXPECT_EQ(vertical->value(), muesca);
+    EXPECT_EQ(horizontal->value(), 0);
+    gira(&ventana, sobreImagen, -240, Qt::ShiftModifier);
+    EXPECT_EQ(horizontal->value(), 2 * muesca);
+    EXPECT_EQ(vertical->value(), muesca);
+    gira(&ventana, sobreImagen, 120 * 100, Qt::NoModifier);  // far past the top
+    EXPECT_EQ(vertical->value(), 0);
+    EXPECT_EQ(control<QWidget>(ventana, "Image1")->pos(), QPoint(-2 * muesca, 0));
+    // Over the button the wheel does nothing.
+    gira(&ventana, QPointF(kCerrarDiseno) + QPointF(5, 5), -120, Qt::NoModifier);
+    EXPECT_EQ(vertical->value(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,112 @@
+// Reading chosen rows of a 1-bit BMP by offset: row order, byte windows, palette,
+// and what a file that does not hold the row gives.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "bitmap/filasBMP.h"
+#include "tests/support/bmp_prueba.h"
+#include "tests/support/carpeta_temporal.h"
+
+using namespace teselas;
+using namespace teselas::prueba;
+
+namespace {
+
+// A pattern where every byte of every row differs: bit x of the row y places from the top.
+int patron(int32_t x, int64_t y) { return ((x * 7 + y * 13) % 11) < 4; }
+
+uint8_t byteEsperado(int64_t columna, int64_t y, int32_t ancho) {
+    uint8_t b = 0;
+    for (int i = 0; i < 8; ++i) {
+        const int64_t x = columna * 8 + i;
+        if (x < ancho && patron(static_cast<int32_t>(x), y)) b |= 0x80 >> i;
+    }
+    return b;
+}
+
+TEST(FilasBMP, CualquierVentanaDeBytesEnAmbosOrdenes) {
+    CarpetaTemporal dir;
+    const int32_t ancho = 77, alto = 9;  // 10 byte columns, 12 stored with padding
+    for (const bool deArribaAbajo : {false, true}) {
+        SCOPED_TRACE(deArribaAbajo ? "top-down" : "bottom-up");
+        OpcionesBMP o;
+        o.ancho = ancho;
+        o.alto = deArribaAbajo ? -alto : alto;
+        o.valorRelleno = 0xFF;
+        escribeArchivo(dir.archivo("f.bmp"), construyeBMP(o, [&](int32_t x, int32_t fila) {
+                           return patron(x, deArribaAbajo ? fila : alto - 1 - fila);
+                       }));
+        const auto lector = LectorFilasBMP::abre(dir.archivo("f.bmp"));
+        ASSERT_NE(lector, nullptr);
+        EXPECT_EQ(lector->ancho(), ancho);
+        EXPECT_EQ(lector->alto(), alto);
+        struct Ventana {
+            int64_t y, primerByte, bytes;
+        };
+        for (const Ventana v : {Ventana{0, 0, 10}, Ventana{8, 0, 10}, Ventana{4, 3, 5}, Ventana{2, 9, 1}}) {
+            std::vector<uint8_t> leido(static_cast<size_t>(v.bytes), 0xAA);
+            lector->leeFila(v.y, v.primerByte, v.bytes, leido.data());
+            for (int64_t i = 0; i < v.bytes; ++i)
+                EXPECT_EQ(leido[i], byteEsperado(v.primerByte + i, v.y, ancho)) << v.y << " " << v.primerByte + i;
+        }
+        // Past the picture's rows, and the padding bytes themselves, read as the
+        // stored bytes or zeros, never as memory left over.
+        std::vector<uint8_t> fuera(4, 0xAA);
+        lector->leeFila(alto, 0, 4, fuera.data());
+        EXPECT_EQ(fuera, std::vector<uint8_t>(4, 0));
+        lector->leeFila(-1, 0, 4, fuera.data());
+        EXPECT_EQ(fuera, std::vector<uint8_t>(4, 0));
+        lector->leeFila(0, 12, 4, fuera.data());
+        EXPECT_EQ(fuera, std::vector<uint8_t>(4, 0));
+    }
+}
+
+TEST(FilasBMP, PaletaDelArchivo) {
+    CarpetaTemporal dir;
+    OpcionesBMP o;
+    o.paletaInvertida = true;
+    escribeArchivo(dir.archivo("p.bmp"), construyeBMP(o, [](int32_t, int32_t) { return 0; }));
+    const auto lector = LectorFilasBMP::abre(dir.archivo("p.bmp"));
+    ASSERT_NE(lector, nullptr);
+    EXPECT_EQ(lector->color(0), 0xFFFFFFFFu);
+    EXPECT_EQ(lector->color(1), 0xFF000000u);
+}
+
+// A header that promises more rows than the file holds: the missing rows read as
+// zeros, and the rows that are there as they are.
+TEST(FilasBMP, FilasQueElArchivoNoTiene) {
+    CarpetaTemporal dir;
+    OpcionesBMP o;
+    o.ancho = 8;
+    o.alto = -2;  // top-down: the stored rows are the top ones
+    auto bytes = construyeBMP(o, [](int32_t, int32_t) { return 1; });
+    const int32_t promete = -1000000;
+    for (int i = 0; i < 4; ++i) bytes[22 + i] = static_cast<uint8_t>(static_cast<uint32_t>(promete) >> (8 * i));
+    escribeArchivo(dir.archivo("corto.bmp"), bytes);
+    const auto lector = LectorFilasBMP::abre(dir.archivo("corto.bmp"));
+    ASSERT_NE(lector, nullptr);
+    EXPECT_EQ(lector->alto(), 1000000);
+    uint8_t b = 0xAA;
+    lector->leeFila(1, 0, 1, &b);
+    EXPECT_EQ(b, 0xFF);
+    lector->leeFila(2, 0, 1, &b);
+    EXPECT_EQ(b, 0x00);
+    lector->leeFila(999999, 0, 1, &b);
+    EXPECT_EQ(b, 0x00);
+}
+
+TEST(FilasBMP, ArchivosQueNoSirven) {
+    CarpetaTemporal dir;
+    OpcionesBMP color;
+    color.bitsPorPixel = 24;
+    escribeArchivo(dir.archivo("color.bmp"), construyeBMP(color, [](int, int) { return 0; }));
+    escribeArchivo(dir.archivo("corto.bmp"), {'B', 'M', 0});
+    auto sinAncho = construyeBMP({}, [](int, int) { return 0; });
+    for (int i = 18; i < 22; ++i) sinAncho[i] = 0;
+    escribeArchivo(dir.archivo("sin-ancho.bmp"), sinAncho);
+    for (const char* nombre : {"color.bmp", "corto.bmp", "sin-ancho.bmp", "no-existe.bmp"})
+        EXPECT_EQ(LectorFilasBMP::abre(dir.archivo(nombre)), nullptr) << nombre;
+}
+
+}  // namespace
