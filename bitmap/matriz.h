@@ -73,13 +73,28 @@ int64_t columnasDeBytes(int64_t ancho);
 // Bytes a stored row occupies: the byte columns rounded up to a multiple of 4.
 int64_t bytesPorFilaAlmacenada(int64_t columnas);
 
-enum class ErrorLectura { Ninguno, NoSePuedeAbrir, DemasiadoGrande };
+class ArchivoEntrada;
+
+enum class ErrorLectura { Ninguno, NoSePuedeAbrir, NoSePuedeLeer, DemasiadoGrande };
 
 // Fills rows 0..ultimaFila and byte columns 0..ultimaColumna from the file's pixel
 // data offset on. Bytes the file does not hold (short file, offset outside it) read
-// as 0. The matrix must already have at least that shape.
+// as 0, whatever the matrix held before. The matrix must already have at least
+// that shape.
+ErrorLectura leeMatrizBMP(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ultimaColumna,
+                          ArchivoEntrada& entrada);
 ErrorLectura leeMatrizBMP(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ultimaColumna,
                           const std::string& rutaEntrada);
+
+struct MatrizLeida {
+    MatrizPixeles matriz;
+    ErrorLectura error = ErrorLectura::Ninguno;
+};
+
+// The whole reading of an image's matrix: the memory cap checked before anything
+// is reserved, the matrix reserved (running out of memory is DemasiadoGrande, not
+// a crash) and filled by leeMatrizBMP. Pages the file does not fill stay untouched.
+MatrizLeida leeMatrizImagen(ArchivoEntrada& entrada, int32_t ancho, int32_t alto);
 
 // Same, over bytes already in memory.
 void leeMatrizDeMemoria(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ultimaColumna,

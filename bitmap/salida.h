@@ -22,13 +22,26 @@ enum class ErrorEscritura {
     Ninguno,
     OrigenIlegible,        // the file to copy cannot be opened or read
     DesplazamientoInvalido,// the pixel data offset is inside the header fields read (< 29) or beyond the file
+    AreaIncompleta,        // the file ends before the data bytes of its last row
+    OrigenCambiado,        // the input was rewritten in place while the output was made
     NoSePuedeEscribir,     // creating or writing the output failed (folder, disk full)
 };
 
-// Writes a copy of `ruta` to `rutaSalida` with its pixel rows replaced by `matriz`
-// (padding 0, everything before the pixel data and after the last row unchanged).
-// The file is written beside the output under a hidden temporary name and renamed
-// into place only when complete, so a failure leaves no half file behind.
+class ArchivoEntrada;
+
+// Whether the open input can be the source of an output of `filas` rows of
+// `columnas` bytes: a usable pixel data offset and every row's data in the file.
+// Checked before a run starts and again by escribeMatrizBMP.
+ErrorEscritura compruebaOrigen(ArchivoEntrada& origen, int64_t filas, int64_t columnas);
+
+// Writes a copy of the open input `origen` to `rutaSalida` with its pixel rows
+// replaced by `matriz` (padding 0, everything before the pixel data and after the
+// last row unchanged). The file is written beside the output under a hidden
+// temporary name and renamed into place only when complete, so a failure leaves no
+// half file behind.
+ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ArchivoEntrada& origen,
+                                const std::string& rutaSalida);
+// Same, opening `ruta` for it.
 ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& ruta,
                                 const std::string& rutaSalida);
 

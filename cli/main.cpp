@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bitmap/cabecera.h"
+#include "bitmap/entrada.h"
 #include "bitmap/matriz.h"
 #include "bitmap/salida.h"
 #include "drivers/codificacion.h"
@@ -81,20 +82,9 @@ bool esAyuda(const std::string& a) { return a == "--help" || a == "-h"; }
 // The header check, with a sentence for every refusal (the window keeps some silent).
 std::optional<CabeceraBMP> cabeceraValida(const std::string& ruta, int& codigo) {
     const CabeceraBMP c = leeCabecera(ruta);
-    switch (c.estado) {
-        case EstadoCabecera::Correcta: return c;
-        case EstadoCabecera::NoEsBMP: codigo = error(kMensajeNoEsBMP); break;
-        case EstadoCabecera::NoMonocromo: codigo = error(kMensajeNoMonocromo); break;
-        case EstadoCabecera::DesbordeAncho:
-            codigo = error("El ancho que indica la cabecera de la imagen no se puede usar "
-                           "(imagen demasiado ancha o cabecera dañada).");
-            break;
-        case EstadoCabecera::DesbordeAlto:
-            codigo = error("El alto que indica la cabecera de la imagen no se puede usar "
-                           "(imagen guardada de arriba abajo o cabecera dañada).");
-            break;
-        case EstadoCabecera::Ilegible: codigo = error("No se puede abrir el archivo: " + ruta); break;
-    }
+    if (c.estado == EstadoCabecera::Correcta) return c;
+    if (const char* texto = textoCabecera(c.estado)) codigo = error(texto);
+    else codigo = error("No se puede abrir el archivo: " + ruta);
     return std::nullopt;
 }
 
@@ -146,10 +136,11 @@ int ordenEncode(const std::vector<std::string>& args) {
         texto = std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
         if (f.bad()) return error("No se puede leer el archivo del mensaje: " + *archivo);
     }
-    const std::u32string mensaje = saltosACrLf(desdeUtf8(*texto));
+    Mensaje mensaje = mensajeDesdeUtf8(*texto);
+    texto.reset();
 
-    DatosCodificacion datos{true, c->ancho, c->alto, mensaje};
-    if (const char* rechazo = textoRechazo(compruebaCodificacion(datos))) return error(rechazo);
+    if (const char* rechazo = textoRechazo(compruebaCodificacion(true, c->ancho, c->alto, mensaje)))
+        return error(rechazo);
     if (salida && mismoArchivo(*salida, *imagen))
         return error("La imagen codificada no puede escribirse sobre la imagen de entrada.");
 
@@ -159,9 +150,9 @@ int ordenEncode(const std::vector<std::string>& args) {
     peticion.rutaSalida = salida.value_or(std::string());
     peticion.ancho = c->ancho;
     peticion.alto = c->alto;
-    peticion.mensaje = mensaje;
+    peticion.mensaje = std::move(mensaje);
     const ResultadoCodificacion r = codificaMensaje(peticion);
-    if (r.error != ErrorCodificacion::Ninguno) return error(textoError(r.error));
+    if (r.error != ErrorCodificacion::Ninguno) return error(textoError(r));
     std::cout << r.rutaSalida << "\n";
     return 0;
 }
@@ -174,10 +165,13 @@ int ordenDecode(const std::vector<std::string>& args) {
     if (!c) return codigo;
     if (const char* rechazo = textoRechazo(compruebaDecodificacion(true, c->ancho, c->alto)))
         return error(rechazo);
-    const ResultadoDecodificacion r = decodificaMensaje(args[0], c->ancho, c->alto);
+    // The text goes out as it is read, not held whole.
+    const ResultadoDecodificacion r =
+        decodificaMensaje(args[0], c->ancho, c->alto, {}, [](const std::u32string& trozo) {
+            const std::string utf8 = aUtf8(trozo);
+            std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+        });
     if (r.error != ErrorDecodificacion::Ninguno) return error(textoError(r.error));
-    const std::string utf8 = aUtf8(r.mensaje);
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fflush(stdout);
     if (!r.terminador)
         return error("No se encontró el final del mensaje: lo mostrado puede estar incompleto.");
@@ -190,12 +184,12 @@ int ordenCheck(const std::vector<std::string>& args) {
     int codigo = 0;
     const auto c = cabeceraValida(args[0], codigo);
     if (!c) return codigo;
-    if (!cabeEnMemoria(c->ancho, c->alto)) return error(textoError(ErrorDecodificacion::DemasiadoGrande));
-    const auto columnas = static_cast<int32_t>(columnasDeBytes(c->ancho));
-    MatrizPixeles matriz(c->alto, columnas);
-    if (leeMatrizBMP(matriz, c->alto - 1, columnas - 1, args[0]) != ErrorLectura::Ninguno)
-        return error(textoError(ErrorDecodificacion::NoSeLeeBase));
-    const Examen r = examinaMatriz(matriz, c->ancho, c->alto);
+    ArchivoEntrada entrada = ArchivoEntrada::abre(args[0]);
+    const MatrizLeida leida = leeMatrizImagen(entrada, c->ancho, c->alto);
+    if (leida.error == ErrorLectura::DemasiadoGrande)
+        return error(textoError(ErrorDecodificacion::DemasiadoGrande));
+    if (leida.error != ErrorLectura::Ninguno) return error(textoError(ErrorDecodificacion::NoSeLeeBase));
+    const Examen r = examinaMatriz(leida.matriz, c->ancho, c->alto);
     const int64_t porFila = c->ancho / 8;
     std::cout << "Mosaicos completos: " << r.mosaicosCompletos << "\n"
               << "Mosaicos con un único pixel distinto: " << r.mosaicosValidos << "\n";
