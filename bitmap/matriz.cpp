@@ -66,7 +66,7 @@ MatrizPixeles::MatrizPixeles(int32_t filas, int32_t columnas)
 }
 
 MatrizPixeles::MatrizPixeles(int32_t filas, int32_t columnas, SinIniciar)
-    : filas_(std::max(filas, 0)), columnas_(std::max(columnas, 0)) {
+    : filas_(std::max(filas, 0)), columnas_(std::max(columnas, 0)), cerosDesde_(filas_) {
     constexpr size_t kPaginaGrande = size_t{2} << 20;
     if (bytes() >= kPaginaGrande) {
         const size_t mapeados = (bytes() + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande;
@@ -195,7 +195,12 @@ ErrorLectura leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaCo
             if (static_cast<size_t>(n) < pedir) break;
         }
     }
-    if (yaEnCeros) return ErrorLectura::Ninguno;
+    if (yaEnCeros) {
+        // Rows that start at or after the last byte read were never written.
+        const int64_t sinEscribir = leidoHasta <= desplazamiento ? 0 : (leidoHasta - desplazamiento + paso - 1) / paso;
+        m.marcaCerosDesde(static_cast<int32_t>(std::min<int64_t>(sinEscribir, m.filas())));
+        return ErrorLectura::Ninguno;
+    }
 
     // A reused matrix: clear every byte that was not read, from what was actually
     // read (the file may have shrunk since it was opened).

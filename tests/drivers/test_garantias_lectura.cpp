@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -14,11 +15,13 @@
 #include <vector>
 
 #include "bitmap/cabecera.h"
+#include "bitmap/entrada.h"
 #include "bitmap/limites.h"
 #include "bitmap/matriz.h"
 #include "codec/relleno.h"
 #include "drivers/codificacion.h"
 #include "drivers/decodificacion.h"
+#include "drivers/examen.h"
 #include "drivers/texto.h"
 #include "tests/drivers/test_garantias_apoyo.h"
 #include "tests/support/bmp_prueba.h"
@@ -154,6 +157,65 @@ TEST(TamanoGrandeConArchivoDiminuto, ReservaSoloLaMatriz) {
     // The pages the file does not fill are never touched, so the peak may well stay
     // below the matrix's size; it must never go beyond it.
     EXPECT_LT(pico, 3 * bytesMatriz + 32 * kMiB);
+}
+
+// ---------------------------------------------------------------------------
+// Memory of a run: one matrix, the message at one byte a character, a few MiB.
+
+constexpr int64_t kPocosMiB = 6 * kMiB;
+
+// 8192 x 8192 (an 8 MiB matrix, 1,048,576 tiles) carrying a 1,000,000-character
+// message: as code points and their copies the message alone took several times
+// the matrix.
+TEST(MemoriaDeUnaPasada, CodificarYDecodificarSeQuedanEnLaMatrizYElMensaje) {
+    CarpetaTemporal carpeta;
+    const int32_t lado = 8192;
+    const int64_t bytesMatriz = int64_t{lado} * lado / 8;
+    const std::string ruta = carpeta.archivo("grande.bmp");
+    prueba::escribeArchivo(ruta, prueba::construyeBMPAleatorio({.ancho = lado, .alto = lado}, 2));
+    std::string texto;
+    for (int i = 0; texto.size() < 1000000; ++i) texto += static_cast<char>('a' + i % 26);
+    PeticionCodificacion p;
+    p.rutaEntrada = p.rutaCompleta = ruta;
+    p.ancho = p.alto = lado;
+    p.mensaje = mensajeDesdeUtf8(texto);
+    const int64_t bytesMensaje = static_cast<int64_t>(p.mensaje.size());
+
+    const int64_t picoCodificar = prueba::picoDeMemoria([&] {
+        if (codificaMensaje(p).error != ErrorCodificacion::Ninguno) std::abort();
+    });
+    const std::string salida = carpeta.archivo("grande.tmp");
+    ASSERT_TRUE(std::filesystem::exists(salida));
+    // Decoding as teselas-cli does, the text going out as it is read.
+    const int64_t picoDecodificar = prueba::picoDeMemoria([&] {
+        size_t leidos = 0;
+        const auto r = decodificaMensaje(salida, lado, lado, {}, [&](const std::u32string& t) { leidos += t.size(); });
+        if (r.error != ErrorDecodificacion::Ninguno || leidos != texto.size()) std::abort();
+    });
+    if (picoCodificar < 0 || picoDecodificar < 0) GTEST_SKIP() << "no se puede medir la memoria";
+    EXPECT_LT(picoCodificar, bytesMatriz + bytesMensaje + kPocosMiB);
+    EXPECT_LT(picoDecodificar, bytesMatriz + kPocosMiB);
+    std::printf("pico codificar %.1f MiB, decodificar %.1f MiB (matriz %.1f MiB, mensaje %.1f MiB)\n",
+                picoCodificar / double(kMiB), picoDecodificar / double(kMiB), bytesMatriz / double(kMiB),
+                bytesMensaje / double(kMiB));
+}
+
+// A 62-byte file claiming 65536 x 65536 (the largest matrix the cap allows): the
+// check reads a matrix the file does not fill, and touches none of its pages.
+TEST(MemoriaDeUnaPasada, ExaminarUnArchivoDiminutoNoLlenaLaMatriz) {
+    CarpetaTemporal carpeta;
+    const std::string ruta = carpeta.archivo("diminuto.bmp");
+    std::vector<uint8_t> bytes = archivoDiminuto(65536, 65536);
+    bytes.resize(62);
+    prueba::escribeArchivo(ruta, bytes);
+    const int64_t pico = prueba::picoDeMemoria([&] {
+        ArchivoEntrada entrada = ArchivoEntrada::abre(ruta);
+        const MatrizLeida leida = leeMatrizImagen(entrada, 65536, 65536);
+        if (leida.error != ErrorLectura::Ninguno) std::abort();
+        if (examinaMatriz(leida.matriz, 65536, 65536).forma != FormaMensaje::Ninguno) std::abort();
+    });
+    if (pico < 0) GTEST_SKIP() << "no se puede medir la memoria";
+    EXPECT_LT(pico, 32 * kMiB);
 }
 
 // ---------------------------------------------------------------------------
