@@ -1,10 +1,12 @@
 // The encode and decode walks over real files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bitmap/cabecera.h"
 #include "bitmap/matriz.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
@@ -371,6 +373,34 @@ TEST(Decodificacion, ElTextoSaleATrozos) {
         decodificaMatriz(danada, ancho, alto, {}, [&](const std::u32string&) { ++trozos; });
     EXPECT_EQ(d.error, ErrorDecodificacion::SinMensaje);
     EXPECT_EQ(trozos, 0u);
+}
+
+// Sizes the header once could not give: the size comes from the header check, the
+// message goes there and back, and the output keeps the header byte for byte (a
+// negative height included).
+TEST(IdaYVueltaConTamanosNuevos, AltosAnchosYDeArribaAbajo) {
+    const struct {
+        int32_t ancho, campoAlto, alto;
+    } casos[] = {{16, 40000, 40000}, {40000, 16, 16}, {100, -50, 50}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.ancho << " x " << c.campoAlto);
+        CarpetaTemporal dir;
+        const OpcionesBMP o{.ancho = c.ancho, .alto = c.campoAlto};
+        const Archivo a = imagen(dir, o, 5);
+        const CabeceraBMP cabecera = leeCabecera(a.ruta);
+        ASSERT_EQ(cabecera.estado, EstadoCabecera::Correcta);
+        EXPECT_EQ(cabecera.ancho, c.ancho);
+        EXPECT_EQ(cabecera.alto, c.alto);
+        EXPECT_EQ(cabecera.deArribaAbajo, c.campoAlto < 0);
+        PeticionCodificacion p = peticion(a, o, U"de arriba abajo");
+        p.alto = cabecera.alto;
+        const ResultadoCodificacion r = codificaMensaje(p);
+        ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+        const std::vector<uint8_t> salida = leeArchivo(r.rutaSalida);
+        ASSERT_EQ(salida.size(), a.bytes.size());
+        EXPECT_TRUE(std::equal(a.bytes.begin(), a.bytes.begin() + 62, salida.begin()));
+        EXPECT_EQ(decodificaMensaje(r.rutaSalida, cabecera.ancho, cabecera.alto).mensaje, U"de arriba abajo");
+    }
 }
 
 }  // namespace
