@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "bitmap/limites.h"
+#include "bitmap/entrada.h"
 #include "cli/ordenes.h"
 #include "cli/textos.h"
 #include "drivers/decodificacion.h"
@@ -40,17 +40,9 @@ std::string rutaDeEntrada(const std::string& argumento) {
 
 std::optional<CabeceraBMP> cabeceraValida(const std::string& ruta, int& codigo) {
     const CabeceraBMP c = leeCabecera(ruta);
-    switch (c.estado) {
-        case EstadoCabecera::Correcta:
-            if (c.ancho > 0 && c.alto > 0) return c;
-            codigo = error(textos::kAnchoOAltoCero);
-            break;
-        case EstadoCabecera::NoEsBMP: codigo = error(kMensajeNoEsBMP); break;
-        case EstadoCabecera::NoMonocromo: codigo = error(kMensajeNoMonocromo); break;
-        case EstadoCabecera::DesbordeAncho: codigo = error(textos::kAnchoIlegible); break;
-        case EstadoCabecera::DesbordeAlto: codigo = error(textos::kAltoIlegible); break;
-        case EstadoCabecera::Ilegible: codigo = error(textos::kNoSeAbre + ruta); break;
-    }
+    if (c.estado == EstadoCabecera::Correcta) return c;
+    if (const char* texto = textoCabecera(c.estado)) codigo = error(texto);
+    else codigo = error(textos::kNoSeAbre + ruta);
     return std::nullopt;
 }
 
@@ -74,22 +66,15 @@ int64_t capacidad(const CabeceraBMP& c) {
 }
 
 std::optional<MatrizPixeles> leeMatriz(const std::string& ruta, const CabeceraBMP& c, int& codigo) {
-    if (!cabeEnMemoria(c.ancho, c.alto)) {
-        codigo = error(textoError(ErrorDecodificacion::DemasiadoGrande));
-        return std::nullopt;
+    ArchivoEntrada entrada = ArchivoEntrada::abre(ruta);
+    MatrizLeida leida = leeMatrizImagen(entrada, c.ancho, c.alto);
+    switch (leida.error) {
+        case ErrorLectura::Ninguno: return std::move(leida.matriz);
+        case ErrorLectura::DemasiadoGrande: codigo = error(textoError(ErrorDecodificacion::DemasiadoGrande)); break;
+        case ErrorLectura::NoSePuedeAbrir:
+        case ErrorLectura::NoSePuedeLeer: codigo = error(textoError(ErrorDecodificacion::NoSeLeeBase)); break;
     }
-    try {
-        const auto columnas = static_cast<int32_t>(columnasDeBytes(c.ancho));
-        MatrizPixeles matriz(c.alto, columnas, MatrizPixeles::SinIniciar{});
-        if (leeMatrizBMP(matriz, c.alto - 1, columnas - 1, ruta) != ErrorLectura::Ninguno) {
-            codigo = error(textoError(ErrorDecodificacion::NoSeLeeBase));
-            return std::nullopt;
-        }
-        return matriz;
-    } catch (const std::bad_alloc&) {
-        codigo = error(textoError(ErrorDecodificacion::DemasiadoGrande));
-        return std::nullopt;
-    }
+    return std::nullopt;
 }
 
 std::string camposJson(const std::string& ruta, const CabeceraBMP& c) {

@@ -75,10 +75,11 @@ int encode(const Argumentos& a) {
         texto = leeMensaje(*archivo, capacidad(*c));
         if (!texto) return error(textos::kNoSeLeeMensaje + *archivo);
     }
-    const std::u32string mensaje = saltosACrLf(desdeUtf8(*texto));
-    DatosCodificacion datos{true, c->ancho, c->alto, mensaje};
-    if (origen->activa()) datos.simbolosExtra = kSimbolosClave;
-    if (const char* rechazo = textoRechazo(compruebaCodificacion(datos))) return error(rechazo);
+    Mensaje mensaje = mensajeDesdeUtf8(*texto);
+    texto.reset();
+    const int64_t extra = origen->activa() ? kSimbolosClave : 0;
+    if (const char* rechazo = textoRechazo(compruebaCodificacion(true, c->ancho, c->alto, mensaje, extra)))
+        return error(rechazo);
 
     const std::string destino = salida.value_or(salidaPorDefecto(*imagen, archivo));
     const bool aSalidaEstandar = esSalidaEstandar(destino);
@@ -95,7 +96,7 @@ int encode(const Argumentos& a) {
     peticion.rutaSalida = destino;
     peticion.ancho = c->ancho;
     peticion.alto = c->alto;
-    peticion.mensaje = mensaje;
+    peticion.mensaje = std::move(mensaje);
     // The path is told before the file takes its name: a script that cannot learn
     // it must not find a new file either. Standard output may hold the image
     // itself: then nothing else goes there.

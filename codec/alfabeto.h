@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "codec/mensaje.h"
+
 namespace teselas {
 
 struct CodigoSimbolo {
@@ -19,6 +21,13 @@ extern const std::array<char32_t, 64> Alfabeto;
 // Lower-cases as the table needs: A-Z and Ñ; everything else unchanged.
 char32_t minuscula(char32_t c);
 
+// Place (0..63) of a character in the table, lower-cased first; kFueraDeTabla
+// when it is not there.
+uint8_t lugarDe(char32_t caracter);
+
+// The places of CR, LF and the terminator.
+inline constexpr uint8_t kLugarCR = 62, kLugarLF = 63, kLugarTerminador = 54;
+
 // Sets fila/columna to the code of `caracter`; leaves them untouched when the
 // character is outside the table.
 void codigo_Estatico(int32_t& fila, int32_t& columna, char32_t caracter);
@@ -28,6 +37,6 @@ std::u32string decodigo_Estatico(int32_t fila, int32_t columna);
 
 // True when the message may be encoded: non-empty, only table characters other
 // than "#", LF only right after CR, no CR at the very end.
-bool verificaMensaje(const std::u32string& cad2);
+bool verificaMensaje(const Mensaje& cad2);
 
 }  // namespace teselas

@@ -9,7 +9,7 @@
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"
-#include "drivers/mensajes.h"
+#include "drivers/textos.h"
 #include "ui/CuadroProgreso.h"
 #include "ui/Dialogos.h"
 #include "ui/Form1.h"
@@ -68,7 +68,7 @@ void Form1::Command1_Click() {
     PeticionCodificacion peticion;
     peticion.rutaEntrada = enDisco(rutaEntrada_);
     peticion.rutaCompleta = enDisco(rutaCompleta_);
-    // The header's three bytes never assemble more than 24 bits.
+    // The labels hold a size the header check accepted: it fits 32 bits.
     peticion.ancho = static_cast<int32_t>(datos.ancho);
     peticion.alto = static_cast<int32_t>(datos.alto);
     peticion.mensaje = std::move(datos.mensaje);
@@ -81,7 +81,7 @@ void Form1::Command1_Click() {
     }
     if (resultado.error != ErrorCodificacion::Ninguno) {
         // Nothing was written: the window stays without an output.
-        dialogos_.mensaje(this, desdeMotor(textoError(resultado.error)), titulo,
+        dialogos_.mensaje(this, desdeMotor(textoError(resultado).c_str()), titulo,
                           Dialogos::Icono::Exclamacion);
         return;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/textos.h"
 #include "teselas_version.h"
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
@@ -244,15 +245,19 @@ TEST(InformesJson, InfoYCheck) {
 // A header with a width or height of 0 has no capacity of -1: it is an error.
 TEST(InformesJson, AnchoOAltoCeroEsUnError) {
     CarpetaTemporal dir;
-    for (const size_t campo : {size_t{18}, size_t{22}}) {
+    const struct {
+        size_t campo;
+        const char* texto;
+    } casos[] = {{18, kMensajeAnchoNoValido}, {22, kMensajeAltoCero}};
+    for (const auto& c : casos) {
         auto bytes = prueba::leeArchivo(kFoto);
-        for (size_t i = 0; i < 4; ++i) bytes[campo + i] = 0;
+        for (size_t i = 0; i < 4; ++i) bytes[c.campo + i] = 0;
         prueba::escribeArchivo(dir.archivo("cero.bmp"), bytes);
         for (const char* orden : {"info", "check", "decode"}) {
             const Salida s = cli({orden, dir.archivo("cero.bmp")});
             EXPECT_EQ(s.codigo, 1) << orden;
             EXPECT_EQ(s.out, "");
-            EXPECT_EQ(s.err, "teselas-cli: La cabecera de la imagen indica un ancho o un alto de 0 pixels.\n");
+            EXPECT_EQ(s.err, std::string("teselas-cli: ") + c.texto + "\n");
         }
     }
 }

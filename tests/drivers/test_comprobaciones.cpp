@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "drivers/comprobaciones.h"
-#include "drivers/mensajes.h"
+#include "drivers/textos.h"
 #include "drivers/progreso.h"
 
 using namespace teselas;
