@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -54,6 +55,14 @@ std::string salidaPorDefecto(const std::string& imagen, const std::optional<std:
     return nombreSalida(imagen, evitar);
 }
 
+// Whether `destino` names the image being read: standard input's own file for "-".
+bool esLaEntrada(const std::string& destino, const std::string& imagen) {
+    if (imagen != "-") return mismoArchivo(destino, imagen);
+    struct stat salida {}, entrada {};
+    return stat(destino.c_str(), &salida) == 0 && fstat(STDIN_FILENO, &entrada) == 0 &&
+           S_ISREG(entrada.st_mode) && salida.st_dev == entrada.st_dev && salida.st_ino == entrada.st_ino;
+}
+
 int encode(const Argumentos& a) {
     int codigo = kBien;
     const auto imagen = unaImagen(a, textos::kAyudaEncode, codigo);
@@ -68,8 +77,8 @@ int encode(const Argumentos& a) {
     const auto origen = origenClave(a, textos::kAyudaEncode, codigo);
     if (!origen) return codigo;
 
-    const std::string ruta = rutaDeEntrada(*imagen);
-    const auto c = cabeceraValida(ruta, codigo);
+    ArchivoEntrada entrada = abreEntrada(*imagen);
+    const auto c = cabeceraValida(entrada, *imagen, codigo);
     if (!c) return codigo;
     if (archivo) {
         texto = leeMensaje(*archivo, capacidad(*c));
@@ -83,7 +92,7 @@ int encode(const Argumentos& a) {
 
     const std::string destino = salida.value_or(salidaPorDefecto(*imagen, archivo));
     const bool aSalidaEstandar = esSalidaEstandar(destino);
-    if (!aSalidaEstandar && mismoArchivo(destino, ruta)) return error(textos::kSalidaEsEntrada);
+    if (!aSalidaEstandar && esLaEntrada(destino, *imagen)) return error(textos::kSalidaEsEntrada);
     std::optional<Clave> clave;
     if (origen->activa()) {
         std::string motivo;
@@ -91,8 +100,8 @@ int encode(const Argumentos& a) {
     }
 
     PeticionCodificacion peticion;
-    peticion.rutaEntrada = ruta;
-    peticion.rutaCompleta = ruta;
+    peticion.rutaEntrada = *imagen;
+    peticion.rutaCompleta = *imagen;
     peticion.rutaSalida = destino;
     peticion.ancho = c->ancho;
     peticion.alto = c->alto;
@@ -106,7 +115,7 @@ int encode(const Argumentos& a) {
             std::cout << destino << "\n";
             return dicho = std::fflush(stdout) == 0 && !std::ferror(stdout);
         };
-    const ResultadoCodificacion r = codificaMensajeConClave(peticion, clave ? &*clave : nullptr);
+    const ResultadoCodificacion r = codificaMensajeConClave(peticion, entrada, clave ? &*clave : nullptr);
     if (!dicho) return kError;  // main tells that standard output failed
     if (r.error != ErrorCodificacion::Ninguno) return error(textoError(r));
     return kBien;

@@ -113,6 +113,7 @@ inline constexpr const char* kClaveArchivoVacio =
 
 // Errors.
 inline constexpr const char* kNoSeAbre = "No se puede abrir el archivo: ";
+inline constexpr const char* kNoSeLee = "No se puede leer el archivo: ";
 inline constexpr const char* kNoSeLeeMensaje = "No se puede leer el archivo del mensaje: ";
 inline constexpr const char* kSalidaEsEntrada =
     "La imagen codificada no puede escribirse sobre la imagen de entrada.";

@@ -44,6 +44,15 @@ private:
     std::thread hilo_;
 };
 
+// A pipe carrying `bytes`, read whole. Its read end is left in `lectura` for the
+// caller to close: deDescriptor does not take it over.
+ArchivoEntrada deTuberia(const std::vector<uint8_t>& bytes, int& lectura) {
+    int tubo[2];
+    if (pipe(tubo) != 0) return ArchivoEntrada::deDescriptor(lectura = -1);
+    Escritor escritor(tubo[1], bytes);
+    return ArchivoEntrada::deDescriptor(lectura = tubo[0]);
+}
+
 MatrizPixeles leeDe(ArchivoEntrada& entrada, int32_t ancho, int32_t alto) {
     MatrizLeida leida = leeMatrizImagen(entrada, ancho, alto);
     EXPECT_EQ(leida.error, ErrorLectura::Ninguno);
@@ -64,12 +73,8 @@ TEST(ArchivoEntrada, UnaTuberiaSeLeeComoElArchivo) {
     ArchivoEntrada archivo = ArchivoEntrada::abre(ruta);
     const MatrizPixeles esperada = leeDe(archivo, 300, 500);
 
-    int tubo[2];
-    ASSERT_EQ(pipe(tubo), 0);
-    ArchivoEntrada tuberia = [&] {
-        Escritor escritor(tubo[1], bytes);
-        return ArchivoEntrada::deDescriptor(tubo[0]);
-    }();
+    int lectura = -1;
+    ArchivoEntrada tuberia = deTuberia(bytes, lectura);
     ASSERT_TRUE(tuberia.abierta());
     EXPECT_EQ(tuberia.tamano(), static_cast<int64_t>(bytes.size()));
     const CabeceraBMP cabecera = leeCabecera(tuberia);
@@ -84,7 +89,33 @@ TEST(ArchivoEntrada, UnaTuberiaSeLeeComoElArchivo) {
     ASSERT_EQ(escribeMatrizBMP(esperada, archivo, carpeta.archivo("de-archivo.tmp")), ErrorEscritura::Ninguno);
     EXPECT_EQ(prueba::leeArchivo(carpeta.archivo("de-tuberia.tmp")),
               prueba::leeArchivo(carpeta.archivo("de-archivo.tmp")));
-    ::close(tubo[0]);  // deDescriptor leaves the caller's descriptor open
+    ::close(lectura);  // deDescriptor leaves the caller's descriptor open
+}
+
+// An output takes a regular input's permission bits (a private picture stays
+// private); from a pipe, which has none of its own, a new file's usual ones.
+TEST(ArchivoEntrada, PermisosDeLaSalida) {
+    CarpetaTemporal carpeta;
+    const std::vector<uint8_t> bytes = imagenDePrueba();
+    const std::string ruta = carpeta.archivo("foto.bmp");
+    prueba::escribeArchivo(ruta, bytes);
+    ASSERT_EQ(chmod(ruta.c_str(), 0600), 0);
+    ArchivoEntrada archivo = ArchivoEntrada::abre(ruta);
+    const MatrizPixeles matriz = leeDe(archivo, 300, 500);
+    int lectura = -1;
+    ArchivoEntrada tuberia = deTuberia(bytes, lectura);
+    const mode_t anterior = umask(022);
+    const ErrorEscritura deArchivo = escribeMatrizBMP(matriz, archivo, carpeta.archivo("de-archivo.tmp"));
+    const ErrorEscritura deTuberia = escribeMatrizBMP(matriz, tuberia, carpeta.archivo("de-tuberia.tmp"));
+    umask(anterior);
+    ::close(lectura);
+    ASSERT_EQ(deArchivo, ErrorEscritura::Ninguno);
+    ASSERT_EQ(deTuberia, ErrorEscritura::Ninguno);
+    struct stat info {};
+    ASSERT_EQ(stat(carpeta.archivo("de-archivo.tmp").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(carpeta.archivo("de-tuberia.tmp").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
 TEST(ArchivoEntrada, UnFifoSeAbrePorSuNombre) {
