@@ -245,6 +245,19 @@ TEST(ArchivoDelMensaje, IdaYVueltaConLf) {
     }
 }
 
+// decode writes the text in pieces as it reads it; --lf still joins a CR that ends
+// one piece (65 536 characters) to the LF that starts the next.
+TEST(ArchivoDelMensaje, LfPartidoEntreDosTrozos) {
+    CarpetaTemporal dir;
+    prueba::escribeArchivo(dir.archivo("g.bmp"), prueba::construyeBMPAleatorio({.ancho = 2056, .alto = 2048}, 5));
+    const std::string texto = std::string(65535, 'a') + "\nfin";
+    prueba::escribeArchivo(dir.archivo("m.txt"), std::vector<uint8_t>(texto.begin(), texto.end()));
+    const Salida e = cli({"encode", dir.archivo("g.bmp"), "-f", dir.archivo("m.txt"), "-o", dir.archivo("s.bmp")});
+    ASSERT_EQ(e.codigo, 0) << e.err;
+    EXPECT_EQ(cli({"decode", "--lf", dir.archivo("s.bmp")}).out, texto);
+    EXPECT_EQ(cli({"decode", dir.archivo("s.bmp")}).out, std::string(65535, 'a') + "\r\nfin");
+}
+
 // A 32 x 16 white image holding "abcdef", its second tile given two more odd pixels.
 std::string conMosaicoDanado(const CarpetaTemporal& dir) {
     prueba::OpcionesBMP o;
