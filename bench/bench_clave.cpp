@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/comun.h"
+#include "codec/alfabeto.h"
 #include "drivers/clave.h"
 
 using namespace teselas;
@@ -25,7 +26,7 @@ PeticionCodificacion peticion(size_t longitud) {
     p.ancho = kAncho;
     p.alto = kAlto;
     const std::u32string base = U"un mensaje corto de prueba, como los de verdad.";
-    while (p.mensaje.size() < longitud) p.mensaje += base[p.mensaje.size() % base.size()];
+    while (p.mensaje.size() < longitud) p.mensaje.anade(lugarDe(base[p.mensaje.size() % base.size()]));
     return p;
 }
 

@@ -1,20 +1,24 @@
 #include "bitmap/cabecera.h"
 
-#include <fstream>
+#include "bitmap/entrada.h"
+#include "bitmap/limites.h"
 
 namespace teselas {
 
-bool ensamblaDimension(uint8_t b0, uint8_t b1, uint8_t b2, int32_t& valor) {
-    // The low two bytes go through a signed 16-bit step: b1 >= 128 cannot be held.
-    if (b1 >= 128) return false;
-    valor = static_cast<int32_t>(b1) * 256 + b0 + static_cast<int32_t>(b2) * 65536;
-    return true;
+namespace {
+int32_t le32(const uint8_t* p) {
+    return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24));
+}
+}  // namespace
+
+MedidasBMP medidasCabecera(const uint8_t* d) {
+    const int64_t campoAlto = le32(d + 22);
+    return {le32(d + 18), campoAlto < 0 ? -campoAlto : campoAlto, campoAlto < 0};
 }
 
 CabeceraBMP analizaCabecera(const uint8_t* d, size_t n) {
     CabeceraBMP c;
-    // Too short to hold byte 28: not a BMP this program can use.
-    if (n < 29 || d[0] != 0x42 || d[1] != 0x4D) {
+    if (n < kBytesCabecera || d[0] != 0x42 || d[1] != 0x4D) {
         c.estado = EstadoCabecera::NoEsBMP;
         return c;
     }
@@ -22,27 +26,43 @@ CabeceraBMP analizaCabecera(const uint8_t* d, size_t n) {
         c.estado = EstadoCabecera::NoMonocromo;
         return c;
     }
-    if (!ensamblaDimension(d[18], d[19], d[20], c.ancho)) {
-        c.ancho = 0;
-        c.estado = EstadoCabecera::DesbordeAncho;
-        return c;
+    const auto [ancho, alto, deArribaAbajo] = medidasCabecera(d);
+    if (ancho <= 0) c.estado = EstadoCabecera::AnchoNoValido;
+    else if (alto == 0) c.estado = EstadoCabecera::AltoCero;
+    else if (!cabeEnMemoria(ancho, alto)) c.estado = EstadoCabecera::DemasiadoGrande;
+    else {
+        c.estado = EstadoCabecera::Correcta;
+        c.ancho = static_cast<int32_t>(ancho);
+        c.alto = static_cast<int32_t>(alto);
+        c.deArribaAbajo = deArribaAbajo;
     }
-    if (!ensamblaDimension(d[22], d[23], d[24], c.alto)) {
-        c.alto = 0;
-        c.estado = EstadoCabecera::DesbordeAlto;
-        return c;
-    }
-    c.estado = EstadoCabecera::Correcta;
     return c;
 }
 
+CabeceraBMP leeCabecera(ArchivoEntrada& entrada) {
+    uint8_t bytes[kBytesCabecera] = {};
+    const int64_t n = entrada.lee(0, bytes, sizeof bytes);
+    if (n < 0) return {};
+    return analizaCabecera(bytes, static_cast<size_t>(n));
+}
+
 CabeceraBMP leeCabecera(const std::string& ruta) {
-    std::ifstream f(ruta, std::ios::binary);
-    if (!f) return {};
-    uint8_t bytes[29] = {};
-    f.read(reinterpret_cast<char*>(bytes), sizeof bytes);
-    if (f.bad()) return {};
-    return analizaCabecera(bytes, static_cast<size_t>(f.gcount()));
+    ArchivoEntrada entrada = ArchivoEntrada::abre(ruta);
+    if (!entrada.abierta()) return {};
+    return leeCabecera(entrada);
+}
+
+const char* textoCabecera(EstadoCabecera estado) {
+    switch (estado) {
+        case EstadoCabecera::NoEsBMP: return kMensajeNoEsBMP;
+        case EstadoCabecera::NoMonocromo: return kMensajeNoMonocromo;
+        case EstadoCabecera::AnchoNoValido: return kMensajeAnchoNoValido;
+        case EstadoCabecera::AltoCero: return kMensajeAltoCero;
+        case EstadoCabecera::DemasiadoGrande: return kMensajeDemasiadoGrande;
+        case EstadoCabecera::Correcta:
+        case EstadoCabecera::Ilegible: break;
+    }
+    return nullptr;
 }
 
 int64_t longitudMaxima(int64_t ancho, int64_t alto) {

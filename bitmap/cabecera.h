@@ -3,40 +3,54 @@
 #include <cstdint>
 #include <string>
 
+#include "bitmap/textos.h"
+
 namespace teselas {
+
+class ArchivoEntrada;
 
 // Outcome of checking a freshly opened file, in the order the checks run.
 enum class EstadoCabecera {
-    Correcta,        // "BM", 1 bit per pixel, width and height assembled
-    NoEsBMP,         // bytes 0-1 are not "BM", or the file is too short to hold byte 28
-    NoMonocromo,     // byte 28 is not 1
-    DesbordeAncho,   // byte 19 >= 128: the width does not assemble (silent refusal)
-    DesbordeAlto,    // byte 23 >= 128: the height does not assemble (silent refusal)
-    Ilegible,        // the file cannot be opened or read (silent refusal)
+    Correcta,         // "BM", 1 bit per pixel, a usable size
+    NoEsBMP,          // bytes 0-1 are not "BM", or the file is too short to hold byte 28
+    NoMonocromo,      // byte 28 is not 1
+    AnchoNoValido,    // the width is zero or negative
+    AltoCero,         // the height is zero
+    DemasiadoGrande,  // the pixel matrix would pass the memory cap
+    Ilegible,         // the file cannot be opened or read
 };
 
 struct CabeceraBMP {
     EstadoCabecera estado = EstadoCabecera::Ilegible;
-    int32_t ancho = 0;  // valid for Correcta and DesbordeAlto
-    int32_t alto = 0;   // valid for Correcta
+    int32_t ancho = 0;            // pixels, valid for Correcta
+    int32_t alto = 0;             // rows, always positive; valid for Correcta
+    bool deArribaAbajo = false;   // the height field is negative: rows stored top row first
 };
 
-// Reads bytes 0, 1, 28, then 18-20 and 22-24 of the file and applies the checks.
+// Width and height are the signed 32-bit fields at offsets 18 and 22. A negative
+// height is a top-down bitmap of |height| rows; its rows are walked in the order
+// the file stores them, which the tile format does not depend on.
 CabeceraBMP leeCabecera(const std::string& ruta);
+CabeceraBMP leeCabecera(ArchivoEntrada& entrada);
 
 // Same checks over bytes already in memory (the fuzzers and tests use it).
 CabeceraBMP analizaCabecera(const uint8_t* datos, size_t tamano);
 
-// Assembles b0 + 256*b1 + 65536*b2; false when b1 >= 128 (the 16-bit step overflows).
-bool ensamblaDimension(uint8_t b0, uint8_t b1, uint8_t b2, int32_t& valor);
+// The size fields as the checks above read them, before any limit: the views draw
+// a picture too large for the engine straight from its file all the same.
+struct MedidasBMP {
+    int64_t ancho = 0;
+    int64_t alto = 0;  // |height field|
+    bool deArribaAbajo = false;
+};
+// Needs kBytesCabecera bytes.
+inline constexpr size_t kBytesCabecera = 29;  // up to byte 28, the bits per pixel
+MedidasBMP medidasCabecera(const uint8_t* datos);
+
+// The text that explains a refusal, nullptr for Correcta and Ilegible.
+const char* textoCabecera(EstadoCabecera estado);
 
 // Largest message length an image can hold: full tiles down x full tiles across - 1.
 int64_t longitudMaxima(int64_t ancho, int64_t alto);
-
-// Message texts of the header check, as the user sees them.
-inline constexpr const char* kTituloErrorFichero = "Error en el fichero abierto";
-inline constexpr const char* kMensajeNoEsBMP = "Error. El archivo no es correcto.";
-inline constexpr const char* kMensajeNoMonocromo =
-    "Error. Sólo las imagenes en blanco y negro del formato BMP son válidas.";
 
 }  // namespace teselas

@@ -5,14 +5,16 @@
 #include <memory>
 #include <string>
 
+#include "bitmap/entrada.h"
+
 namespace teselas {
 
 class LectorFilasBMP {
 public:
-    // Nothing when the file cannot be opened or is not a 1-bit BMP with a positive
-    // width and a height (either row order).
+    // Nothing when the file cannot be opened or its header is one the engine refuses
+    // (analizaCabecera) for anything but its memory cap: the views show every picture
+    // that can be encoded, and larger ones, from the same reading of the header.
     static std::unique_ptr<LectorFilasBMP> abre(const std::string& ruta);
-    ~LectorFilasBMP();
     LectorFilasBMP(const LectorFilasBMP&) = delete;
     LectorFilasBMP& operator=(const LectorFilasBMP&) = delete;
 
@@ -28,9 +30,9 @@ public:
     void leeFila(int64_t y, int64_t primerByte, int64_t bytes, uint8_t* destino) const;
 
 private:
-    LectorFilasBMP() = default;
+    explicit LectorFilasBMP(ArchivoEntrada entrada) : entrada_(std::move(entrada)) {}
 
-    int fd_ = -1;
+    mutable ArchivoEntrada entrada_;
     int32_t ancho_ = 0;
     int64_t alto_ = 0;
     bool deAbajoArriba_ = true;

@@ -1,5 +1,7 @@
 #include "bitmap/matriz.h"
 
+#include "bitmap/entrada.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -64,7 +66,7 @@ MatrizPixeles::MatrizPixeles(int32_t filas, int32_t columnas)
 }
 
 MatrizPixeles::MatrizPixeles(int32_t filas, int32_t columnas, SinIniciar)
-    : filas_(std::max(filas, 0)), columnas_(std::max(columnas, 0)) {
+    : filas_(std::max(filas, 0)), columnas_(std::max(columnas, 0)), cerosDesde_(filas_) {
     constexpr size_t kPaginaGrande = size_t{2} << 20;
     if (bytes() >= kPaginaGrande) {
         const size_t mapeados = (bytes() + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande;
@@ -162,49 +164,84 @@ void leeMatrizDeMemoria(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColu
 }
 
 ErrorLectura leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColumna,
-                          const std::string& rutaEntrada) {
+                          ArchivoEntrada& entrada) {
     const int32_t filas = ultimaFila + 1, columnas = ultimaColumna + 1;
     if (filas > m.filas() || columnas > m.columnas()) return ErrorLectura::DemasiadoGrande;
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(rutaEntrada.c_str(), "rb"), &std::fclose);
-    if (!f) return ErrorLectura::NoSePuedeAbrir;
+    if (!entrada.abierta()) return ErrorLectura::NoSePuedeAbrir;
     uint8_t cabecera[14] = {};
-    const size_t leidos = std::fread(cabecera, 1, sizeof cabecera, f.get());
-    if (std::ferror(f.get())) return ErrorLectura::NoSePuedeAbrir;
+    const int64_t leidos = entrada.lee(0, cabecera, sizeof cabecera);
+    if (leidos < 0) return ErrorLectura::NoSePuedeLeer;
     if (filas <= 0 || columnas <= 0) return ErrorLectura::Ninguno;
     const bool yaEnCeros = m.sinTocar();
-    const int64_t desplazamiento = desplazamientoPixeles(cabecera, leidos);
-    // Zero only the rows the file cannot fill completely; the rest is overwritten.
-    std::fseek(f.get(), 0, SEEK_END);
-    const int64_t tamano = std::ftell(f.get());
-    {
-        const int64_t paso = bytesPorFilaAlmacenada(columnas);
-        int64_t completas = 0;
-        if (desplazamiento >= 0 && tamano >= desplazamiento + columnas)
-            completas = std::min<int64_t>(filas, (tamano - desplazamiento - columnas) / paso + 1);
-        if (!yaEnCeros)
-            for (int64_t r = completas; r < filas; ++r) ponACero(m.fila(static_cast<int32_t>(r)), columnas);
+    const int64_t desplazamiento = desplazamientoPixeles(cabecera, static_cast<size_t>(leidos));
+    const int64_t paso = bytesPorFilaAlmacenada(columnas);
+
+    // Read the whole pixel area in chunks of whole rows, in order, in a small reused
+    // buffer (a fresh large one costs page faults). Reading stops at the file's end
+    // as it is now, not as its size was when opened.
+    const int64_t desde = std::max<int64_t>(desplazamiento, 0);
+    const int64_t fin = desplazamiento + paso * filas;
+    int64_t leidoHasta = desde;
+    if (desde < fin) {
+        const int64_t trozo = std::max<int64_t>(paso, 64 * 1024) / paso * paso;
+        const size_t capacidad = static_cast<size_t>(std::min(trozo, fin - desde));
+        const std::unique_ptr<uint8_t[]> buffer(new uint8_t[capacidad]);
+        while (leidoHasta < fin) {
+            const size_t pedir = static_cast<size_t>(std::min<int64_t>(capacidad, fin - leidoHasta));
+            const int64_t n = entrada.lee(leidoHasta, buffer.get(), pedir);
+            if (n < 0) return ErrorLectura::NoSePuedeLeer;
+            copiaFilas(m, filas, columnas, desplazamiento, buffer.get(), leidoHasta, n);
+            leidoHasta += n;
+            if (static_cast<size_t>(n) < pedir) break;
+        }
+    }
+    if (yaEnCeros) {
+        // Rows that start at or after the last byte read were never written.
+        const int64_t sinEscribir = leidoHasta <= desplazamiento ? 0 : (leidoHasta - desplazamiento + paso - 1) / paso;
+        m.marcaCerosDesde(static_cast<int32_t>(std::min<int64_t>(sinEscribir, m.filas())));
+        return ErrorLectura::Ninguno;
     }
 
-    // Read the whole pixel area in chunks of whole rows: the file is read once,
-    // in order, whatever its size; what it does not hold stays 0.
-    const int64_t paso = bytesPorFilaAlmacenada(columnas);
-    int64_t inicio = std::max<int64_t>(desplazamiento, 0);
-    const int64_t fin = desplazamiento + paso * filas;
-    if (inicio >= fin) return ErrorLectura::Ninguno;
-    if (std::fseek(f.get(), static_cast<long>(inicio), SEEK_SET) != 0) return ErrorLectura::Ninguno;
-    // Whole rows at a time, in a small reused buffer (a fresh large one costs page faults).
-    const int64_t trozo = std::max<int64_t>(paso, 64 * 1024) / paso * paso;
-    const size_t capacidad = static_cast<size_t>(std::min(trozo, fin - inicio));
-    const std::unique_ptr<uint8_t[]> buffer(new uint8_t[capacidad]);
-    while (inicio < fin) {
-        const size_t pedir = static_cast<size_t>(std::min<int64_t>(capacidad, fin - inicio));
-        const size_t n = std::fread(buffer.get(), 1, pedir, f.get());
-        if (std::ferror(f.get())) return ErrorLectura::NoSePuedeAbrir;
-        copiaFilas(m, filas, columnas, desplazamiento, buffer.get(), inicio, static_cast<int64_t>(n));
-        if (n < pedir) break;  // end of file: the rest stays 0
-        inicio += static_cast<int64_t>(n);
-    }
+    // A reused matrix: clear every byte that was not read, from what was actually
+    // read (the file may have shrunk since it was opened).
+    auto limpiaFila = [&](int64_t r) {
+        const int64_t inicioFila = desplazamiento + r * paso;
+        const int64_t a = std::clamp<int64_t>(desde - inicioFila, 0, columnas);
+        const int64_t b = std::clamp<int64_t>(leidoHasta - inicioFila, 0, columnas);
+        uint8_t* fila = m.fila(static_cast<int32_t>(r));
+        ponACero(fila, static_cast<size_t>(a));
+        const int64_t z = std::max(a, b);
+        ponACero(fila + z, static_cast<size_t>(columnas - z));
+    };
+    int64_t r = 0;
+    for (; r < filas && desplazamiento + r * paso < desde; ++r) limpiaFila(r);
+    const int64_t resto = leidoHasta - desplazamiento - columnas;  // rows before this are whole
+    for (r = std::max<int64_t>(r, resto < 0 ? 0 : resto / paso + 1); r < filas; ++r) limpiaFila(r);
     return ErrorLectura::Ninguno;
+}
+
+ErrorLectura leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColumna,
+                          const std::string& rutaEntrada) {
+    ArchivoEntrada entrada = ArchivoEntrada::abre(rutaEntrada);
+    if (!entrada.abierta()) return ErrorLectura::NoSePuedeAbrir;
+    return leeMatrizBMP(m, ultimaFila, ultimaColumna, entrada);
+}
+
+MatrizLeida leeMatrizImagen(ArchivoEntrada& entrada, int32_t ancho, int32_t alto) {
+    MatrizLeida r;
+    if (ancho < 0 || alto < 0 || !cabeEnMemoria(ancho, alto)) {
+        r.error = ErrorLectura::DemasiadoGrande;
+        return r;
+    }
+    try {
+        const auto columnas = static_cast<int32_t>(columnasDeBytes(ancho));
+        r.matriz = MatrizPixeles(alto, columnas, MatrizPixeles::SinIniciar{});
+        r.error = leeMatrizBMP(r.matriz, alto - 1, columnas - 1, entrada);
+    } catch (const std::bad_alloc&) {
+        r.matriz = MatrizPixeles();
+        r.error = ErrorLectura::DemasiadoGrande;
+    }
+    return r;
 }
 
 }  // namespace teselas

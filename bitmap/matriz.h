@@ -26,7 +26,7 @@ public:
     int32_t columnas() const { return columnas_; }  // byte columns
 
     uint8_t& operator()(int32_t fila, int32_t columna) {
-        sinTocar_ = false;
+        tocada();
         return datos_[static_cast<size_t>(fila) * columnas_ + columna];
     }
     uint8_t operator()(int32_t fila, int32_t columna) const {
@@ -36,7 +36,7 @@ public:
     uint8_t& en(int32_t fila, int32_t columna);
 
     uint8_t* fila(int32_t f) {
-        sinTocar_ = false;
+        tocada();
         return datos_.get() + static_cast<size_t>(f) * columnas_;
     }
     const uint8_t* fila(int32_t f) const {
@@ -47,6 +47,13 @@ public:
     // True while every byte is still the 0 it was created with (no write access has
     // been handed out): a reader need not clear what the file does not fill.
     bool sinTocar() const { return sinTocar_; }
+
+    // Rows from here on are known to be zeros that were never written: a reader of
+    // tiles may take them as zeros without touching their pages (reading an
+    // untouched page costs a page of memory on some systems). filas() when nothing
+    // is known; any write access forgets it.
+    int32_t cerosDesde() const { return cerosDesde_; }
+    void marcaCerosDesde(int32_t fila) { cerosDesde_ = fila < 0 ? 0 : fila > filas_ ? filas_ : fila; }
 
 private:
     // Large matrices are mapped straight from the system (zero pages, in huge pages
@@ -59,6 +66,10 @@ private:
         void operator()(uint8_t* p) const;
     };
     size_t bytes() const { return static_cast<size_t>(filas_) * columnas_; }
+    void tocada() {
+        sinTocar_ = false;
+        cerosDesde_ = filas_;
+    }
 
     int32_t filas_ = 0;
     int32_t columnas_ = 0;
@@ -66,6 +77,7 @@ private:
     // not fill costs no time to clear.
     std::unique_ptr<uint8_t[], Libera> datos_;
     bool sinTocar_ = true;
+    int32_t cerosDesde_ = 0;  // set to filas_ by the constructors
 };
 
 // Byte columns of a row: ceil(width / 8).
@@ -73,13 +85,28 @@ int64_t columnasDeBytes(int64_t ancho);
 // Bytes a stored row occupies: the byte columns rounded up to a multiple of 4.
 int64_t bytesPorFilaAlmacenada(int64_t columnas);
 
-enum class ErrorLectura { Ninguno, NoSePuedeAbrir, DemasiadoGrande };
+class ArchivoEntrada;
+
+enum class ErrorLectura { Ninguno, NoSePuedeAbrir, NoSePuedeLeer, DemasiadoGrande };
 
 // Fills rows 0..ultimaFila and byte columns 0..ultimaColumna from the file's pixel
 // data offset on. Bytes the file does not hold (short file, offset outside it) read
-// as 0. The matrix must already have at least that shape.
+// as 0, whatever the matrix held before. The matrix must already have at least
+// that shape.
+ErrorLectura leeMatrizBMP(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ultimaColumna,
+                          ArchivoEntrada& entrada);
 ErrorLectura leeMatrizBMP(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ultimaColumna,
                           const std::string& rutaEntrada);
+
+struct MatrizLeida {
+    MatrizPixeles matriz;
+    ErrorLectura error = ErrorLectura::Ninguno;
+};
+
+// The whole reading of an image's matrix: the memory cap checked before anything
+// is reserved, the matrix reserved (running out of memory is DemasiadoGrande, not
+// a crash) and filled by leeMatrizBMP. Pages the file does not fill stay untouched.
+MatrizLeida leeMatrizImagen(ArchivoEntrada& entrada, int32_t ancho, int32_t alto);
 
 // Same, over bytes already in memory.
 void leeMatrizDeMemoria(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ultimaColumna,

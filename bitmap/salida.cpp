@@ -1,5 +1,7 @@
 #include "bitmap/salida.h"
 
+#include "bitmap/entrada.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -49,12 +51,29 @@ ErrorEscritura copiaBytes(FILE* origen, FILE* destino, int64_t n) {
     return ErrorEscritura::Ninguno;
 }
 
+// Copies bytes [desde, desde + n) of the open input; fewer only when it ends first.
+ErrorEscritura copiaDeEntrada(ArchivoEntrada& origen, int64_t desde, int64_t n, FILE* destino) {
+    constexpr size_t kTrozo = 64 * 1024;
+    const std::unique_ptr<char[]> buffer(new char[kTrozo]);
+    while (n > 0) {
+        const size_t pedir = static_cast<size_t>(std::min<int64_t>(n, kTrozo));
+        const int64_t leidos = origen.lee(desde, buffer.get(), pedir);
+        if (leidos < 0) return ErrorEscritura::OrigenIlegible;
+        if (leidos && std::fwrite(buffer.get(), 1, static_cast<size_t>(leidos), destino) !=
+                          static_cast<size_t>(leidos))
+            return ErrorEscritura::NoSePuedeEscribir;
+        if (static_cast<size_t>(leidos) < pedir) break;
+        desde += leidos;
+        n -= leidos;
+    }
+    return ErrorEscritura::Ninguno;
+}
+
 // A regular file that can be opened for reading, or nothing.
-Archivo abreOrigen(const std::string& ruta, int64_t* tamano = nullptr, mode_t* modo = nullptr) {
+Archivo abreOrigen(const std::string& ruta, mode_t* modo) {
     Archivo f(std::fopen(ruta.c_str(), "rb"), &std::fclose);
     struct stat info {};
     if (f && (fstat(fileno(f.get()), &info) != 0 || !S_ISREG(info.st_mode))) f.reset();
-    if (f && tamano) *tamano = info.st_size;
     if (f && modo) *modo = info.st_mode & 0777;
     return f;
 }
@@ -276,32 +295,54 @@ std::string nombreSalida(const std::string& ruta, const std::vector<std::string>
     }
 }
 
-ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& ruta,
+namespace {
+
+// Rows written over bytes 0-28 would change the signature, offset, size or depth
+// the output is read back with: it would not hold the message it claims to.
+constexpr int64_t kFinCamposLeidos = 29;
+
+int64_t desplazamientoDe(ArchivoEntrada& origen) {
+    uint8_t cabecera[14] = {};
+    const int64_t leidos = origen.lee(0, cabecera, sizeof cabecera);
+    if (leidos < 0) return -1;
+    return desplazamientoPixeles(cabecera, static_cast<size_t>(leidos));
+}
+
+}  // namespace
+
+ErrorEscritura compruebaOrigen(ArchivoEntrada& origen, int64_t filas, int64_t columnas) {
+    if (!origen.abierta()) return ErrorEscritura::OrigenIlegible;
+    uint8_t cabecera[14] = {};
+    const int64_t leidos = origen.lee(0, cabecera, sizeof cabecera);
+    if (leidos < 0) return ErrorEscritura::OrigenIlegible;
+    const int64_t desplazamiento = desplazamientoPixeles(cabecera, static_cast<size_t>(leidos));
+    const int64_t tamano = origen.tamano();
+    if (desplazamiento < kFinCamposLeidos || desplazamiento > tamano)
+        return ErrorEscritura::DesplazamientoInvalido;
+    // The padding after the last row may be missing; its data may not: an output
+    // must never be larger than its input by more than that padding.
+    if (filas > 0 && desplazamiento + bytesPorFilaAlmacenada(columnas) * (filas - 1) + columnas > tamano)
+        return ErrorEscritura::AreaIncompleta;
+    return ErrorEscritura::Ninguno;
+}
+
+ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ArchivoEntrada& origen,
                                 const std::string& rutaSalida, CausaEscritura* causa,
                                 const Confirmacion& confirma) {
     if (causa) *causa = CausaEscritura::Ninguna;
-    int64_t tamano = 0;
-    mode_t modo = 0;
-    Archivo origen = abreOrigen(ruta, &tamano, &modo);
-    if (!origen) return ErrorEscritura::OrigenIlegible;
-    uint8_t cabecera[14] = {};
-    const size_t leidos = std::fread(cabecera, 1, sizeof cabecera, origen.get());
-    if (std::ferror(origen.get())) return ErrorEscritura::OrigenIlegible;
-    const int64_t desplazamiento = desplazamientoPixeles(cabecera, leidos);
-    // Rows written over bytes 0-28 would change the signature, offset, size or depth
-    // the output is read back with: it would not hold the message it claims to.
-    constexpr int64_t kFinCamposLeidos = 29;
-    if (desplazamiento < kFinCamposLeidos || desplazamiento > tamano)
-        return ErrorEscritura::DesplazamientoInvalido;
+    if (origen.abierta() && !origen.sinCambios()) return ErrorEscritura::OrigenCambiado;
+    if (auto e = compruebaOrigen(origen, matriz.filas(), matriz.columnas()); e != ErrorEscritura::Ninguno)
+        return e;
+    const int64_t tamano = origen.tamano();
+    const int64_t desplazamiento = desplazamientoDe(origen);
 
     const int32_t columnas = matriz.columnas();
     const int64_t relleno = bytesPorFilaAlmacenada(columnas) - columnas;
     const int64_t finPixeles = desplazamiento + bytesPorFilaAlmacenada(columnas) * matriz.filas();
 
-    return informa(escribeSalida(rutaSalida, modo, [&](FILE* f) {
+    return informa(escribeSalida(rutaSalida, origen.modo(), [&](FILE* f) {
         // Headers and palette as they are.
-        if (std::fseek(origen.get(), 0, SEEK_SET) != 0) return ErrorEscritura::OrigenIlegible;
-        if (auto e = copiaBytes(origen.get(), f, desplazamiento); e != ErrorEscritura::Ninguno) return e;
+        if (auto e = copiaDeEntrada(origen, 0, desplazamiento, f); e != ErrorEscritura::Ninguno) return e;
         // The rows, padding zeroed.
         static const uint8_t ceros[4] = {0, 0, 0, 0};
         for (int32_t r = 0; r < matriz.filas(); ++r) {
@@ -310,20 +351,28 @@ ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& 
                 return ErrorEscritura::NoSePuedeEscribir;
         }
         // Whatever followed the last row.
-        if (finPixeles < tamano) {
-            if (std::fseek(origen.get(), static_cast<long>(finPixeles), SEEK_SET) != 0)
-                return ErrorEscritura::OrigenIlegible;
-            return copiaBytes(origen.get(), f, -1);
-        }
-        return ErrorEscritura::Ninguno;
+        if (finPixeles < tamano)
+            if (auto e = copiaDeEntrada(origen, finPixeles, tamano - finPixeles, f); e != ErrorEscritura::Ninguno)
+                return e;
+        // Checked last, before the rename: a rewrite at any moment of the run is seen.
+        return origen.sinCambios() ? ErrorEscritura::Ninguno : ErrorEscritura::OrigenCambiado;
     }, confirma), causa);
+}
+
+ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& ruta,
+                                const std::string& rutaSalida, CausaEscritura* causa,
+                                const Confirmacion& confirma) {
+    if (causa) *causa = CausaEscritura::Ninguna;
+    ArchivoEntrada origen = ArchivoEntrada::abre(ruta);
+    if (!origen.abierta()) return ErrorEscritura::OrigenIlegible;
+    return escribeMatrizBMP(matriz, origen, rutaSalida, causa, confirma);
 }
 
 ErrorEscritura copiaArchivoSeguro(const std::string& origenRuta, const std::string& destino,
                                   CausaEscritura* causa) {
     if (causa) *causa = CausaEscritura::Ninguna;
     mode_t modo = 0;
-    Archivo origen = abreOrigen(origenRuta, nullptr, &modo);
+    Archivo origen = abreOrigen(origenRuta, &modo);
     if (!origen) return ErrorEscritura::OrigenIlegible;
     if (mismoArchivo(origenRuta, destino)) return ErrorEscritura::Ninguno;
     return informa(escribeSalida(destino, modo, [&](FILE* f) { return copiaBytes(origen.get(), f, -1); }, {}),

@@ -24,6 +24,8 @@ enum class ErrorEscritura {
     Ninguno,
     OrigenIlegible,        // the file to copy cannot be opened or read
     DesplazamientoInvalido,// the pixel data offset is inside the header fields read (< 29) or beyond the file
+    AreaIncompleta,        // the file ends before the data bytes of its last row
+    OrigenCambiado,        // the input was rewritten in place while the output was made
     NoSePuedeEscribir,     // creating or writing the output failed; see CausaEscritura
 };
 
@@ -53,17 +55,29 @@ bool esSalidaEstandar(const std::string& ruta);
 // process; call once at start-up.
 void ignoraLimiteDeTamano();
 
-// Writes a copy of `ruta` to `rutaSalida` with its pixel rows replaced by `matriz`
-// (padding 0, everything before the pixel data and after the last row unchanged).
-// A regular file (or a new name) is written beside the output under a hidden
-// temporary name, flushed to disk and renamed into place only when complete, so a
-// failure leaves no half file behind; it takes the source's permission bits masked
-// by the umask. A symbolic link is followed and its target replaced that way. A
-// character device, FIFO or socket, and standard output ("-" or the same file), are
-// written straight through, never replaced. On NoSePuedeEscribir, `causa` says why.
-// `confirma`, when given, runs once everything is written and flushed, before the
-// output takes its name; false abandons it (Rehusada) and leaves nothing behind.
+class ArchivoEntrada;
+
+// Whether the open input can be the source of an output of `filas` rows of
+// `columnas` bytes: a usable pixel data offset and every row's data in the file.
+// Checked before a run starts and again by escribeMatrizBMP.
+ErrorEscritura compruebaOrigen(ArchivoEntrada& origen, int64_t filas, int64_t columnas);
+
+// Writes a copy of the open input `origen` to `rutaSalida` with its pixel rows
+// replaced by `matriz` (padding 0, everything before the pixel data and after the
+// last row unchanged). A regular file (or a new name) is written beside the output
+// under a hidden temporary name, flushed to disk and renamed into place only when
+// complete, so a failure leaves no half file behind; it takes the input's permission
+// bits masked by the umask. A symbolic link is followed and its target replaced that
+// way. A character device, FIFO or socket, and standard output ("-" or the same
+// file), are written straight through, never replaced. On NoSePuedeEscribir, `causa`
+// says why. `confirma`, when given, runs once everything is written and flushed,
+// before the output takes its name; false abandons it (Rehusada) and leaves nothing
+// behind.
 using Confirmacion = std::function<bool()>;
+ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ArchivoEntrada& origen,
+                                const std::string& rutaSalida, CausaEscritura* causa = nullptr,
+                                const Confirmacion& confirma = {});
+// Same, opening `ruta` for it.
 ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& ruta,
                                 const std::string& rutaSalida, CausaEscritura* causa = nullptr,
                                 const Confirmacion& confirma = {});

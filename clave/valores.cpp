@@ -34,4 +34,14 @@ int valorDeCaracter(char32_t caracter) { return caracter < 256 ? tablas().valor[
 
 char32_t caracterDeValor(uint8_t valor) { return tablas().caracter[valor % kNumValores]; }
 
+int valorDeLugar(uint8_t lugar) {
+    if (lugar == kLugarTerminador || lugar >= Alfabeto.size()) return -1;
+    return lugar < kLugarTerminador ? lugar : lugar - 1;
+}
+
+uint8_t lugarDeValor(uint8_t valor) {
+    valor %= kNumValores;
+    return valor < kLugarTerminador ? valor : static_cast<uint8_t>(valor + 1);
+}
+
 }  // namespace teselas

@@ -1,11 +1,13 @@
 #include "cli/comun.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <new>
 
-#include "bitmap/limites.h"
+#include "bitmap/entrada.h"
 #include "cli/ordenes.h"
 #include "cli/textos.h"
 #include "drivers/decodificacion.h"
@@ -39,31 +41,28 @@ std::optional<std::string> unaImagen(const Argumentos& a, const char* ayuda, int
     return a.posicionales[0];
 }
 
-std::string rutaDeEntrada(const std::string& argumento) {
-    return argumento == "-" ? "/dev/stdin" : argumento;
+ArchivoEntrada abreEntrada(const std::string& argumento) {
+    return argumento == "-" ? ArchivoEntrada::deDescriptor(STDIN_FILENO) : ArchivoEntrada::abre(argumento);
 }
 
-std::optional<CabeceraBMP> cabeceraValida(const std::string& ruta, int& codigo) {
-    const CabeceraBMP c = leeCabecera(ruta);
-    switch (c.estado) {
-        case EstadoCabecera::Correcta:
-            if (c.ancho > 0 && c.alto > 0) return c;
-            codigo = error(textos::kAnchoOAltoCero);
-            break;
-        case EstadoCabecera::NoEsBMP: codigo = error(kMensajeNoEsBMP); break;
-        case EstadoCabecera::NoMonocromo: codigo = error(kMensajeNoMonocromo); break;
-        case EstadoCabecera::DesbordeAncho: codigo = error(textos::kAnchoIlegible); break;
-        case EstadoCabecera::DesbordeAlto: codigo = error(textos::kAltoIlegible); break;
-        case EstadoCabecera::Ilegible: codigo = error(textos::kNoSeAbre + ruta); break;
+std::optional<CabeceraBMP> cabeceraValida(ArchivoEntrada& entrada, const std::string& nombre, int& codigo) {
+    switch (entrada.estado()) {
+        case EstadoEntrada::Abierta: break;
+        case EstadoEntrada::NoSePuedeAbrir: codigo = error(textos::kNoSeAbre + nombre); return std::nullopt;
+        case EstadoEntrada::NoSePuedeLeer: codigo = error(textos::kNoSeLee + nombre); return std::nullopt;
+        case EstadoEntrada::DemasiadoGrande: codigo = error(kMensajeDemasiadoGrande); return std::nullopt;
     }
+    const CabeceraBMP c = leeCabecera(entrada);
+    if (c.estado == EstadoCabecera::Correcta) return c;
+    if (const char* texto = textoCabecera(c.estado)) codigo = error(texto);
+    else codigo = error(textos::kNoSeLee + nombre);
     return std::nullopt;
 }
 
-CamposCabecera camposCabecera(const std::string& ruta) {
+CamposCabecera camposCabecera(ArchivoEntrada& entrada) {
     CamposCabecera r;
-    const std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(ruta.c_str(), "rb"), &std::fclose);
     uint8_t b[26] = {};
-    if (!f || std::fread(b, 1, sizeof b, f.get()) != sizeof b) return r;
+    if (entrada.lee(0, b, sizeof b) != static_cast<int64_t>(sizeof b)) return r;
     auto campo = [&](int i) {
         return static_cast<int32_t>(b[i] | b[i + 1] << 8 | b[i + 2] << 16 | uint32_t{b[i + 3]} << 24);
     };
@@ -78,27 +77,13 @@ int64_t capacidad(const CabeceraBMP& c) {
     return n < 0 ? 0 : n;
 }
 
-std::optional<MatrizPixeles> leeMatriz(const std::string& ruta, const CabeceraBMP& c, int& codigo) {
-    if (!cabeEnMemoria(c.ancho, c.alto)) {
-        codigo = error(textoError(ErrorDecodificacion::DemasiadoGrande));
-        return std::nullopt;
-    }
-    try {
-        const auto columnas = static_cast<int32_t>(columnasDeBytes(c.ancho));
-        MatrizPixeles matriz(c.alto, columnas, MatrizPixeles::SinIniciar{});
-        if (leeMatrizBMP(matriz, c.alto - 1, columnas - 1, ruta) != ErrorLectura::Ninguno) {
-            codigo = error(textoError(ErrorDecodificacion::NoSeLeeBase));
-            return std::nullopt;
-        }
-        return matriz;
-    } catch (const std::bad_alloc&) {
-        codigo = error(textoError(ErrorDecodificacion::DemasiadoGrande));
-        return std::nullopt;
-    }
+int errorDeLectura(ErrorLectura e) {
+    return error(textoError(e == ErrorLectura::DemasiadoGrande ? ErrorDecodificacion::DemasiadoGrande
+                                                               : ErrorDecodificacion::NoSeLeeBase));
 }
 
-std::string camposJson(const std::string& ruta, const CabeceraBMP& c) {
-    const CamposCabecera h = camposCabecera(ruta);
+std::string camposJson(ArchivoEntrada& entrada, const CabeceraBMP& c) {
+    const CamposCabecera h = camposCabecera(entrada);
     return "\"ancho\": " + std::to_string(c.ancho) + ", \"alto\": " + std::to_string(c.alto) +
            ", \"capacidad\": " + std::to_string(capacidad(c)) +
            ", \"desplazamiento_pixeles\": " + std::to_string(h.desplazamiento) +

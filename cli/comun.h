@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bitmap/cabecera.h"
+#include "bitmap/entrada.h"
 #include "bitmap/matriz.h"
 #include "cli/opciones.h"
 
@@ -22,11 +23,13 @@ bool diceRuta(const std::string& ruta);
 // The one IMAGEN argument of a command, or the usage error's exit code in `codigo`.
 std::optional<std::string> unaImagen(const Argumentos& a, const char* ayuda, int& codigo);
 
-// "-" is standard input.
-std::string rutaDeEntrada(const std::string& argumento);
+// The image a command reads, opened once: "-" is standard input, anything else a
+// path (a FIFO or a process substitution such as /dev/fd/63 included).
+ArchivoEntrada abreEntrada(const std::string& argumento);
 
-// The header, with a sentence for every refusal (the window keeps some silent).
-std::optional<CabeceraBMP> cabeceraValida(const std::string& ruta, int& codigo);
+// The header of the open image, with a sentence for every refusal (the window keeps
+// some silent); `nombre` is the argument, for the message.
+std::optional<CabeceraBMP> cabeceraValida(ArchivoEntrada& entrada, const std::string& nombre, int& codigo);
 
 // Header fields shown by --json beyond width and height.
 struct CamposCabecera {
@@ -34,15 +37,15 @@ struct CamposCabecera {
     int64_t tamanoCabecera = 0;  // info header size (bytes 14-17)
     bool deArribaAbajo = false;  // negative height
 };
-CamposCabecera camposCabecera(const std::string& ruta);
+CamposCabecera camposCabecera(ArchivoEntrada& entrada);
 
 // Longest message, never below 0.
 int64_t capacidad(const CabeceraBMP& c);
 
-// The image's whole pixel matrix, or the error's exit code in `codigo`.
-std::optional<MatrizPixeles> leeMatriz(const std::string& ruta, const CabeceraBMP& c, int& codigo);
+// Tells why leeMatrizImagen failed; returns kError.
+int errorDeLectura(ErrorLectura e);
 
 // The fields of info --json, without braces, for check to extend.
-std::string camposJson(const std::string& ruta, const CabeceraBMP& c);
+std::string camposJson(ArchivoEntrada& entrada, const CabeceraBMP& c);
 
 }  // namespace teselas::cli

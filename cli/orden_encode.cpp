@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -57,6 +58,14 @@ std::string salidaPorDefecto(const std::string& imagen, const std::optional<std:
 
 std::string caracteres() { return textos::kCaracteresValidos + listaCaracteres() + "\n"; }
 
+// Whether `destino` names the image being read: standard input's own file for "-".
+bool esLaEntrada(const std::string& destino, const std::string& imagen) {
+    if (imagen != "-") return mismoArchivo(destino, imagen);
+    struct stat salida {}, entrada {};
+    return stat(destino.c_str(), &salida) == 0 && fstat(STDIN_FILENO, &entrada) == 0 &&
+           S_ISREG(entrada.st_mode) && salida.st_dev == entrada.st_dev && salida.st_ino == entrada.st_ino;
+}
+
 int encode(const Argumentos& a) {
     int codigo = kBien;
     const auto imagen = unaImagen(a, textos::kAyudaEncode, codigo);
@@ -71,22 +80,23 @@ int encode(const Argumentos& a) {
     const auto origen = origenClave(a, textos::kAyudaEncode, codigo);
     if (!origen) return codigo;
 
-    const std::string ruta = rutaDeEntrada(*imagen);
-    const auto c = cabeceraValida(ruta, codigo);
+    ArchivoEntrada entrada = abreEntrada(*imagen);
+    const auto c = cabeceraValida(entrada, *imagen, codigo);
     if (!c) return codigo;
     if (archivo) {
         texto = leeMensaje(*archivo, capacidad(*c));
         if (!texto) return error(textos::kNoSeLeeMensaje + *archivo);
     }
-    const std::u32string mensaje = saltosACrLf(desdeUtf8(*texto));
-    DatosCodificacion datos{true, c->ancho, c->alto, mensaje};
-    if (origen->activa()) datos.simbolosExtra = kSimbolosClave;
-    if (const auto rechazo = compruebaCodificacion(datos); rechazo != RechazoCodificacion::Ninguno)
-        return error(explicaRechazo(rechazo, mensaje));
+    Mensaje mensaje = mensajeDesdeUtf8(*texto);
+    const int64_t extra = origen->activa() ? kSimbolosClave : 0;
+    if (const auto rechazo = compruebaCodificacion(true, c->ancho, c->alto, mensaje, extra);
+        rechazo != RechazoCodificacion::Ninguno)
+        return error(explicaRechazo(rechazo, desdeUtf8(*texto)));
+    texto.reset();
 
     const std::string destino = salida.value_or(salidaPorDefecto(*imagen, archivo));
     const bool aSalidaEstandar = esSalidaEstandar(destino);
-    if (!aSalidaEstandar && mismoArchivo(destino, ruta)) return error(textos::kSalidaEsEntrada);
+    if (!aSalidaEstandar && esLaEntrada(destino, *imagen)) return error(textos::kSalidaEsEntrada);
     std::optional<Clave> clave;
     if (origen->activa()) {
         std::string motivo;
@@ -94,19 +104,19 @@ int encode(const Argumentos& a) {
     }
 
     PeticionCodificacion peticion;
-    peticion.rutaEntrada = ruta;
-    peticion.rutaCompleta = ruta;
+    peticion.rutaEntrada = *imagen;
+    peticion.rutaCompleta = *imagen;
     peticion.rutaSalida = destino;
     peticion.ancho = c->ancho;
     peticion.alto = c->alto;
-    peticion.mensaje = mensaje;
+    peticion.mensaje = std::move(mensaje);
     // The path is told before the file takes its name: a script that cannot learn
     // it must not find a new file either. Standard output may hold the image
     // itself: then nothing else goes there.
     bool dicho = true;
     if (!aSalidaEstandar)
         peticion.confirma = [&] { return dicho = diceRuta(destino); };
-    const ResultadoCodificacion r = codificaMensajeConClave(peticion, clave ? &*clave : nullptr);
+    const ResultadoCodificacion r = codificaMensajeConClave(peticion, entrada, clave ? &*clave : nullptr);
     if (!dicho) return kError;  // main tells that standard output failed
     if (r.error != ErrorCodificacion::Ninguno) return error(textoError(r));
     return kBien;

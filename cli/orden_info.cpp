@@ -12,11 +12,11 @@ int info(const Argumentos& a) {
     int codigo = kBien;
     const auto imagen = unaImagen(a, textos::kAyudaInfo, codigo);
     if (!imagen) return codigo;
-    const std::string ruta = rutaDeEntrada(*imagen);
-    const auto c = cabeceraValida(ruta, codigo);
+    ArchivoEntrada entrada = abreEntrada(*imagen);
+    const auto c = cabeceraValida(entrada, *imagen, codigo);
     if (!c) return codigo;
     if (a.tiene('j')) {
-        std::cout << "{" << camposJson(ruta, *c) << "}\n";
+        std::cout << "{" << camposJson(entrada, *c) << "}\n";
         return kBien;
     }
     std::cout << textos::kAncho << c->ancho << textos::kPixels << "\n"

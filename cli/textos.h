@@ -140,15 +140,8 @@ inline constexpr const char* kClaveArchivoVacio =
     "el ARCHIVO de --clave-archivo no puede ser un nombre vacío.";
 
 // Errors.
-inline constexpr const char* kAnchoIlegible =
-    "El ancho que indica la cabecera de la imagen no se puede usar (imagen demasiado "
-    "ancha o cabecera dañada).";
-inline constexpr const char* kAltoIlegible =
-    "El alto que indica la cabecera de la imagen no se puede usar (imagen guardada de "
-    "arriba abajo o cabecera dañada).";
-inline constexpr const char* kAnchoOAltoCero =
-    "La cabecera de la imagen indica un ancho o un alto de 0 pixels.";
 inline constexpr const char* kNoSeAbre = "No se puede abrir el archivo: ";
+inline constexpr const char* kNoSeLee = "No se puede leer el archivo: ";
 inline constexpr const char* kNoSeLeeMensaje = "No se puede leer el archivo del mensaje: ";
 inline constexpr const char* kSalidaEsEntrada =
     "La imagen codificada no puede escribirse sobre la imagen de entrada.";

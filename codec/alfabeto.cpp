@@ -46,9 +46,14 @@ char32_t minuscula(char32_t c) {
     return c;
 }
 
-void codigo_Estatico(int32_t& fila, int32_t& columna, char32_t caracter) {
+uint8_t lugarDe(char32_t caracter) {
     const int p = posicionEnTabla(minuscula(caracter));
-    if (p < 0) return;
+    return p < 0 ? kFueraDeTabla : static_cast<uint8_t>(p);
+}
+
+void codigo_Estatico(int32_t& fila, int32_t& columna, char32_t caracter) {
+    const uint8_t p = lugarDe(caracter);
+    if (p == kFueraDeTabla) return;
     fila = p / 8 + 1;
     columna = p % 8 + 1;
 }
@@ -58,21 +63,21 @@ std::u32string decodigo_Estatico(int32_t fila, int32_t columna) {
     return std::u32string(1, Alfabeto[(fila - 1) * 8 + (columna - 1)]);
 }
 
-size_t primerNoCodificable(const std::u32string& cad2) {
+size_t primerNoCodificable(const Mensaje& cad2) {
     for (size_t i = 0; i < cad2.size(); ++i) {
-        const char32_t c = minuscula(cad2[i]);
-        if (c == U'\r') {
+        const uint8_t c = cad2[i];
+        if (c == kLugarCR) {
             if (i + 1 == cad2.size()) return i;  // a CR must not end the text
-            if (cad2[i + 1] == U'\n') ++i;
+            if (cad2[i + 1] == kLugarLF) ++i;
             continue;
         }
-        if (c == U'\n' || c == kTerminador || posicionEnTabla(c) < 0) return i;
+        if (c == kLugarLF || c == kLugarTerminador || c >= Alfabeto.size()) return i;
     }
-    return std::u32string::npos;
+    return kTodoCodificable;
 }
 
-bool verificaMensaje(const std::u32string& cad2) {
-    return !cad2.empty() && primerNoCodificable(cad2) == std::u32string::npos;
+bool verificaMensaje(const Mensaje& cad2) {
+    return !cad2.empty() && primerNoCodificable(cad2) == kTodoCodificable;
 }
 
 }  // namespace teselas

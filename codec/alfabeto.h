@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "codec/mensaje.h"
+
 namespace teselas {
 
 struct CodigoSimbolo {
@@ -21,6 +23,13 @@ extern const std::array<char32_t, 64> Alfabeto;
 // plain vowel; everything else unchanged. The only folding rule of the program.
 char32_t minuscula(char32_t c);
 
+// Place (0..63) of a character in the table, lower-cased first; kFueraDeTabla
+// when it is not there.
+uint8_t lugarDe(char32_t caracter);
+
+// The places of CR, LF and the terminator.
+inline constexpr uint8_t kLugarCR = 62, kLugarLF = 63, kLugarTerminador = 54;
+
 // Sets fila/columna to the code of `caracter`; leaves them untouched when the
 // character is outside the table.
 void codigo_Estatico(int32_t& fila, int32_t& columna, char32_t caracter);
@@ -30,10 +39,11 @@ std::u32string decodigo_Estatico(int32_t fila, int32_t columna);
 
 // True when the message may be encoded: non-empty, only table characters other
 // than "#", LF only right after CR, no CR at the very end.
-bool verificaMensaje(const std::u32string& cad2);
+bool verificaMensaje(const Mensaje& cad2);
 
-// Index of the first character that makes verificaMensaje refuse a non-empty
-// message, or npos when there is none.
-size_t primerNoCodificable(const std::u32string& cad2);
+// Index of the first place that makes verificaMensaje refuse a non-empty message
+// (one place per character of the text it was built from), or kTodoCodificable.
+inline constexpr size_t kTodoCodificable = std::u32string::npos;
+size_t primerNoCodificable(const Mensaje& cad2);
 
 }  // namespace teselas

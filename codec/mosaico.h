@@ -91,9 +91,12 @@ inline void cortaMosaico(const MatrizPixeles& matriz, int32_t primeraFila, int32
     const int32_t cuantas = std::max(0, std::min(8, matriz.filas() - primeraFila));
     const int32_t base = mosaico.n;
     const size_t paso = static_cast<size_t>(matriz.columnas());
-    const uint8_t* origen = cuantas ? matriz.fila(primeraFila) + columna : nullptr;
+    const uint8_t* origen = cuantas && primeraFila < matriz.cerosDesde() ? matriz.fila(primeraFila) + columna : nullptr;
     uint8_t* destino = mosaico.filas.data() + base;
-    if (cuantas == 8 && base == 0) {
+    if (primeraFila >= matriz.cerosDesde()) {
+        // Known zeros: their pages are left untouched.
+        std::memset(destino, 0, static_cast<size_t>(cuantas));
+    } else if (cuantas == 8 && base == 0) {
         const uint64_t palabra = leePalabra(origen, paso);
         std::memcpy(destino, &palabra, 8);
     } else {

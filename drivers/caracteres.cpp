@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "codec/alfabeto.h"
-#include "drivers/mensajes.h"
+#include "drivers/textos.h"
 #include "drivers/texto.h"
 
 namespace teselas {
@@ -46,11 +46,14 @@ std::string explicaRechazo(RechazoCodificacion rechazo, const std::u32string& me
     if (texto == nullptr) return {};
     std::string r = texto;
     if (rechazo != RechazoCodificacion::CaracterInvalido) return r;
-    const size_t i = primerNoCodificable(mensaje);
-    if (i == std::u32string::npos) return r;
+    // The places lose the character: look it up in the text, line breaks as the
+    // message holds them so that the position counts a break as two.
+    const std::u32string caracteres = saltosACrLf(mensaje);
+    const size_t i = primerNoCodificable(Mensaje(caracteres));
+    if (i == kTodoCodificable) return r;
     r += ' ';
     r += textos::kCodPrimero;
-    r += nombraCaracter(mensaje[i]);
+    r += nombraCaracter(caracteres[i]);
     r += textos::kCodEnPosicion;
     r += std::to_string(i + 1);
     r += textos::kCodSePuedenUsar;

@@ -11,9 +11,10 @@ namespace teselas {
 // space and line break and the folding rule.
 std::string listaCaracteres();
 
-// The full text of a refusal of `datos`: the fixed text of textoRechazo, and for
-// CaracterInvalido the first character that cannot be hidden, its position (1 for
-// the first, CR LF counting two) and listaCaracteres().
+// The full text of a refusal of the message `mensaje` (its characters, not its
+// places: those lose which character it was): the fixed text of textoRechazo, and
+// for CaracterInvalido the first character that cannot be hidden, its position (1
+// for the first, a line break counting two) and listaCaracteres().
 std::string explicaRechazo(RechazoCodificacion rechazo, const std::u32string& mensaje);
 
 }  // namespace teselas

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "bitmap/entrada.h"
 #include "clave/valores.h"
 #include "codec/alfabeto.h"
 #include "drivers/comprobaciones.h"
@@ -12,14 +13,14 @@ int64_t simbolosDeClave(const Clave* clave) {
     return clave != nullptr ? static_cast<int64_t>(kSimbolosClave) : 0;
 }
 
-std::u32string sellaMensaje(const std::u32string& mensaje, const Clave& clave, const FuenteSal& sal) {
+Mensaje sellaMensaje(const Mensaje& mensaje, const Clave& clave, const FuenteSal& sal) {
     std::vector<uint8_t> plano;
     plano.reserve(mensaje.size());
-    // The values of the characters as they would be hidden without a passphrase.
-    for (char32_t c : mensaje) plano.push_back(static_cast<uint8_t>(valorDeCaracter(minuscula(c))));
-    std::u32string sellado;
-    sellado.reserve(mensaje.size() + kSimbolosClave);
-    for (uint8_t v : sella(plano, clave, sal)) sellado += caracterDeValor(v);
+    // The values of the places as they would be hidden without a passphrase.
+    for (uint8_t lugar : mensaje.lugares()) plano.push_back(static_cast<uint8_t>(valorDeLugar(lugar)));
+    Mensaje sellado;
+    sellado.reserva(mensaje.size() + kSimbolosClave);
+    for (uint8_t v : sella(plano, clave, sal)) sellado.anade(lugarDeValor(v));
     return sellado;
 }
 
@@ -42,14 +43,22 @@ std::optional<std::u32string> abreMensaje(const std::u32string& leidos, const Cl
 ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& p, const Clave* clave,
                                               const Progreso& progreso, FuenteAleatoria& fuente,
                                               const FuenteSal& sal) {
-    if (clave == nullptr) return codificaMensaje(p, progreso, fuente);
+    ArchivoEntrada entrada = ArchivoEntrada::abre(p.rutaEntrada);
+    return codificaMensajeConClave(p, entrada, clave, progreso, fuente, sal);
+}
+
+ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& p, ArchivoEntrada& entrada,
+                                              const Clave* clave, const Progreso& progreso,
+                                              FuenteAleatoria& fuente, const FuenteSal& sal) {
+    if (clave == nullptr) return codificaMensaje(p, entrada, progreso, fuente);
     ResultadoCodificacion resultado;
-    DatosCodificacion datos{!p.rutaEntrada.empty(), p.ancho, p.alto, p.mensaje, simbolosDeClave(clave)};
-    if (compruebaCodificacion(datos) != RechazoCodificacion::Ninguno) {
+    resultado.rechazo = compruebaCodificacion(entrada.abierta() || !p.rutaEntrada.empty(), p.ancho, p.alto,
+                                              p.mensaje, simbolosDeClave(clave));
+    if (resultado.rechazo != RechazoCodificacion::Ninguno) {
         resultado.error = ErrorCodificacion::Rechazado;
         return resultado;
     }
-    std::u32string sellado;
+    Mensaje sellado;
     try {
         sellado = sellaMensaje(p.mensaje, *clave, sal);
     } catch (const std::bad_alloc&) {
@@ -57,7 +66,7 @@ ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& p, con
         resultado.error = ErrorCodificacion::DemasiadoGrande;
         return resultado;
     }
-    return codificaTexto(p, sellado, progreso, fuente);
+    return codificaTexto(p, entrada, sellado, progreso, fuente);
 }
 
 ResultadoDecodificacion abreDecodificacion(ResultadoDecodificacion r, const Clave* clave) {
@@ -83,6 +92,11 @@ ResultadoDecodificacion decodificaMensajeConClave(const std::string& rutaEntrada
                                                   int32_t alto, const Clave* clave,
                                                   const Progreso& progreso) {
     return abreDecodificacion(decodificaMensaje(rutaEntrada, ancho, alto, progreso), clave);
+}
+
+ResultadoDecodificacion decodificaMensajeConClave(ArchivoEntrada& entrada, int32_t ancho, int32_t alto,
+                                                  const Clave* clave, const Progreso& progreso) {
+    return abreDecodificacion(decodificaMensaje(entrada, ancho, alto, progreso), clave);
 }
 
 }  // namespace teselas

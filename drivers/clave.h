@@ -14,10 +14,9 @@ namespace teselas {
 // Symbols hidden besides the message: 30 with a passphrase, none without.
 int64_t simbolosDeClave(const Clave* clave);
 
-// The plain message (already accepted, line breaks as CR LF) sealed into the characters
+// The plain message (already accepted, line breaks as CR LF) sealed into the places
 // to hide, the terminator not included.
-std::u32string sellaMensaje(const std::u32string& mensaje, const Clave& clave,
-                            const FuenteSal& sal = salDelSistema);
+Mensaje sellaMensaje(const Mensaje& mensaje, const Clave& clave, const FuenteSal& sal = salDelSistema);
 // The characters read before the terminator, opened; nothing when refused.
 std::optional<std::u32string> abreMensaje(const std::u32string& leidos, const Clave& clave);
 
@@ -27,12 +26,20 @@ ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& petici
                                               const Progreso& progreso = {},
                                               FuenteAleatoria& fuente = fuentePorDefecto(),
                                               const FuenteSal& sal = salDelSistema);
+// Same, from an input the caller opened.
+ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& peticion, ArchivoEntrada& entrada,
+                                              const Clave* clave, const Progreso& progreso = {},
+                                              FuenteAleatoria& fuente = fuentePorDefecto(),
+                                              const FuenteSal& sal = salDelSistema);
 
 // decodificaMensaje when `clave` is null; otherwise the symbols up to the terminator
 // opened, or ClaveIncorrecta (no terminator, too few symbols, tag not matching) and no text.
 ResultadoDecodificacion decodificaMensajeConClave(const std::string& rutaEntrada, int32_t ancho,
                                                   int32_t alto, const Clave* clave,
                                                   const Progreso& progreso = {});
+// Same, from an input the caller opened.
+ResultadoDecodificacion decodificaMensajeConClave(ArchivoEntrada& entrada, int32_t ancho, int32_t alto,
+                                                  const Clave* clave, const Progreso& progreso = {});
 // The opening step of decodificaMensajeConClave, for a plain read made elsewhere
 // (from a matrix already read, released first: the key derivation needs 64 MiB).
 ResultadoDecodificacion abreDecodificacion(ResultadoDecodificacion leido, const Clave* clave);

@@ -3,13 +3,15 @@
 #include <cstring>
 #include <new>
 
+#include "bitmap/cabecera.h"
+#include "bitmap/entrada.h"
 #include "bitmap/matriz.h"
 #include "bitmap/salida.h"
 #include "codec/alfabeto.h"
 #include "codec/mosaico.h"
 #include "codec/simbolo.h"
 #include "drivers/comprobaciones.h"
-#include "drivers/mensajes.h"
+#include "drivers/textos.h"
 
 namespace teselas {
 
@@ -17,23 +19,29 @@ namespace {
 
 template <class Fuente>
 void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto,
-             const std::u32string& mensaje, const Progreso& progreso, Fuente& fuente) {
-    const std::u32string texto = mensaje + kTerminador;
+             const Mensaje& mensaje, const Progreso& progreso, Fuente& fuente) {
+    // The message's places, then the terminator's.
+    const size_t total = mensaje.size() + 1;
     size_t indice = 0;  // next character to write
     const int32_t bandas = alto / 8;
     const int32_t restoBanda = alto % 8;
     const int32_t restoColumna = ancho % 8;
     const auto columnas = static_cast<int32_t>(columnasDeBytes(ancho));
     int32_t fila = 0, columna = 0;
-    int ultimoPorcentaje = -1;
+    AvisoProgreso aviso(progreso, bandas);
     Mosaico mosaico;
 
     // A full-band tile of n rows, as a word: the next character while there is one,
     // then a fill.
     auto completo = [&](uint64_t filas, int32_t n) {
-        if (indice >= texto.size()) return rellenaPalabra(filas, n, 8, 8, fuente);
+        if (indice >= total) return rellenaPalabra(filas, n, 8, 8, fuente);
         const int16_t color = colorDePalabra(filas, n);
-        codigo_Estatico(fila, columna, texto[indice]);
+        const uint8_t lugar = indice < mensaje.size() ? mensaje[indice] : kLugarTerminador;
+        // A place outside the table leaves the code as it was, as codigo_Estatico does.
+        if (lugar != kFueraDeTabla) {
+            fila = lugar / 8 + 1;
+            columna = lugar % 8 + 1;
+        }
         ++indice;
         return palabraSimbolo(fila, columna, 8, color);
     };
@@ -79,11 +87,7 @@ void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
             guardaMosaico(r0, llenas, salida, mosaico);
             vaciaMosaico(mosaico);
         }
-        const int porcentaje = porcentajeBanda(k, bandas);
-        if (porcentaje != ultimoPorcentaje) {
-            ultimoPorcentaje = porcentaje;
-            if (progreso) progreso(porcentaje);
-        }
+        aviso.banda(k);
     }
 
     if (restoBanda != 0) {
@@ -101,7 +105,7 @@ void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
 }  // namespace
 
 void codificaMatriz(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
-                    int32_t alto, const std::u32string& mensaje, const Progreso& progreso,
+                    int32_t alto, const Mensaje& mensaje, const Progreso& progreso,
                     FuenteAleatoria& fuente) {
     // One dispatch per run on the source's kind, instead of a virtual call per draw.
     if (auto* reloj = dynamic_cast<FuenteReloj*>(&fuente))
@@ -114,67 +118,111 @@ void codificaMatriz(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t
 
 ResultadoCodificacion codificaMensaje(const PeticionCodificacion& p, const Progreso& progreso,
                                       FuenteAleatoria& fuente) {
-    ResultadoCodificacion resultado;
-    DatosCodificacion datos{!p.rutaEntrada.empty(), p.ancho, p.alto, p.mensaje};
-    if (compruebaCodificacion(datos) != RechazoCodificacion::Ninguno) {
-        resultado.error = ErrorCodificacion::Rechazado;
-        return resultado;
-    }
-    return codificaTexto(p, p.mensaje, progreso, fuente);
+    ArchivoEntrada entrada = ArchivoEntrada::abre(p.rutaEntrada);
+    return codificaMensaje(p, entrada, progreso, fuente);
 }
 
-ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, const std::u32string& texto,
-                                    const Progreso& progreso, FuenteAleatoria& fuente) {
-    ResultadoCodificacion resultado;
-    if (!cabeEnMemoria(p.ancho, p.alto)) {
-        resultado.error = ErrorCodificacion::DemasiadoGrande;
-        return resultado;
+namespace {
+ErrorCodificacion errorDeEscritura(ErrorEscritura e) {
+    switch (e) {
+        case ErrorEscritura::Ninguno: break;
+        case ErrorEscritura::OrigenIlegible: return ErrorCodificacion::NoSeLeeBase;
+        case ErrorEscritura::DesplazamientoInvalido: return ErrorCodificacion::DesplazamientoInvalido;
+        case ErrorEscritura::AreaIncompleta: return ErrorCodificacion::AreaIncompleta;
+        case ErrorEscritura::OrigenCambiado: return ErrorCodificacion::BaseCambiada;
+        case ErrorEscritura::NoSePuedeEscribir: return ErrorCodificacion::NoSeEscribeSalida;
     }
+    return ErrorCodificacion::Ninguno;
+}
+
+ErrorCodificacion errorDeLectura(ErrorLectura e) {
+    switch (e) {
+        case ErrorLectura::Ninguno: break;
+        case ErrorLectura::DemasiadoGrande: return ErrorCodificacion::DemasiadoGrande;
+        case ErrorLectura::NoSePuedeAbrir:
+        case ErrorLectura::NoSePuedeLeer: return ErrorCodificacion::NoSeLeeBase;
+    }
+    return ErrorCodificacion::Ninguno;
+}
+}  // namespace
+
+ResultadoCodificacion codificaMensaje(const PeticionCodificacion& p, ArchivoEntrada& entrada,
+                                      const Progreso& progreso, FuenteAleatoria& fuente) {
+    ResultadoCodificacion resultado;
+    auto falla = [&](ErrorCodificacion e) {
+        resultado.error = e;
+        return resultado;
+    };
+    resultado.rechazo =
+        compruebaCodificacion(entrada.abierta() || !p.rutaEntrada.empty(), p.ancho, p.alto, p.mensaje);
+    if (resultado.rechazo != RechazoCodificacion::Ninguno) return falla(ErrorCodificacion::Rechazado);
+    return codificaTexto(p, entrada, p.mensaje, progreso, fuente);
+}
+
+ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, const Mensaje& texto,
+                                    const Progreso& progreso, FuenteAleatoria& fuente) {
+    ArchivoEntrada entrada = ArchivoEntrada::abre(p.rutaEntrada);
+    return codificaTexto(p, entrada, texto, progreso, fuente);
+}
+
+ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ArchivoEntrada& entrada,
+                                    const Mensaje& texto, const Progreso& progreso,
+                                    FuenteAleatoria& fuente) {
+    ResultadoCodificacion resultado;
+    auto falla = [&](ErrorCodificacion e) {
+        resultado.error = e;
+        return resultado;
+    };
+    if (!cabeEnMemoria(p.ancho, p.alto)) return falla(ErrorCodificacion::DemasiadoGrande);
+    if (entrada.estado() == EstadoEntrada::DemasiadoGrande) return falla(ErrorCodificacion::DemasiadoGrande);
+    if (!entrada.abierta()) return falla(ErrorCodificacion::NoSeLeeBase);
+
+    // The size the command was given must still be the file's.
+    const CabeceraBMP cabecera = leeCabecera(entrada);
+    if (cabecera.estado == EstadoCabecera::Ilegible) return falla(ErrorCodificacion::NoSeLeeBase);
+    if (cabecera.estado != EstadoCabecera::Correcta || cabecera.ancho != p.ancho || cabecera.alto != p.alto)
+        return falla(ErrorCodificacion::BaseCambiada);
+    const int64_t columnas = columnasDeBytes(p.ancho);
+    // Refused before the walk: a few bytes claiming a huge area must not become a huge output.
+    if (const ErrorEscritura e = compruebaOrigen(entrada, p.alto, columnas); e != ErrorEscritura::Ninguno)
+        return falla(errorDeEscritura(e));
+
+    MatrizLeida leida = leeMatrizImagen(entrada, p.ancho, p.alto);
+    if (leida.error != ErrorLectura::Ninguno) return falla(errorDeLectura(leida.error));
     try {
-        const auto columnas = static_cast<int32_t>(columnasDeBytes(p.ancho));
-        MatrizPixeles entrada(p.alto, columnas, MatrizPixeles::SinIniciar{});
-        if (leeMatrizBMP(entrada, p.alto - 1, columnas - 1, p.rutaEntrada) != ErrorLectura::Ninguno) {
-            resultado.error = ErrorCodificacion::NoSeLeeBase;
-            return resultado;
-        }
         // Every tile is read before it is written back to the same place, so one
         // matrix serves as input and output.
-        codificaMatriz(entrada, entrada, p.ancho, p.alto, texto, progreso, fuente);
-
+        codificaMatriz(leida.matriz, leida.matriz, p.ancho, p.alto, texto, progreso, fuente);
         const std::string destino =
             p.rutaSalida.empty() ? nombreSalida(p.rutaCompleta, {p.rutaEntrada, p.rutaCompleta})
                                  : p.rutaSalida;
-        switch (escribeMatrizBMP(entrada, p.rutaCompleta, destino, &resultado.causa, p.confirma)) {
-            case ErrorEscritura::Ninguno: resultado.rutaSalida = destino; break;
-            case ErrorEscritura::OrigenIlegible: resultado.error = ErrorCodificacion::NoSeLeeBase; break;
-            case ErrorEscritura::DesplazamientoInvalido:
-                resultado.error = ErrorCodificacion::DesplazamientoInvalido;
-                break;
-            case ErrorEscritura::NoSePuedeEscribir:
-                resultado.error = ErrorCodificacion::NoSeEscribeSalida;
-                break;
-        }
+        if (const ErrorEscritura e =
+                escribeMatrizBMP(leida.matriz, entrada, destino, &resultado.causa, p.confirma);
+            e != ErrorEscritura::Ninguno)
+            return falla(errorDeEscritura(e));
+        resultado.rutaSalida = destino;
     } catch (const std::bad_alloc&) {
-        resultado.error = ErrorCodificacion::DemasiadoGrande;
+        return falla(ErrorCodificacion::DemasiadoGrande);
     }
     return resultado;
 }
 
-const char* textoError(ErrorCodificacion e) {
-    switch (e) {
-        case ErrorCodificacion::Rechazado: return textos::kCodSinMensaje;
-        case ErrorCodificacion::DemasiadoGrande: return textos::kDemasiadoGrande;
+std::string textoError(const ResultadoCodificacion& r) {
+    switch (r.error) {
+        case ErrorCodificacion::Rechazado: {
+            const char* texto = textoRechazo(r.rechazo);
+            return texto ? texto : "";
+        }
+        case ErrorCodificacion::DemasiadoGrande: return kMensajeDemasiadoGrande;
         case ErrorCodificacion::NoSeLeeBase: return textos::kNoSeLeeBase;
+        case ErrorCodificacion::BaseCambiada: return textos::kBaseCambiada;
         case ErrorCodificacion::DesplazamientoInvalido: return textos::kDesplazamientoInvalido;
-        case ErrorCodificacion::NoSeEscribeSalida: return textos::kNoSeEscribeSalida;
+        case ErrorCodificacion::AreaIncompleta: return textos::kAreaIncompleta;
+        case ErrorCodificacion::NoSeEscribeSalida:
+            return textos::conCausa(textos::kNoSeEscribeSalidaPor, r.causa, textos::kNoSeEscribeSalida);
         case ErrorCodificacion::Ninguno: break;
     }
-    return nullptr;
-}
-
-std::string textoError(const ResultadoCodificacion& r) {
-    const CausaEscritura causa = r.error == ErrorCodificacion::NoSeEscribeSalida ? r.causa : CausaEscritura::Ninguna;
-    return textos::conCausa(textos::kNoSeEscribeSalidaPor, causa, textoError(r.error));
+    return {};
 }
 
 }  // namespace teselas

@@ -4,54 +4,70 @@
 #include <string>
 
 #include "bitmap/salida.h"
+#include "codec/mensaje.h"
 #include "codec/relleno.h"
+#include "drivers/comprobaciones.h"
 #include "drivers/progreso.h"
 
 namespace teselas {
 
 enum class ErrorCodificacion {
     Ninguno,
-    Rechazado,              // the request does not pass compruebaCodificacion
-    DemasiadoGrande,        // the two matrices would exceed the memory cap
-    NoSeLeeBase,            // the base image file cannot be read
+    Rechazado,              // the request does not pass compruebaCodificacion (see `rechazo`)
+    DemasiadoGrande,        // the matrix would exceed the memory cap
+    NoSeLeeBase,            // the base image file cannot be opened or read
+    BaseCambiada,           // its header no longer gives the request's size, or it was rewritten meanwhile
     DesplazamientoInvalido, // the pixel data offset lies outside the file to copy or in its header
+    AreaIncompleta,         // the file ends before the pixel area its header claims
     NoSeEscribeSalida,      // the output cannot be written; nothing is left behind
 };
 
 struct PeticionCodificacion {
-    std::string rutaEntrada;   // file the pixels are read from
-    std::string rutaCompleta;  // file the output is a copy of
+    std::string rutaEntrada;   // the base image: header, pixels and the bytes copied
+    std::string rutaCompleta;  // the file opened by the user, which names the output
     std::string rutaSalida;    // where to write; empty = nombreSalida(rutaCompleta, ...)
-    int32_t ancho = 0;
+    int32_t ancho = 0;         // the size the image had when it was opened
     int32_t alto = 0;
-    std::u32string mensaje;    // already accepted by compruebaCodificacion
+    Mensaje mensaje;
     Confirmacion confirma;     // see escribeMatrizBMP; empty = always
 };
 
 struct ResultadoCodificacion {
     ErrorCodificacion error = ErrorCodificacion::Ninguno;
+    RechazoCodificacion rechazo = RechazoCodificacion::Ninguno;  // the cause of Rechazado
     std::string rutaSalida;    // the file written (on success)
     CausaEscritura causa = CausaEscritura::Ninguna;  // why, for NoSeEscribeSalida
 };
 
+class ArchivoEntrada;
+class MatrizPixeles;
+
+// Opens rutaEntrada once and reads everything from that open file.
 ResultadoCodificacion codificaMensaje(const PeticionCodificacion& peticion,
+                                      const Progreso& progreso = {},
+                                      FuenteAleatoria& fuente = fuentePorDefecto());
+// Same, from an input the caller opened (rutaEntrada is then not opened).
+ResultadoCodificacion codificaMensaje(const PeticionCodificacion& peticion, ArchivoEntrada& entrada,
                                       const Progreso& progreso = {},
                                       FuenteAleatoria& fuente = fuentePorDefecto());
 
 // The file part of codificaMensaje, for a text already accepted and known to fit:
-// any table characters other than the terminator, in any order.
-ResultadoCodificacion codificaTexto(const PeticionCodificacion& peticion, const std::u32string& texto,
+// any table places other than the terminator's, in any order.
+ResultadoCodificacion codificaTexto(const PeticionCodificacion& peticion, ArchivoEntrada& entrada,
+                                    const Mensaje& texto, const Progreso& progreso,
+                                    FuenteAleatoria& fuente);
+// Same, opening rutaEntrada for it.
+ResultadoCodificacion codificaTexto(const PeticionCodificacion& peticion, const Mensaje& texto,
                                     const Progreso& progreso, FuenteAleatoria& fuente);
 
-const char* textoError(ErrorCodificacion error);  // nullptr for Ninguno
-// The same, naming the system's cause of a write failure; empty for Ninguno.
+// The text for the result's exact cause (the refusal, or the system's cause of a
+// write failure); empty on success.
 std::string textoError(const ResultadoCodificacion& resultado);
 
-class MatrizPixeles;
 // The walk itself, matrix to matrix (the file-free core of codificaMensaje).
 // `salida` may be `entrada` itself: each tile is cut before it is stored back.
 void codificaMatriz(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
-                    int32_t alto, const std::u32string& mensaje, const Progreso& progreso,
+                    int32_t alto, const Mensaje& mensaje, const Progreso& progreso,
                     FuenteAleatoria& fuente);
 
 }  // namespace teselas

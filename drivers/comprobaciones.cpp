@@ -1,7 +1,7 @@
 #include "drivers/comprobaciones.h"
 
 #include "codec/alfabeto.h"
-#include "drivers/mensajes.h"
+#include "drivers/textos.h"
 
 namespace teselas {
 
@@ -17,15 +17,20 @@ int64_t mosaicosCompletos(int64_t ancho, int64_t alto) {
 }
 
 RechazoCodificacion compruebaCodificacion(const DatosCodificacion& d) {
-    if (!d.hayImagen) return RechazoCodificacion::SinImagen;
-    if (d.alto < 8 || d.ancho < 8) return RechazoCodificacion::TamanoMinimo;
+    return compruebaCodificacion(d.hayImagen, d.ancho, d.alto, d.mensaje, d.simbolosExtra);
+}
+
+RechazoCodificacion compruebaCodificacion(bool hayImagen, int64_t ancho, int64_t alto,
+                                          const Mensaje& mensaje, int64_t simbolosExtra) {
+    if (!hayImagen) return RechazoCodificacion::SinImagen;
+    if (alto < 8 || ancho < 8) return RechazoCodificacion::TamanoMinimo;
     // Counted in full tiles, not pixels: a message that passed on pixels alone
     // would be cut without its terminator.
-    const auto longitud = static_cast<int64_t>(d.mensaje.size());
-    if (longitud > 0 && mosaicosNecesarios(longitud + d.simbolosExtra) > mosaicosCompletos(d.ancho, d.alto))
+    const auto longitud = static_cast<int64_t>(mensaje.size());
+    if (longitud > 0 && mosaicosNecesarios(longitud + simbolosExtra) > mosaicosCompletos(ancho, alto))
         return RechazoCodificacion::NoCabe;
-    if (d.mensaje.empty()) return RechazoCodificacion::SinMensaje;
-    if (!verificaMensaje(d.mensaje)) return RechazoCodificacion::CaracterInvalido;
+    if (mensaje.empty()) return RechazoCodificacion::SinMensaje;
+    if (!verificaMensaje(mensaje)) return RechazoCodificacion::CaracterInvalido;
     return RechazoCodificacion::Ninguno;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "codec/mensaje.h"
+
 namespace teselas {
 
 enum class RechazoCodificacion {
@@ -18,11 +20,13 @@ struct DatosCodificacion {
     bool hayImagen = false;   // rutaEntrada not empty
     int64_t ancho = 0;
     int64_t alto = 0;
-    std::u32string mensaje;   // line breaks as CR LF
+    Mensaje mensaje;          // line breaks as CR LF
     int64_t simbolosExtra = 0; // hidden besides the message (a passphrase's salt and tag)
 };
 
 RechazoCodificacion compruebaCodificacion(const DatosCodificacion& datos);
+RechazoCodificacion compruebaCodificacion(bool hayImagen, int64_t ancho, int64_t alto,
+                                          const Mensaje& mensaje, int64_t simbolosExtra = 0);
 const char* textoRechazo(RechazoCodificacion rechazo);  // nullptr for Ninguno
 
 enum class RechazoDecodificacion { Ninguno, SinImagen, TamanoMinimo };

@@ -1,12 +1,14 @@
 #pragma once
 // The decode walk: reads one character per full tile up to the terminator.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "drivers/progreso.h"
 
 namespace teselas {
 
+class ArchivoEntrada;
 class MatrizPixeles;
 
 enum class ErrorDecodificacion {
@@ -15,19 +17,31 @@ enum class ErrorDecodificacion {
     DemasiadoGrande,  // the matrix would exceed the memory cap
     NoSeLeeBase,      // the base image file cannot be read
     ClaveIncorrecta,  // with a passphrase: wrong passphrase, or the symbols are damaged
+    BaseCambiada,     // its header no longer gives the size the command was given
 };
 
 struct ResultadoDecodificacion {
     ErrorDecodificacion error = ErrorDecodificacion::Ninguno;
-    std::u32string mensaje;     // empty on any error
+    std::u32string mensaje;     // empty on any error, and when it went to a SalidaTexto
     bool terminador = false;    // the terminator was found
 };
 
+// Takes the decoded text in pieces, in order, instead of the result holding it all.
+// It is called only once the walk knows the image holds a message: on an error
+// nothing has been handed over.
+using SalidaTexto = std::function<void(const std::u32string& trozo)>;
+
+// Opens rutaEntrada once and reads everything from that open file.
 ResultadoDecodificacion decodificaMensaje(const std::string& rutaEntrada, int32_t ancho,
-                                          int32_t alto, const Progreso& progreso = {});
+                                          int32_t alto, const Progreso& progreso = {},
+                                          const SalidaTexto& salida = {});
+ResultadoDecodificacion decodificaMensaje(ArchivoEntrada& entrada, int32_t ancho, int32_t alto,
+                                          const Progreso& progreso = {},
+                                          const SalidaTexto& salida = {});
 
 ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t ancho,
-                                         int32_t alto, const Progreso& progreso = {});
+                                         int32_t alto, const Progreso& progreso = {},
+                                         const SalidaTexto& salida = {});
 
 const char* textoError(ErrorDecodificacion error);  // nullptr for Ninguno
 

@@ -1,40 +1,60 @@
 #include "drivers/texto.h"
 
+#include "codec/alfabeto.h"
+
 namespace teselas {
+
+namespace {
+
+// The code point that starts at s[i], and how many bytes it takes; U+FFFD for one
+// bad byte.
+char32_t siguiente(std::string_view s, size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    int n = 0;
+    char32_t c = 0;
+    if ((b & 0xE0) == 0xC0) n = 1, c = b & 0x1F;
+    else if ((b & 0xF0) == 0xE0) n = 2, c = b & 0x0F;
+    else if ((b & 0xF8) == 0xF0) n = 3, c = b & 0x07;
+    bool bien = n > 0 && i + n < s.size();
+    for (int k = 1; bien && k <= n; ++k) {
+        const auto cb = static_cast<unsigned char>(s[i + k]);
+        if ((cb & 0xC0) != 0x80) bien = false;
+        else c = (c << 6) | (cb & 0x3F);
+    }
+    static const char32_t minimo[] = {0, 0x80, 0x800, 0x10000};
+    if (bien && (c < minimo[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) bien = false;
+    if (!bien) {
+        ++i;  // one replacement per bad byte
+        return U'\uFFFD';
+    }
+    i += n + 1;
+    return c;
+}
+
+}  // namespace
 
 std::u32string desdeUtf8(const std::string& s) {
     std::u32string r;
     r.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            r.push_back(b);
-            ++i;
-            continue;
-        }
-        int n = 0;
-        char32_t c = 0;
-        if ((b & 0xE0) == 0xC0) n = 1, c = b & 0x1F;
-        else if ((b & 0xF0) == 0xE0) n = 2, c = b & 0x0F;
-        else if ((b & 0xF8) == 0xF0) n = 3, c = b & 0x07;
-        bool bien = n > 0 && i + n < s.size();
-        for (int k = 1; bien && k <= n; ++k) {
-            const auto cb = static_cast<unsigned char>(s[i + k]);
-            if ((cb & 0xC0) != 0x80) bien = false;
-            else c = (c << 6) | (cb & 0x3F);
-        }
-        static const char32_t minimo[] = {0, 0x80, 0x800, 0x10000};
-        if (bien && (c < minimo[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) bien = false;
-        if (!bien) {
-            r.push_back(U'\uFFFD');  // one replacement per bad byte
-            ++i;
-            continue;
-        }
-        r.push_back(c);
-        i += n + 1;
-    }
+    for (size_t i = 0; i < s.size();) r.push_back(siguiente(s, i));
     return r;
+}
+
+Mensaje mensajeDesdeUtf8(std::string_view s) {
+    Mensaje m;
+    m.reserva(s.size() + s.size() / 16);
+    char32_t anterior = 0;
+    for (size_t i = 0; i < s.size();) {
+        const char32_t c = siguiente(s, i);
+        if (c == U'\n' && anterior != U'\r') m.anade(lugarDe(U'\r'));
+        m.anade(lugarDe(c));
+        anterior = c;
+    }
+    return m;
 }
 
 std::string aUtf8(const std::u32string& t) {

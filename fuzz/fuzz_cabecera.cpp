@@ -13,7 +13,9 @@ using namespace teselas;
 
 namespace {
 
-int32_t dimension(uint8_t b0, uint8_t b1, uint8_t b2) { return b0 + 256 * b1 + 65536 * b2; }
+int64_t campo(const uint8_t* d, size_t pos) {
+    return static_cast<int32_t>(d[pos] | d[pos + 1] << 8 | d[pos + 2] << 16 | static_cast<uint32_t>(d[pos + 3]) << 24);
+}
 
 }  // namespace
 
@@ -21,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     static fuzz::ArchivoEnMemoria archivo;
     const CabeceraBMP c = analizaCabecera(d, n);
     const CabeceraBMP f = leeCabecera(archivo.con(d, n));
-    EXIGE(c.estado == f.estado && c.ancho == f.ancho && c.alto == f.alto);
+    EXIGE(c.estado == f.estado && c.ancho == f.ancho && c.alto == f.alto &&
+          c.deArribaAbajo == f.deArribaAbajo);
 
     const bool esBM = n >= 29 && d[0] == 'B' && d[1] == 'M';
     switch (c.estado) {
@@ -31,22 +34,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
         case EstadoCabecera::NoMonocromo:
             EXIGE(esBM && d[28] != 1);
             break;
-        case EstadoCabecera::DesbordeAncho:
-            EXIGE(esBM && d[28] == 1 && d[19] >= 128 && c.ancho == 0 && c.alto == 0);
+        case EstadoCabecera::AnchoNoValido:
+            EXIGE(esBM && d[28] == 1 && campo(d, 18) <= 0 && c.ancho == 0 && c.alto == 0);
             break;
-        case EstadoCabecera::DesbordeAlto:
-            EXIGE(esBM && d[28] == 1 && d[19] < 128 && d[23] >= 128);
-            EXIGE(c.ancho == dimension(d[18], d[19], d[20]) && c.alto == 0);
+        case EstadoCabecera::AltoCero:
+            EXIGE(esBM && d[28] == 1 && campo(d, 18) > 0 && campo(d, 22) == 0 && c.ancho == 0 && c.alto == 0);
             break;
+        case EstadoCabecera::DemasiadoGrande: {
+            EXIGE(esBM && d[28] == 1 && campo(d, 18) > 0 && campo(d, 22) != 0 && c.ancho == 0 && c.alto == 0);
+            const int64_t filas = campo(d, 22) < 0 ? -campo(d, 22) : campo(d, 22);
+            EXIGE(static_cast<uint64_t>(filas) * static_cast<uint64_t>(columnasDeBytes(campo(d, 18))) >
+                  kMaxBytesMatriz);
+            break;
+        }
         case EstadoCabecera::Correcta: {
-            EXIGE(esBM && d[28] == 1 && d[19] < 128 && d[23] < 128);
-            EXIGE(c.ancho == dimension(d[18], d[19], d[20]));
-            EXIGE(c.alto == dimension(d[22], d[23], d[24]));
-            EXIGE(c.ancho >= 0 && c.ancho <= 16744447 && c.alto >= 0 && c.alto <= 16744447);
+            EXIGE(esBM && d[28] == 1);
+            EXIGE(c.ancho == campo(d, 18) && c.ancho > 0);
+            EXIGE(c.alto == (campo(d, 22) < 0 ? -campo(d, 22) : campo(d, 22)) && c.alto > 0);
+            EXIGE(c.deArribaAbajo == (campo(d, 22) < 0));
             EXIGE(longitudMaxima(c.ancho, c.alto) == int64_t{c.alto / 8} * (c.ancho / 8) - 1);
             const uint64_t bytes = static_cast<uint64_t>(c.alto) *
                                    static_cast<uint64_t>(columnasDeBytes(c.ancho));
-            EXIGE(cabeEnMemoria(c.ancho, c.alto) == (bytes <= kMaxBytesMatriz));
+            EXIGE(bytes <= kMaxBytesMatriz && cabeEnMemoria(c.ancho, c.alto));
             EXIGE(mosaicosCompletos(c.ancho, c.alto) ==
                   ((c.ancho < 8 || c.alto < 8) ? 0 : int64_t{c.alto / 8} * (c.ancho / 8)));
             break;

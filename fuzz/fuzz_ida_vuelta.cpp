@@ -181,11 +181,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     EXIGE(lee(base) == bmp);
 
     const int64_t desplazamiento = desplazamientoPixeles(bmp.data(), bmp.size());
+    const CabeceraBMP cabecera = analizaCabecera(bmp.data(), bmp.size());
+    const int64_t finUltimaFila = desplazamiento + bytesPorFilaAlmacenada(columnas) * (alto - 1) + columnas;
     if (rechazo != RechazoCodificacion::Ninguno) {
-        EXIGE(rc.error == ErrorCodificacion::Rechazado);
+        EXIGE(rc.error == ErrorCodificacion::Rechazado && rc.rechazo == rechazo);
+    } else if (cabecera.estado != EstadoCabecera::Correcta || cabecera.ancho != ancho || cabecera.alto != alto) {
+        // Cut inside the size fields: not the image the size was taken from.
+        EXIGE(rc.error == ErrorCodificacion::BaseCambiada);
     } else if (desplazamiento < 29 || desplazamiento > static_cast<int64_t>(bmp.size())) {
         // Cut inside the header: no place to put the pixels that reads back.
         EXIGE(rc.error == ErrorCodificacion::DesplazamientoInvalido);
+    } else if (finUltimaFila > static_cast<int64_t>(bmp.size())) {
+        EXIGE(rc.error == ErrorCodificacion::AreaIncompleta);
     } else {
         EXIGE(rc.error == ErrorCodificacion::Ninguno && rc.rutaSalida == salidaEsperada.string());
         EXIGE(avancesArchivo == avances);

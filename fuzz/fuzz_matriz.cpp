@@ -70,6 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
             EXIGE(r < alto && c < columnas ? mayor(r, c) == esperada(r, c) : mayor(r, c) == 0x5A);
 
     const ResultadoDecodificacion desdeArchivo = decodificaMensaje(ruta, ancho, alto);
+    // A size the header does not give is refused as a changed image.
+    if (cab.estado != EstadoCabecera::Correcta) {
+        EXIGE(desdeArchivo.error == ErrorDecodificacion::BaseCambiada && desdeArchivo.mensaje.empty());
+        return 0;
+    }
     const ResultadoDecodificacion desdeMatriz = decodificaMatriz(esperada, ancho, alto);
     EXIGE(desdeArchivo.error == desdeMatriz.error);
     EXIGE(desdeArchivo.mensaje == desdeMatriz.mensaje);

@@ -68,6 +68,12 @@ std::optional<QImage> leeConQt(const QString& ruta, QSize muestra) {
 // untouched, when the file cannot be loaded. The pane keeps only what it shows. A
 // 1-bit BMP is sampled straight from its rows, at four times the pane's size so that
 // the smooth pass still shows fine detail as grey, however large the picture is.
+// The sizes the engine refuses: said on Open, whether or not a picture could be shown.
+bool tamanoRechazado(EstadoCabecera estado) {
+    return estado == EstadoCabecera::AnchoNoValido || estado == EstadoCabecera::AltoCero ||
+           estado == EstadoCabecera::DemasiadoGrande;
+}
+
 bool cargaEnPanel(QLabel* panel, const QString& ruta) {
     const qreal escala = panel->devicePixelRatioF();
     const QSize destino = panel->contentsRect().size() * escala;
@@ -114,7 +120,12 @@ void Form1::preparaApertura() {
 
 // From here on every failure ends the command silently.
 void Form1::cargaBase(const QString& ruta) {
-    if (!cargaEnPanel(Image1, ruta)) return;
+    if (!cargaEnPanel(Image1, ruta)) {
+        if (const EstadoCabecera estado = leeCabecera(enDisco(ruta)).estado; tamanoRechazado(estado))
+            dialogos_.mensaje(this, QString::fromUtf8(textoCabecera(estado)),
+                              QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
+        return;
+    }
     rutaCompleta_ = QFileInfo(ruta).absoluteFilePath();
     rutaEntrada_ = rutaCompleta_;
     verificaBMP();
@@ -139,11 +150,13 @@ void Form1::verificaBMP() {
         dialogos_.mensaje(this, QString::fromUtf8(kMensajeNoMonocromo) + u' ' + aTexto(kPistaImportar),
                           QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
         return;
-    case EstadoCabecera::DesbordeAlto:
-        // The width was already shown when the height failed to assemble.
-        muestraValor(Label10, cabecera.ancho);
+    case EstadoCabecera::AnchoNoValido:
+    case EstadoCabecera::AltoCero:
+    case EstadoCabecera::DemasiadoGrande:
+        // The labels stay at 0: no command runs on a size the engine refuses.
+        dialogos_.mensaje(this, QString::fromUtf8(textoCabecera(cabecera.estado)),
+                          QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
         return;
-    case EstadoCabecera::DesbordeAncho:
     case EstadoCabecera::Ilegible:
         return;
     }

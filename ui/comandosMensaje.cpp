@@ -10,7 +10,7 @@
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"
-#include "drivers/mensajes.h"
+#include "drivers/textos.h"
 #include "ui/CuadroProgreso.h"
 #include "ui/CursorOcupado.h"
 #include "ui/Dialogos.h"
@@ -46,11 +46,12 @@ void Form1::Command1_Click() {
         datos.ancho = leeValor(Label10);
         datos.alto = leeValor(Label7);
     }
-    datos.mensaje = mensajeDesdeTexto(Text1->toPlainText());
+    const std::u32string texto = mensajeDesdeTexto(Text1->toPlainText());
+    datos.mensaje = texto;
     datos.simbolosExtra = simbolosDeClave(clave_ ? &*clave_ : nullptr);
     if (const RechazoCodificacion rechazo = compruebaCodificacion(datos);
         rechazo != RechazoCodificacion::Ninguno) {
-        dialogos_.mensaje(this, QString::fromStdString(explicaRechazo(rechazo, datos.mensaje)),
+        dialogos_.mensaje(this, QString::fromStdString(explicaRechazo(rechazo, texto)),
                           titulo, Dialogos::Icono::Exclamacion);
         return;
     }
@@ -60,7 +61,7 @@ void Form1::Command1_Click() {
     PeticionCodificacion peticion;
     peticion.rutaEntrada = enDisco(rutaEntrada_);
     peticion.rutaCompleta = enDisco(rutaCompleta_);
-    // The header's three bytes never assemble more than 24 bits.
+    // The labels hold a size the header check accepted: it fits 32 bits.
     peticion.ancho = static_cast<int32_t>(datos.ancho);
     peticion.alto = static_cast<int32_t>(datos.alto);
     peticion.mensaje = std::move(datos.mensaje);
@@ -73,7 +74,7 @@ void Form1::Command1_Click() {
     }
     if (resultado.error != ErrorCodificacion::Ninguno) {
         // Nothing was written: the window stays without an output.
-        dialogos_.mensaje(this, desdeMotor(textoError(resultado.error)), titulo,
+        dialogos_.mensaje(this, desdeMotor(textoError(resultado).c_str()), titulo,
                           Dialogos::Icono::Exclamacion);
         return;
     }

@@ -23,8 +23,9 @@ const char* nombre(EstadoCabecera e) {
         case EstadoCabecera::Correcta: return "Correcta";
         case EstadoCabecera::NoEsBMP: return "NoEsBMP";
         case EstadoCabecera::NoMonocromo: return "NoMonocromo";
-        case EstadoCabecera::DesbordeAncho: return "DesbordeAncho";
-        case EstadoCabecera::DesbordeAlto: return "DesbordeAlto";
+        case EstadoCabecera::AnchoNoValido: return "AnchoNoValido";
+        case EstadoCabecera::AltoCero: return "AltoCero";
+        case EstadoCabecera::DemasiadoGrande: return "DemasiadoGrande";
         case EstadoCabecera::Ilegible: return "Ilegible";
     }
     return "?";
@@ -44,6 +45,7 @@ struct CasoCabecera {
     EstadoCabecera estado;
     int32_t ancho;
     int32_t alto;
+    bool descendente = false;  // top-down: the height field is negative
 };
 
 std::ostream& operator<<(std::ostream& os, const CasoCabecera& c) { return os << c.nombre; }
@@ -59,20 +61,10 @@ std::vector<uint8_t> aplica(const CasoCabecera& c) {
 
 void compruebaResultado(const CabeceraBMP& r, const CasoCabecera& c) {
     EXPECT_EQ(nombre(r.estado), std::string(nombre(c.estado)));
-    // Dimensions are only meaningful for the states that publish them.
-    if (c.estado == EstadoCabecera::Correcta || c.estado == EstadoCabecera::DesbordeAlto) {
-        EXPECT_EQ(r.ancho, c.ancho);
-    }
-    if (c.estado == EstadoCabecera::Correcta) {
-        EXPECT_EQ(r.alto, c.alto);
-    }
-    if (c.estado == EstadoCabecera::DesbordeAncho) {
-        EXPECT_EQ(r.ancho, 0);
-        EXPECT_EQ(r.alto, 0);
-    }
-    if (c.estado == EstadoCabecera::DesbordeAlto) {
-        EXPECT_EQ(r.alto, 0);
-    }
+    // A refused size publishes nothing.
+    EXPECT_EQ(r.ancho, c.ancho);
+    EXPECT_EQ(r.alto, c.alto);
+    EXPECT_EQ(r.deArribaAbajo, c.descendente);
 }
 
 TEST_P(Cabecera, EnMemoria) {
@@ -91,7 +83,6 @@ const CasoCabecera kCasosCabecera[] = {
     {"normal_100x50", {.ancho = 100, .alto = 50}, {}, EstadoCabecera::Correcta, 100, 50},
     {"cinco_por_cinco", {.ancho = 5, .alto = 5}, {}, EstadoCabecera::Correcta, 5, 5},
     {"ocho_por_ocho", {.ancho = 8, .alto = 8}, {}, EstadoCabecera::Correcta, 8, 8},
-    {"ancho_cero", {}, {{18, {0, 0, 0, 0}}}, EstadoCabecera::Correcta, 0, 16},
     {"info_108_paleta_invertida", {.ancho = 33, .alto = 9, .tamanoInfo = 108, .paletaInvertida = true},
      {}, EstadoCabecera::Correcta, 33, 9},
     {"info_124_hueco_y_cola", {.ancho = 17, .alto = 3, .tamanoInfo = 124, .hueco = 10, .cola = 7},
@@ -99,22 +90,38 @@ const CasoCabecera kCasosCabecera[] = {
     {"compresion_no_nula", {}, {{30, {3, 0, 0, 0}}}, EstadoCabecera::Correcta, 16, 16},
     {"campos_no_leidos_basura", {}, {{2, {0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4}}, {14, {0xEE, 0xEE}}, {26, {9, 9}}},
      EstadoCabecera::Correcta, 16, 16},
-    // Width 40000: byte 19 is 0x9C, the 16-bit step overflows, silent refusal.
-    {"ancho_40000", {}, {{18, {0x40, 0x9C, 0x00, 0x00}}}, EstadoCabecera::DesbordeAncho, 0, 0},
+    // Width and height are the signed 32-bit fields: any positive width, any
+    // non-zero height, up to the memory cap.
+    {"ancho_40000", {}, {{18, {0x40, 0x9C, 0x00, 0x00}}}, EstadoCabecera::Correcta, 40000, 16},
     {"ancho_70000", {}, {{18, {0x70, 0x11, 0x01, 0x00}}}, EstadoCabecera::Correcta, 70000, 16},
-    {"ancho_maximo", {}, {{18, {0xFF, 0x7F, 0xFF, 0x00}}}, EstadoCabecera::Correcta, 16744447, 16},
-    {"ancho_cuarto_byte_ignorado", {}, {{18, {0x10, 0x00, 0x00, 0x01}}}, EstadoCabecera::Correcta, 16, 16},
-    {"alto_cuarto_byte_ignorado", {}, {{22, {0x08, 0x00, 0x00, 0xFF}}}, EstadoCabecera::Correcta, 16, 8},
-    {"alto_byte_23_es_127", {}, {{22, {0x00, 0x7F, 0x02, 0x00}}}, EstadoCabecera::Correcta, 16, 163584},
+    {"ancho_16744447", {}, {{18, {0xFF, 0x7F, 0xFF, 0x00}}}, EstadoCabecera::Correcta, 16744447, 16},
+    {"ancho_con_cuarto_byte", {}, {{18, {0x10, 0x00, 0x00, 0x01}}}, EstadoCabecera::Correcta, 16777232, 16},
+    {"alto_40000", {}, {{22, {0x40, 0x9C, 0x00, 0x00}}}, EstadoCabecera::Correcta, 16, 40000},
     {"alto_70000", {}, {{22, {0x70, 0x11, 0x01, 0x00}}}, EstadoCabecera::Correcta, 16, 70000},
-    {"alto_40000", {}, {{22, {0x40, 0x9C, 0x00, 0x00}}}, EstadoCabecera::DesbordeAlto, 16, 0},
-    // Top-down images: negative height, byte 23 >= 128; the width is already known.
-    {"descendente_menos_1", {.ancho = 24, .alto = -1}, {}, EstadoCabecera::DesbordeAlto, 24, 0},
-    {"descendente_menos_40", {.ancho = 100, .alto = -40}, {}, EstadoCabecera::DesbordeAlto, 100, 0},
+    // Top-down: a negative height gives |height| rows.
+    {"descendente_menos_1", {.ancho = 24, .alto = -1}, {}, EstadoCabecera::Correcta, 24, 1, true},
+    {"descendente_menos_50", {.ancho = 100, .alto = -50}, {}, EstadoCabecera::Correcta, 100, 50, true},
     {"descendente_menos_32768", {.ancho = 8, .alto = 1}, {{22, {0x00, 0x80, 0xFF, 0xFF}}},
-     EstadoCabecera::DesbordeAlto, 8, 0},
-    {"ambos_desbordan_gana_ancho", {}, {{18, {0x40, 0x9C, 0, 0}}, {22, {0xFF, 0xFF, 0xFF, 0xFF}}},
-     EstadoCabecera::DesbordeAncho, 0, 0},
+     EstadoCabecera::Correcta, 8, 32768, true},
+    // Once read as 16,737,216 rows from its low three bytes.
+    {"descendente_menos_40000", {.ancho = 64, .alto = 1}, {{22, {0xC0, 0x63, 0xFF, 0xFF}}},
+     EstadoCabecera::Correcta, 64, 40000, true},
+    {"ancho_40000_descendente", {}, {{18, {0x40, 0x9C, 0, 0}}, {22, {0xFF, 0xFF, 0xFF, 0xFF}}},
+     EstadoCabecera::Correcta, 40000, 1, true},
+    // The only sizes refused.
+    {"ancho_cero", {}, {{18, {0, 0, 0, 0}}}, EstadoCabecera::AnchoNoValido, 0, 0},
+    {"ancho_negativo", {}, {{18, {0xFF, 0xFF, 0xFF, 0xFF}}}, EstadoCabecera::AnchoNoValido, 0, 0},
+    {"ancho_minimo_int32", {}, {{18, {0, 0, 0, 0x80}}}, EstadoCabecera::AnchoNoValido, 0, 0},
+    {"alto_cero", {}, {{22, {0, 0, 0, 0}}}, EstadoCabecera::AltoCero, 0, 0},
+    {"ancho_negativo_y_alto_cero", {}, {{18, {0xF0, 0xFF, 0xFF, 0xFF}}, {22, {0, 0, 0, 0}}},
+     EstadoCabecera::AnchoNoValido, 0, 0},
+    {"alto_minimo_int32", {}, {{22, {0, 0, 0, 0x80}}}, EstadoCabecera::DemasiadoGrande, 0, 0},
+    {"justo_en_el_limite", {}, {{18, {0, 0, 8, 0}}, {22, {0, 0x20, 0, 0}}}, EstadoCabecera::Correcta,
+     524288, 8192},
+    {"una_fila_sobre_el_limite", {}, {{18, {0, 0, 8, 0}}, {22, {1, 0x20, 0, 0}}},
+     EstadoCabecera::DemasiadoGrande, 0, 0},
+    {"una_fila_sobre_el_limite_descendente", {}, {{18, {0, 0, 8, 0}}, {22, {0xFF, 0xDF, 0xFF, 0xFF}}},
+     EstadoCabecera::DemasiadoGrande, 0, 0},
     {"bpp_257_cuenta_como_1", {}, {{28, {0x01, 0x01}}}, EstadoCabecera::Correcta, 16, 16},
     {"bpp_256", {}, {{28, {0x00, 0x01}}}, EstadoCabecera::NoMonocromo, 0, 0},
     {"bpp_8", {.bitsPorPixel = 8}, {}, EstadoCabecera::NoMonocromo, 0, 0},
@@ -188,34 +195,6 @@ TEST(CabeceraArchivo, SoloLeeLosPrimeros29Bytes) {
     EXPECT_STREQ(nombre(r.estado), "Correcta");
     EXPECT_EQ(r.ancho, 4000);
     EXPECT_EQ(r.alto, 700);
-}
-
-struct CasoDimension {
-    uint8_t b0, b1, b2;
-    bool cabe;
-    int32_t valor;
-};
-
-TEST(EnsamblaDimension, TresBytesConPasoDe16Bits) {
-    const CasoDimension casos[] = {
-        {0x00, 0x00, 0x00, true, 0},
-        {0x64, 0x00, 0x00, true, 100},
-        {0xFF, 0x7F, 0x00, true, 32767},
-        {0x70, 0x11, 0x01, true, 70000},
-        {0x00, 0x00, 0x01, true, 65536},
-        {0xFF, 0x7F, 0xFF, true, 16744447},
-        {0x00, 0x80, 0x00, false, 0},
-        {0x40, 0x9C, 0x00, false, 0},
-        {0xFF, 0xFF, 0xFF, false, 0},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(testing::Message() << int(c.b0) << "," << int(c.b1) << "," << int(c.b2));
-        int32_t valor = -7;
-        EXPECT_EQ(teselas::ensamblaDimension(c.b0, c.b1, c.b2, valor), c.cabe);
-        if (c.cabe) {
-            EXPECT_EQ(valor, c.valor);
-        }
-    }
 }
 
 TEST(LongitudMaxima, TilesEnterasMenosElTerminador) {

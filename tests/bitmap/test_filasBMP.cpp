@@ -2,8 +2,10 @@
 // and what a file that does not hold the row gives.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
+#include "bitmap/cabecera.h"
 #include "bitmap/filasBMP.h"
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
@@ -107,6 +109,38 @@ TEST(FilasBMP, ArchivosQueNoSirven) {
     escribeArchivo(dir.archivo("sin-ancho.bmp"), sinAncho);
     for (const char* nombre : {"color.bmp", "corto.bmp", "sin-ancho.bmp", "no-existe.bmp"})
         EXPECT_EQ(LectorFilasBMP::abre(dir.archivo(nombre)), nullptr) << nombre;
+}
+
+// The views open every header the engine opens, whatever the size and row order,
+// and those refused only for the memory cap: a header naming a huge picture over a
+// tiny file costs nothing to open.
+TEST(FilasBMP, LosMismosTamanosQueElMotor) {
+    CarpetaTemporal dir;
+    const struct {
+        int32_t ancho, alto;
+        bool abre;
+    } casos[] = {
+        {16777215, -256, true}, {40000, 16, true}, {16, -40000, true}, {65536, 65536, true},
+        {2147483647, -16, true}, {1, INT32_MIN, true},
+        {0, 8, false},          {-8, 8, false},    {8, 0, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::to_string(c.ancho) + " x " + std::to_string(c.alto));
+        auto bytes = construyeBMP({}, [](int, int) { return 0; });
+        for (int i = 0; i < 4; ++i) {
+            bytes[18 + i] = static_cast<uint8_t>(static_cast<uint32_t>(c.ancho) >> (8 * i));
+            bytes[22 + i] = static_cast<uint8_t>(static_cast<uint32_t>(c.alto) >> (8 * i));
+        }
+        const std::string ruta = dir.archivo("t.bmp");
+        escribeArchivo(ruta, bytes);
+        const EstadoCabecera estado = leeCabecera(ruta).estado;
+        EXPECT_EQ(estado == EstadoCabecera::Correcta || estado == EstadoCabecera::DemasiadoGrande, c.abre);
+        const auto lector = LectorFilasBMP::abre(ruta);
+        ASSERT_EQ(lector != nullptr, c.abre);
+        if (!lector) continue;
+        EXPECT_EQ(lector->ancho(), c.ancho);
+        EXPECT_EQ(lector->alto(), c.alto < 0 ? -int64_t{c.alto} : c.alto);
+    }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ const char* nombre(ErrorLectura e) {
     switch (e) {
         case ErrorLectura::Ninguno: return "Ninguno";
         case ErrorLectura::NoSePuedeAbrir: return "NoSePuedeAbrir";
+        case ErrorLectura::NoSePuedeLeer: return "NoSePuedeLeer";
         case ErrorLectura::DemasiadoGrande: return "DemasiadoGrande";
     }
     return "?";

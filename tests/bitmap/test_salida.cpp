@@ -34,6 +34,8 @@ const char* nombre(ErrorEscritura e) {
         case ErrorEscritura::Ninguno: return "Ninguno";
         case ErrorEscritura::OrigenIlegible: return "OrigenIlegible";
         case ErrorEscritura::DesplazamientoInvalido: return "DesplazamientoInvalido";
+        case ErrorEscritura::AreaIncompleta: return "AreaIncompleta";
+        case ErrorEscritura::OrigenCambiado: return "OrigenCambiado";
         case ErrorEscritura::NoSePuedeEscribir: return "NoSePuedeEscribir";
     }
     return "?";
@@ -262,9 +264,8 @@ const CasoEscritura kCasosEscritura[] = {
     {"ancho_12_paleta_256", {.ancho = 12, .alto = 7, .coloresPaleta = 256, .cola = 1, .valorRelleno = 0xFF}, 0},
     {"ancho_2049", {.ancho = 2049, .alto = 3, .valorRelleno = 0xFF}, 0},
     {"alto_70000", {.ancho = 9, .alto = 70000, .cola = 2, .valorRelleno = 0xFF}, 0},
-    // Pixel area larger than the input holds: the output grows to hold every row.
-    {"entrada_corta", {.ancho = 40, .alto = 6, .valorRelleno = 0xFF}, 62 + 8 * 2 + 3},
-    {"desplazamiento_igual_al_tamano", {.ancho = 40, .alto = 6}, 62},
+    // Only the last row's padding missing: the output gains it, nothing more.
+    {"sin_relleno_de_la_ultima_fila", {.ancho = 40, .alto = 6, .valorRelleno = 0xFF}, 62 + 8 * 5 + 5},
     // More than one copy buffer before and after the rows.
     {"grande_con_cola_larga", {.ancho = 8217, .alto = 1100, .hueco = 1500000, .cola = 1300000, .valorRelleno = 0xEE}, 0},
 };
@@ -283,6 +284,10 @@ struct Escenario {
     Escenario() {
         teselas::prueba::escribeArchivo(ruta, entrada);
         teselas::prueba::escribeArchivo(rutaSalida, {'a', 'n', 't', 'e', 's'});
+    }
+    void corta(size_t n) {
+        entrada.resize(n);
+        teselas::prueba::escribeArchivo(ruta, entrada);
     }
     void ponDesplazamiento(int32_t d) {
         for (int i = 0; i < 4; ++i) entrada[10 + i] = static_cast<uint8_t>(static_cast<uint32_t>(d) >> (8 * i));
@@ -309,6 +314,10 @@ TEST(EscribeMatrizBMP, UnFalloNoDejaNadaNiTocaLaSalidaAnterior) {
         {"desplazamiento_pasado_el_final",
          [](Escenario& e) { e.ponDesplazamiento(static_cast<int32_t>(e.entrada.size()) + 1); },
          "DesplazamientoInvalido"},
+        // 20 x 8: 3 data bytes and 1 of padding a row, 94 bytes in all.
+        {"sin_pixeles", [](Escenario& e) { e.corta(62); }, "AreaIncompleta"},
+        {"area_cortada_en_la_tercera_fila", [](Escenario& e) { e.corta(62 + 4 * 2 + 1); }, "AreaIncompleta"},
+        {"falta_un_byte_de_la_ultima_fila", [](Escenario& e) { e.corta(62 + 4 * 7 + 2); }, "AreaIncompleta"},
         {"carpeta_de_salida_inexistente",
          [](Escenario& e) { e.rutaSalida = e.carpeta.archivo("no-existe/salida.tmp"); }, "NoSePuedeEscribir"},
         {"salida_es_una_carpeta",

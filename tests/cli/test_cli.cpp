@@ -61,15 +61,22 @@ TEST(Cli, RechazosDeLaCabecera) {
     o.bitsPorPixel = 24;
     escribeArchivo(dir.archivo("color.bmp"), construyeBMP(o, [](int, int) { return 0; }));
     escribeArchivo(dir.archivo("texto.bmp"), {'h', 'o', 'l', 'a'});
-    OpcionesBMP arribaAbajo;
-    arribaAbajo.alto = -16;
-    escribeArchivo(dir.archivo("arriba.bmp"), construyeBMP(arribaAbajo, [](int, int) { return 0; }));
+    auto conCampo = [](size_t posicion, uint32_t valor) {
+        std::vector<uint8_t> b = construyeBMP(OpcionesBMP{}, [](int, int) { return 0; });
+        for (int i = 0; i < 4; ++i) b[posicion + i] = static_cast<uint8_t>(valor >> (8 * i));
+        return b;
+    };
+    escribeArchivo(dir.archivo("ancho-negativo.bmp"), conCampo(18, 0xFFFFFFF0u));
+    escribeArchivo(dir.archivo("alto-cero.bmp"), conCampo(22, 0));
+    escribeArchivo(dir.archivo("enorme.bmp"), conCampo(22, 0x7FFFFFFFu));
     const struct {
         std::string archivo, mensaje;
     } casos[] = {
         {dir.archivo("color.bmp"), "Sólo las imagenes en blanco y negro"},
         {dir.archivo("texto.bmp"), "Error. El archivo no es correcto."},
-        {dir.archivo("arriba.bmp"), "alto"},
+        {dir.archivo("ancho-negativo.bmp"), "ancho de cero o negativo"},
+        {dir.archivo("alto-cero.bmp"), "alto de cero"},
+        {dir.archivo("enorme.bmp"), "demasiado grande"},
         {dir.archivo("no-existe.bmp"), "No se puede abrir"},
     };
     for (const auto& c : casos)

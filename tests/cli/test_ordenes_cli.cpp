@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/textos.h"
 #include "teselas_version.h"
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
@@ -119,6 +120,75 @@ TEST(EntradaEstandar, GuionEsLaEntradaEstandar) {
     EXPECT_EQ(cli({"decode", dir.archivo("t.bmp")}).out, "de entrada");
 }
 
+// Inputs that cannot seek are read whole, once: a pipe to "-", a process
+// substitution and a FIFO give each command the answers the file itself gives.
+TEST(EntradaEstandar, TuberiasSustitucionesYFifos) {
+    CarpetaTemporal dir;
+    const std::string foto = copiaFoto(dir);
+    const std::string s = dir.archivo("s.bmp"), fifo = dir.archivo("fifo");
+    ASSERT_EQ(cli({"encode", foto, "-m", "hola\nadios", "-o", s}).codigo, 0);
+    auto bash = [](const std::string& orden) { return prueba::ejecuta("/bin/bash", {"-c", orden}); };
+    const struct {
+        const char* forma;
+        std::string antes, imagen;
+    } formas[] = {
+        {"tubería", "cat '" + s + "' | ", "-"},
+        {"sustitución", "", "<(cat '" + s + "')"},
+        // The writer gives up on its own and keeps away from the captured streams, so
+        // a reader that never opens the FIFO cannot hang the test.
+        {"FIFO",
+         "rm -f '" + fifo + "'; mkfifo '" + fifo + "' && { timeout 10 cat '" + s + "' > '" + fifo + "' 2> '" +
+             dir.archivo("cat.err") + "' & } && ",
+         "'" + fifo + "'"},
+    };
+    const std::string programa = std::string("'") + TESELAS_CLI + "' ";
+    for (const auto& f : formas) {
+        for (const std::string orden : {"info", "info --json", "decode", "decode -l", "check", "check --json"}) {
+            const Salida esperada = bash(programa + orden + " '" + s + "'");
+            const Salida r = bash(f.antes + programa + orden + " " + f.imagen);
+            EXPECT_EQ(r.codigo, esperada.codigo) << f.forma << " " << orden << " " << r.err;
+            EXPECT_EQ(r.out, esperada.out) << f.forma << " " << orden;
+        }
+        const std::string salida = dir.archivo("otra.bmp");
+        const Salida e = bash(f.antes + programa + "encode " + f.imagen + " -m otra -o '" + salida + "'");
+        ASSERT_EQ(e.codigo, 0) << f.forma << " " << e.err;
+        EXPECT_EQ(cli({"decode", salida}).out, "otra") << f.forma;
+    }
+    // With a passphrase, both ways.
+    prueba::escribeArchivo(dir.archivo("clave"), {'a', 'b', 'c', 'd', '\n'});
+    const std::string clave = " --clave-archivo '" + dir.archivo("clave") + "'";
+    const Salida c = bash("cat '" + foto + "' | " + programa + "encode - -m secreto -o '" + dir.archivo("c.bmp") +
+                          "'" + clave);
+    ASSERT_EQ(c.codigo, 0) << c.err;
+    const Salida d = bash(programa + "decode <(cat '" + dir.archivo("c.bmp") + "')" + clave);
+    EXPECT_EQ(d.codigo, 0) << d.err;
+    EXPECT_EQ(d.out, "secreto");
+    // The whole pipeline, image in and image out.
+    const Salida e = bash("cat '" + foto + "' | " + programa + "encode - -m hola -o - > '" + dir.archivo("t.bmp") + "'");
+    ASSERT_EQ(e.codigo, 0) << e.err;
+    EXPECT_EQ(cli({"decode", dir.archivo("t.bmp")}).out, "hola");
+}
+
+// A read that fails is an error, never the end of a shorter image.
+TEST(EntradaEstandar, LecturaFallidaEsUnError) {
+    CarpetaTemporal dir;
+    fs::create_directory(dir.archivo("carpeta"));
+    for (const char* orden : {"info", "decode", "check"}) {
+        const Salida s = cli({orden, dir.archivo("carpeta")});
+        EXPECT_EQ(s.codigo, 1) << orden;
+        EXPECT_EQ(s.out, "");
+        EXPECT_EQ(s.err, "teselas-cli: No se puede leer el archivo: " + dir.archivo("carpeta") + "\n") << orden;
+        // A folder as standard input.
+        const Salida d = prueba::ejecuta("/bin/bash", {"-c", std::string("'") + TESELAS_CLI + "' " + orden +
+                                                                " - < '" + dir.archivo("carpeta") + "'"});
+        EXPECT_EQ(d.codigo, 1) << orden;
+        EXPECT_EQ(d.err, "teselas-cli: No se puede leer el archivo: -\n") << orden;
+    }
+    const Salida e = cli({"encode", dir.archivo("carpeta"), "-m", "a", "-o", dir.archivo("x.bmp")});
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_FALSE(fs::exists(dir.archivo("x.bmp")));
+}
+
 // The default output name never names a file given on the command line.
 TEST(ArchivoDelMensaje, ElNombrePorDefectoNoLoPisa) {
     CarpetaTemporal dir;
@@ -176,6 +246,19 @@ TEST(ArchivoDelMensaje, IdaYVueltaConLf) {
         ASSERT_EQ(e.codigo, 0) << e.err;
         EXPECT_EQ(cli({"decode", "--lf", dir.archivo("foto.tmp")}).out, c.vuelta);
     }
+}
+
+// decode writes the text in pieces as it reads it; --lf still joins a CR that ends
+// one piece (65 536 characters) to the LF that starts the next.
+TEST(ArchivoDelMensaje, LfPartidoEntreDosTrozos) {
+    CarpetaTemporal dir;
+    prueba::escribeArchivo(dir.archivo("g.bmp"), prueba::construyeBMPAleatorio({.ancho = 2056, .alto = 2048}, 5));
+    const std::string texto = std::string(65535, 'a') + "\nfin";
+    prueba::escribeArchivo(dir.archivo("m.txt"), std::vector<uint8_t>(texto.begin(), texto.end()));
+    const Salida e = cli({"encode", dir.archivo("g.bmp"), "-f", dir.archivo("m.txt"), "-o", dir.archivo("s.bmp")});
+    ASSERT_EQ(e.codigo, 0) << e.err;
+    EXPECT_EQ(cli({"decode", "--lf", dir.archivo("s.bmp")}).out, texto);
+    EXPECT_EQ(cli({"decode", dir.archivo("s.bmp")}).out, std::string(65535, 'a') + "\r\nfin");
 }
 
 // A 32 x 16 white image holding "abcdef", its second tile given two more odd pixels.
@@ -247,15 +330,19 @@ TEST(InformesJson, InfoYCheck) {
 // A header with a width or height of 0 has no capacity of -1: it is an error.
 TEST(InformesJson, AnchoOAltoCeroEsUnError) {
     CarpetaTemporal dir;
-    for (const size_t campo : {size_t{18}, size_t{22}}) {
+    const struct {
+        size_t campo;
+        const char* texto;
+    } casos[] = {{18, kMensajeAnchoNoValido}, {22, kMensajeAltoCero}};
+    for (const auto& c : casos) {
         auto bytes = prueba::leeArchivo(kFoto);
-        for (size_t i = 0; i < 4; ++i) bytes[campo + i] = 0;
+        for (size_t i = 0; i < 4; ++i) bytes[c.campo + i] = 0;
         prueba::escribeArchivo(dir.archivo("cero.bmp"), bytes);
         for (const char* orden : {"info", "check", "decode"}) {
             const Salida s = cli({orden, dir.archivo("cero.bmp")});
             EXPECT_EQ(s.codigo, 1) << orden;
             EXPECT_EQ(s.out, "");
-            EXPECT_EQ(s.err, "teselas-cli: La cabecera de la imagen indica un ancho o un alto de 0 pixels.\n");
+            EXPECT_EQ(s.err, std::string("teselas-cli: ") + c.texto + "\n");
         }
     }
 }

@@ -148,12 +148,13 @@ TEST(Clave, ImagenDemasiadoPequenaOMensajeQueNoCabe) {
 
 TEST(Clave, UnMosaicoCambiadoSeRechaza) {
     const Imagen img(100, 50);
-    const std::u32string sellado = sellaMensaje(U"nos vemos a las 10", kClave, salFija);
+    const Mensaje sellado = sellaMensaje(U"nos vemos a las 10", kClave, salFija);
     ASSERT_EQ(sellado.size(), 18u + 30u);
     // One tile of the salt, of the message and of the tag, each hiding another symbol.
     for (const size_t i : {size_t{3}, size_t{25}, sellado.size() - 1}) {
-        std::u32string cambiado = sellado;
-        cambiado[i] = caracterDeValor(static_cast<uint8_t>((valorDeCaracter(cambiado[i]) + 1) % 63));
+        Mensaje cambiado;
+        for (size_t j = 0; j < sellado.size(); ++j)
+            cambiado.anade(j == i ? lugarDeValor(static_cast<uint8_t>(valorDeLugar(sellado[j]) + 1)) : sellado[j]);
         FuenteSemilla fuente(3);
         const auto r = codificaTexto(img.peticion(U"x"), cambiado, {}, fuente);
         ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);

@@ -2,7 +2,7 @@
 
 #include "drivers/caracteres.h"
 #include "drivers/comprobaciones.h"
-#include "drivers/mensajes.h"
+#include "drivers/textos.h"
 #include "drivers/progreso.h"
 
 using namespace teselas;
@@ -76,6 +76,7 @@ TEST(Comprobaciones, CaracterInvalidoNombraElPrimeroYSuPosicion) {
         {U"precio: 5\u20AC", "«€», en la posición 10"},
         {U"\u00C9l dijo \"s\u00ED\"", "«\"», en la posición 9"},  // É folded, " not
         {U"a\r\nb#", "«#», en la posición 5"},                    // CR LF counts two
+        {U"a\nb\u20AC", "«€», en la posición 5"},                  // so does a lone LF
         {U"tab\tla", "U+0009, en la posición 4"},                             // invisible: its code
         {U"hola\r", "U+000D, en la posición 5"},
         {U"\U0001F600!", "«😀», en la posición 1"},

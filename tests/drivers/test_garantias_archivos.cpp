@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -156,41 +158,77 @@ const Caso kCasos[] = {
          EXPECT_EQ(decodificaMensaje(c.ruta("falta.bmp"), 64, 64).error, ErrorDecodificacion::NoSeLeeBase);
      },
      {}},
+    // The input is opened once: whatever happens to its path during the run, the
+    // output is made from the file that was opened, or refused if that very file
+    // was rewritten. copia.bmp is the input here, so that base.bmp stays a witness.
     {"BaseBorradaDuranteLaCodificacion", {},
      [](CarpetaConVecinos& c) {
-         PeticionCodificacion p = peticion(c, "base.bmp", "hola");
-         p.rutaCompleta = c.ruta("copia.bmp");
-         const auto r = codifica(p, alPrimerAvance([&] { fs::remove(p.rutaCompleta); }));
-         EXPECT_EQ(r.error, ErrorCodificacion::NoSeLeeBase);
+         PeticionCodificacion p = peticion(c, "copia.bmp", "hola");
+         const auto r = codifica(p, alPrimerAvance([&] { fs::remove(p.rutaEntrada); }));
+         ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+         EXPECT_EQ(decodificaMensaje(r.rutaSalida, 64, 64).mensaje, U"hola");
      },
-     {"copia.bmp"}},
-    {"BaseCortadaDuranteLaCodificacion", {},
+     {"copia.bmp", "copia.tmp"}},
+    {"BaseSustituidaPorOtraDuranteLaCodificacion", {},
      [](CarpetaConVecinos& c) {
-         PeticionCodificacion p = peticion(c, "base.bmp", "hola");
-         p.rutaCompleta = c.ruta("copia.bmp");
-         const auto r = codifica(p, alPrimerAvance([&] { fs::resize_file(p.rutaCompleta, 10); }));
-         EXPECT_EQ(r.error, ErrorCodificacion::DesplazamientoInvalido);
+         PeticionCodificacion p = peticion(c, "copia.bmp", "hola");
+         const auto r = codifica(p, alPrimerAvance([&] {
+             prueba::escribeArchivo(c.ruta("nueva.bmp"), imagen(16, 16, 4));
+             fs::rename(c.ruta("nueva.bmp"), p.rutaEntrada);
+         }));
+         ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+         // The 64 x 64 picture that was opened, not the 16 x 16 one now at its path.
+         const auto salida = prueba::leeArchivo(r.rutaSalida);
+         const auto original = imagen(64, 64, 1);
+         EXPECT_TRUE(std::equal(original.begin(), original.begin() + 62, salida.begin()));
+         EXPECT_EQ(decodificaMensaje(r.rutaSalida, 64, 64).mensaje, U"hola");
      },
-     {"copia.bmp"}},
+     {"copia.bmp", "copia.tmp"}},
     {"BaseCambiadaPorUnaCarpetaDuranteLaCodificacion", {},
      [](CarpetaConVecinos& c) {
-         PeticionCodificacion p = peticion(c, "base.bmp", "hola");
-         p.rutaCompleta = c.ruta("copia.bmp");
+         PeticionCodificacion p = peticion(c, "copia.bmp", "hola");
          const auto r = codifica(p, alPrimerAvance([&] {
-             fs::remove(p.rutaCompleta);
-             fs::create_directory(p.rutaCompleta);
+             fs::remove(p.rutaEntrada);
+             fs::create_directory(p.rutaEntrada);
          }));
-         EXPECT_EQ(r.error, ErrorCodificacion::NoSeLeeBase);
+         ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+         EXPECT_EQ(decodificaMensaje(r.rutaSalida, 64, 64).mensaje, U"hola");
+     },
+     {"copia.bmp", "copia.tmp"}},
+    {"BaseCortadaDuranteLaCodificacion", {},
+     [](CarpetaConVecinos& c) {
+         PeticionCodificacion p = peticion(c, "copia.bmp", "hola");
+         const auto r = codifica(p, alPrimerAvance([&] { fs::resize_file(p.rutaEntrada, 10); }));
+         EXPECT_EQ(r.error, ErrorCodificacion::BaseCambiada);
+         EXPECT_EQ(textoError(r), "La imagen base ha cambiado desde que se abrió. Ábrala de nuevo.");
      },
      {"copia.bmp"}},
+    {"BaseReescritaDelMismoTamanoDuranteLaCodificacion",
+     // An old modification time, so that the rewrite is seen whatever the clock's grain.
+     [](CarpetaConVecinos& c) {
+         fs::last_write_time(c.ruta("copia.bmp"), fs::file_time_type::clock::now() - std::chrono::hours(24));
+     },
+     [](CarpetaConVecinos& c) {
+         PeticionCodificacion p = peticion(c, "copia.bmp", "hola");
+         const auto r = codifica(p, alPrimerAvance([&] { prueba::escribeArchivo(p.rutaEntrada, imagen(64, 64, 9)); }));
+         EXPECT_EQ(r.error, ErrorCodificacion::BaseCambiada);
+     },
+     {"copia.bmp"}},
+    {"BaseDeOtroTamanoQueElAbierto",
+     [](CarpetaConVecinos& c) { fs::copy_file(c.ruta("otra.bmp"), c.ruta("copia.bmp"), fs::copy_options::overwrite_existing); },
+     [](CarpetaConVecinos& c) {
+         // Opened as 64 x 64 (the labels say so); the file is now 16 x 16.
+         EXPECT_EQ(codifica(peticion(c, "copia.bmp", "hola")).error, ErrorCodificacion::BaseCambiada);
+         EXPECT_EQ(decodificaMensaje(c.ruta("copia.bmp"), 64, 64).error, ErrorDecodificacion::BaseCambiada);
+     },
+     {}},
     {"UnFalloConservaLaSalidaAnterior",
      [](CarpetaConVecinos& c) {
          ASSERT_EQ(codifica(peticion(c, "base.bmp", "primero")).error, ErrorCodificacion::Ninguno);
      },
      [](CarpetaConVecinos& c) {
-         PeticionCodificacion p = peticion(c, "base.bmp", "segundo", "base.tmp");
-         p.rutaCompleta = c.ruta("copia.bmp");
-         EXPECT_NE(codifica(p, alPrimerAvance([&] { fs::remove(p.rutaCompleta); })).error,
+         PeticionCodificacion p = peticion(c, "copia.bmp", "segundo", "base.tmp");
+         EXPECT_NE(codifica(p, alPrimerAvance([&] { fs::resize_file(p.rutaEntrada, 100); })).error,
                    ErrorCodificacion::Ninguno);
          EXPECT_EQ(decodificaMensaje(c.ruta("base.tmp"), 64, 64).mensaje, U"primero");
      },

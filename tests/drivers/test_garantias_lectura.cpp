@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -14,11 +15,13 @@
 #include <vector>
 
 #include "bitmap/cabecera.h"
+#include "bitmap/entrada.h"
 #include "bitmap/limites.h"
 #include "bitmap/matriz.h"
 #include "codec/relleno.h"
 #include "drivers/codificacion.h"
 #include "drivers/decodificacion.h"
+#include "drivers/examen.h"
 #include "drivers/texto.h"
 #include "tests/drivers/test_garantias_apoyo.h"
 #include "tests/support/bmp_prueba.h"
@@ -74,7 +77,7 @@ TEST_P(TamanoEnorme, SeRechazaSinReservarMemoriaNiEscribir) {
     CarpetaTemporal carpeta;
     const std::string ruta = carpeta.archivo("enorme.bmp");
     prueba::escribeArchivo(ruta, archivoDiminuto(e.ancho, e.alto));
-    ASSERT_EQ(leeCabecera(ruta).estado, EstadoCabecera::Correcta);
+    EXPECT_EQ(leeCabecera(ruta).estado, EstadoCabecera::DemasiadoGrande);
     EXPECT_FALSE(cabeEnMemoria(e.ancho, e.alto));
 
     const auto antes = prueba::instantanea(carpeta.ruta());
@@ -121,8 +124,8 @@ TEST(LimiteDeMemoria, CuentaColumnasDeBytesYFilas) {
 }
 
 // Under the cap, a tiny file with a big header reads as zeros: decode finds no
-// symbol, encode writes a complete image that gives the message back.
-TEST(TamanoGrandeConArchivoDiminuto, SeLeeComoCerosYCodificaEntero) {
+// symbol; encode refuses it rather than turn 126 bytes into 8 MiB.
+TEST(TamanoGrandeConArchivoDiminuto, SeLeeComoCerosYNoSeCodifica) {
     CarpetaTemporal carpeta;
     const int32_t ancho = 2048, alto = 32767;
     const std::string ruta = carpeta.archivo("grande.bmp");
@@ -133,14 +136,11 @@ TEST(TamanoGrandeConArchivoDiminuto, SeLeeComoCerosYCodificaEntero) {
     EXPECT_EQ(d.error, ErrorDecodificacion::SinMensaje);
     EXPECT_TRUE(d.mensaje.empty());
 
-    FuenteSemilla fuente(5);
-    const ResultadoCodificacion c = codificaMensaje(peticion(ruta, ancho, alto, "hola"), {}, fuente);
-    ASSERT_EQ(c.error, ErrorCodificacion::Ninguno);
-    EXPECT_EQ(std::filesystem::file_size(c.rutaSalida), 62u + 256u * alto);
-    const ResultadoDecodificacion vuelta = decodificaMensaje(c.rutaSalida, ancho, alto);
-    EXPECT_EQ(vuelta.error, ErrorDecodificacion::Ninguno);
-    EXPECT_EQ(vuelta.mensaje, U"hola");
-    EXPECT_EQ(prueba::leeArchivo(ruta), bytes);
+    const auto antes = prueba::instantanea(carpeta.ruta());
+    const ResultadoCodificacion c = codificaMensaje(peticion(ruta, ancho, alto, "hola"));
+    EXPECT_EQ(c.error, ErrorCodificacion::AreaIncompleta);
+    EXPECT_TRUE(c.rutaSalida.empty());
+    EXPECT_EQ(prueba::cambios(antes, prueba::instantanea(carpeta.ruta())), std::set<std::string>{});
 }
 
 // The widest header the program assembles, 8 rows: a 16 MiB matrix, read as zeros.
@@ -157,6 +157,65 @@ TEST(TamanoGrandeConArchivoDiminuto, ReservaSoloLaMatriz) {
     // The pages the file does not fill are never touched, so the peak may well stay
     // below the matrix's size; it must never go beyond it.
     EXPECT_LT(pico, 3 * bytesMatriz + 32 * kMiB);
+}
+
+// ---------------------------------------------------------------------------
+// Memory of a run: one matrix, the message at one byte a character, a few MiB.
+
+constexpr int64_t kPocosMiB = 6 * kMiB;
+
+// 8192 x 8192 (an 8 MiB matrix, 1,048,576 tiles) carrying a 1,000,000-character
+// message: as code points and their copies the message alone took several times
+// the matrix.
+TEST(MemoriaDeUnaPasada, CodificarYDecodificarSeQuedanEnLaMatrizYElMensaje) {
+    CarpetaTemporal carpeta;
+    const int32_t lado = 8192;
+    const int64_t bytesMatriz = int64_t{lado} * lado / 8;
+    const std::string ruta = carpeta.archivo("grande.bmp");
+    prueba::escribeArchivo(ruta, prueba::construyeBMPAleatorio({.ancho = lado, .alto = lado}, 2));
+    std::string texto;
+    for (int i = 0; texto.size() < 1000000; ++i) texto += static_cast<char>('a' + i % 26);
+    PeticionCodificacion p;
+    p.rutaEntrada = p.rutaCompleta = ruta;
+    p.ancho = p.alto = lado;
+    p.mensaje = mensajeDesdeUtf8(texto);
+    const int64_t bytesMensaje = static_cast<int64_t>(p.mensaje.size());
+
+    const int64_t picoCodificar = prueba::picoDeMemoria([&] {
+        if (codificaMensaje(p).error != ErrorCodificacion::Ninguno) std::abort();
+    });
+    const std::string salida = carpeta.archivo("grande.tmp");
+    ASSERT_TRUE(std::filesystem::exists(salida));
+    // Decoding as teselas-cli does, the text going out as it is read.
+    const int64_t picoDecodificar = prueba::picoDeMemoria([&] {
+        size_t leidos = 0;
+        const auto r = decodificaMensaje(salida, lado, lado, {}, [&](const std::u32string& t) { leidos += t.size(); });
+        if (r.error != ErrorDecodificacion::Ninguno || leidos != texto.size()) std::abort();
+    });
+    if (picoCodificar < 0 || picoDecodificar < 0) GTEST_SKIP() << "no se puede medir la memoria";
+    EXPECT_LT(picoCodificar, bytesMatriz + bytesMensaje + kPocosMiB);
+    EXPECT_LT(picoDecodificar, bytesMatriz + kPocosMiB);
+    std::printf("pico codificar %.1f MiB, decodificar %.1f MiB (matriz %.1f MiB, mensaje %.1f MiB)\n",
+                picoCodificar / double(kMiB), picoDecodificar / double(kMiB), bytesMatriz / double(kMiB),
+                bytesMensaje / double(kMiB));
+}
+
+// A 62-byte file claiming 65536 x 65536 (the largest matrix the cap allows): the
+// check reads a matrix the file does not fill, and touches none of its pages.
+TEST(MemoriaDeUnaPasada, ExaminarUnArchivoDiminutoNoLlenaLaMatriz) {
+    CarpetaTemporal carpeta;
+    const std::string ruta = carpeta.archivo("diminuto.bmp");
+    std::vector<uint8_t> bytes = archivoDiminuto(65536, 65536);
+    bytes.resize(62);
+    prueba::escribeArchivo(ruta, bytes);
+    const int64_t pico = prueba::picoDeMemoria([&] {
+        ArchivoEntrada entrada = ArchivoEntrada::abre(ruta);
+        const MatrizLeida leida = leeMatrizImagen(entrada, 65536, 65536);
+        if (leida.error != ErrorLectura::Ninguno) std::abort();
+        if (examinaMatriz(leida.matriz, 65536, 65536).forma != FormaMensaje::Ninguno) std::abort();
+    });
+    if (pico < 0) GTEST_SKIP() << "no se puede medir la memoria";
+    EXPECT_LT(pico, 32 * kMiB);
 }
 
 // ---------------------------------------------------------------------------
@@ -208,7 +267,18 @@ TEST_P(DesplazamientoDePixeles, CodificaSoloSiLaSalidaSeLeeIgual) {
 
     // Decoding reads whatever the offset gives, zeros outside the file; it never
     // fails to read and never crashes.
+    // Rows moved over the size fields change the size the header gives: both
+    // commands, given 64 x 64, say the image has changed.
+    const CabeceraBMP leida = leeCabecera(ruta);
+    const bool mismoTamano =
+        leida.estado == EstadoCabecera::Correcta && leida.ancho == 64 && leida.alto == 64;
     const ResultadoDecodificacion d = decodificaMensaje(ruta, 64, 64);
+    if (!mismoTamano) {
+        EXPECT_EQ(d.error, ErrorDecodificacion::BaseCambiada);
+        EXPECT_EQ(codificaMensaje(peticion(ruta, 64, 64, "otro mensaje")).error, ErrorCodificacion::BaseCambiada);
+        EXPECT_EQ(prueba::cambios(antes, prueba::instantanea(carpeta.ruta())), std::set<std::string>{});
+        return;
+    }
     EXPECT_TRUE(d.error == ErrorDecodificacion::Ninguno || d.error == ErrorDecodificacion::SinMensaje);
     if (caso.valor >= 29 && caso.valor <= 1000) {
         EXPECT_EQ(d.mensaje, U"hola");
@@ -252,20 +322,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Desplazamiento{"MaximoPositivo", std::numeric_limits<int32_t>::max(), false}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
-// Offset exactly at the end of the file: no pixel bytes at all. The file still
-// encodes (every row is written after the headers) and the output reads back.
-TEST(DesplazamientoDePixelesAlFinal, CodificaTrasLasCabeceras) {
+// Offset exactly at the end of the file: no pixel bytes at all. Decode reads
+// zeros; encode refuses the missing pixel area.
+TEST(DesplazamientoDePixelesAlFinal, SeLeeComoCerosYNoSeCodifica) {
     CarpetaTemporal carpeta;
     std::vector<uint8_t> bytes = archivoDiminuto(16, 16);
     bytes.resize(62);
     const std::string ruta = carpeta.archivo("sin-pixeles.bmp");
     prueba::escribeArchivo(ruta, bytes);
     EXPECT_EQ(decodificaMensaje(ruta, 16, 16).error, ErrorDecodificacion::SinMensaje);
-    FuenteSemilla fuente(2);
-    const ResultadoCodificacion c = codificaMensaje(peticion(ruta, 16, 16, "ok!"), {}, fuente);
-    ASSERT_EQ(c.error, ErrorCodificacion::Ninguno);
-    EXPECT_EQ(std::filesystem::file_size(c.rutaSalida), 62u + 4u * 16);
-    EXPECT_EQ(decodificaMensaje(c.rutaSalida, 16, 16).mensaje, U"ok!");
+    const auto antes = prueba::instantanea(carpeta.ruta());
+    EXPECT_EQ(codificaMensaje(peticion(ruta, 16, 16, "ok!")).error, ErrorCodificacion::AreaIncompleta);
+    EXPECT_EQ(prueba::cambios(antes, prueba::instantanea(carpeta.ruta())), std::set<std::string>{});
 }
 
 // ---------------------------------------------------------------------------
@@ -312,14 +380,12 @@ TEST_P(AreaDePixelesCortada, LoQueFaltaSeLeeComoCeros) {
         EXPECT_TRUE(d.mensaje.empty());
     }
 
-    // A cut base still encodes into a whole image.
-    FuenteSemilla otra(6);
+    // Encode refuses a cut base, and writes nothing.
+    const auto antes = prueba::instantanea(carpeta.ruta());
     const ResultadoCodificacion c2 =
-        codificaMensaje(peticion(cortado, 64, 32, "adios", carpeta.archivo("de-cortado.tmp")), {}, otra);
-    ASSERT_EQ(c2.error, ErrorCodificacion::Ninguno);
-    EXPECT_EQ(std::filesystem::file_size(c2.rutaSalida), 62u + 8u * 32);
-    EXPECT_EQ(decodificaMensaje(c2.rutaSalida, 64, 32).mensaje, U"adios");
-    EXPECT_EQ(prueba::leeArchivo(cortado), bytes);
+        codificaMensaje(peticion(cortado, 64, 32, "adios", carpeta.archivo("de-cortado.tmp")));
+    EXPECT_EQ(c2.error, ErrorCodificacion::AreaIncompleta);
+    EXPECT_EQ(prueba::cambios(antes, prueba::instantanea(carpeta.ruta())), std::set<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(

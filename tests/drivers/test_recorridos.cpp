@@ -1,11 +1,15 @@
 // The encode and decode walks over real files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "bitmap/cabecera.h"
 #include "bitmap/matriz.h"
 #include "drivers/codificacion.h"
+#include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"
 #include "drivers/examen.h"
 #include "tests/support/bmp_prueba.h"
@@ -319,6 +323,104 @@ TEST(Examen, TresResultados) {
     i = examinaMatriz(blanca, 40, 16);
     EXPECT_EQ(i.forma, FormaMensaje::Ninguno);
     EXPECT_EQ(i.mosaicosValidos, 0);
+}
+
+// A refusal carries its cause, and its text is that cause's, whatever it is.
+TEST(Codificacion, ElTextoDelRechazoEsElDeSuCausa) {
+    CarpetaTemporal dir;
+    const OpcionesBMP o{.ancho = 24, .alto = 16};
+    const Archivo a = imagen(dir, o, 3);
+    const struct {
+        const char* nombre;
+        std::u32string mensaje;
+        int32_t ancho, alto;
+        RechazoCodificacion rechazo;
+    } casos[] = {
+        {"con_almohadilla", U"a#b", 24, 16, RechazoCodificacion::CaracterInvalido},
+        {"caracter_fuera", U"\u20acx", 24, 16, RechazoCodificacion::CaracterInvalido},
+        {"no_cabe", U"abcdef", 24, 16, RechazoCodificacion::NoCabe},
+        {"imagen_pequena", U"a", 7, 16, RechazoCodificacion::TamanoMinimo},
+        {"vacio", U"", 24, 16, RechazoCodificacion::SinMensaje},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        PeticionCodificacion p = peticion(a, o, c.mensaje);
+        p.ancho = c.ancho;
+        p.alto = c.alto;
+        const ResultadoCodificacion r = codificaMensaje(p);
+        EXPECT_EQ(r.error, ErrorCodificacion::Rechazado);
+        EXPECT_EQ(r.rechazo, c.rechazo);
+        EXPECT_EQ(textoError(r), textoRechazo(c.rechazo));
+    }
+    PeticionCodificacion sinImagen = peticion(a, o, U"hola");
+    sinImagen.rutaEntrada.clear();
+    EXPECT_EQ(codificaMensaje(sinImagen).rechazo, RechazoCodificacion::SinImagen);
+}
+
+// The decoded text handed over in pieces: in order, all of it, more than one
+// piece for a long message, and nothing at all when the image holds no message.
+TEST(Decodificacion, ElTextoSaleATrozos) {
+    const int32_t ancho = 4096, alto = 2048;  // 131072 tiles
+    const std::u32string mensaje = mensajeDe(100000);
+    MatrizPixeles entrada(alto, ancho / 8), codificada(alto, ancho / 8);
+    FuenteSemilla fuente(3);
+    codificaMatriz(entrada, codificada, ancho, alto, mensaje, {}, fuente);
+
+    std::u32string junto;
+    size_t trozos = 0;
+    std::vector<int> avances;
+    const ResultadoDecodificacion r = decodificaMatriz(
+        codificada, ancho, alto, [&](int p) { avances.push_back(p); },
+        [&](const std::u32string& trozo) {
+            EXPECT_FALSE(trozo.empty());
+            junto += trozo;
+            ++trozos;
+        });
+    EXPECT_EQ(r.error, ErrorDecodificacion::Ninguno);
+    EXPECT_TRUE(r.terminador);
+    EXPECT_TRUE(r.mensaje.empty());
+    EXPECT_EQ(junto, mensaje);
+    EXPECT_GT(trozos, 1u);
+    ASSERT_FALSE(avances.empty());
+    EXPECT_EQ(avances.front(), 0);
+    EXPECT_EQ(avances.back(), 100);
+
+    // A tile far into the message without a symbol (half its pixels set): no piece at all.
+    MatrizPixeles danada = codificada;
+    for (int32_t f = 0; f < 8; ++f) danada(8 * 100 + f, 3) = 0x0F;
+    trozos = 0;
+    const ResultadoDecodificacion d =
+        decodificaMatriz(danada, ancho, alto, {}, [&](const std::u32string&) { ++trozos; });
+    EXPECT_EQ(d.error, ErrorDecodificacion::SinMensaje);
+    EXPECT_EQ(trozos, 0u);
+}
+
+// Sizes the header once could not give: the size comes from the header check, the
+// message goes there and back, and the output keeps the header byte for byte (a
+// negative height included).
+TEST(IdaYVueltaConTamanosNuevos, AltosAnchosYDeArribaAbajo) {
+    const struct {
+        int32_t ancho, campoAlto, alto;
+    } casos[] = {{16, 40000, 40000}, {40000, 16, 16}, {100, -50, 50}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.ancho << " x " << c.campoAlto);
+        CarpetaTemporal dir;
+        const OpcionesBMP o{.ancho = c.ancho, .alto = c.campoAlto};
+        const Archivo a = imagen(dir, o, 5);
+        const CabeceraBMP cabecera = leeCabecera(a.ruta);
+        ASSERT_EQ(cabecera.estado, EstadoCabecera::Correcta);
+        EXPECT_EQ(cabecera.ancho, c.ancho);
+        EXPECT_EQ(cabecera.alto, c.alto);
+        EXPECT_EQ(cabecera.deArribaAbajo, c.campoAlto < 0);
+        PeticionCodificacion p = peticion(a, o, U"de arriba abajo");
+        p.alto = cabecera.alto;
+        const ResultadoCodificacion r = codificaMensaje(p);
+        ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+        const std::vector<uint8_t> salida = leeArchivo(r.rutaSalida);
+        ASSERT_EQ(salida.size(), a.bytes.size());
+        EXPECT_TRUE(std::equal(a.bytes.begin(), a.bytes.begin() + 62, salida.begin()));
+        EXPECT_EQ(decodificaMensaje(r.rutaSalida, cabecera.ancho, cabecera.alto).mensaje, U"de arriba abajo");
+    }
 }
 
 }  // namespace

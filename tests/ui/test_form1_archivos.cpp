@@ -17,6 +17,12 @@ const QString kNoEsBMP = QStringLiteral("Error. El archivo no es correcto.");
 const QString kNoMonocromo = QStringLiteral(
     "Error. Sólo las imagenes en blanco y negro del formato BMP son válidas. Para usar otra "
     "imagen, conviértala con «Archivo → Importar imagen...».");
+const QString kAnchoNoValido = QStringLiteral(
+    "Error. La cabecera de la imagen indica un ancho de cero o negativo: el archivo está dañado.");
+const QString kAltoCero =
+    QStringLiteral("Error. La cabecera de la imagen indica un alto de cero: el archivo está dañado.");
+const QString kDemasiadoGrande = QStringLiteral(
+    "La imagen es demasiado grande: sus matrices de pixels superarían el límite de 1 GiB de memoria.");
 const QString kGuardarSinSalida = QStringLiteral("No puede guardar un archivo que no existe.");
 const QString kNadaQueTrasladar = QStringLiteral("No hay ninguna imagen que trasladar de ventana.");
 const QString kSalidaIlegible = QStringLiteral(
@@ -45,6 +51,13 @@ class Form1Abrir : public Form1Prueba, public ::testing::WithParamInterface<Caso
 
 QString conOpciones(Form1Prueba& f, const std::string& nombre, prueba::OpcionesBMP opciones) {
     return f.escribe(nombre, prueba::construyeBMPAleatorio(opciones, 7));
+}
+
+// A 16 x 600 file with one header field set to `valor`.
+QString conCampo(Form1Prueba& f, size_t posicion, int32_t valor) {
+    std::vector<uint8_t> b = prueba::construyeBMPAleatorio({.ancho = 16, .alto = 600}, 3);
+    for (int i = 0; i < 4; ++i) b[posicion + i] = static_cast<uint8_t>(static_cast<uint32_t>(valor) >> (8 * i));
+    return f.escribe("a.bmp", b);
 }
 
 QString foto(Form1Prueba& f, const std::string& nombre) {
@@ -84,12 +97,24 @@ const CasoApertura kAperturas[] = {
          return ruta;
      },
      "0", "0", "previa", true, Rutas::Elegida, kNoEsBMP},
-    // Width 40,000: its second byte is 0x9C, the width cannot be assembled.
-    {"Ancho40000", [](Form1Prueba& f) { return f.bmp("a.bmp", 40000, 8); },
-     "0", "0", "previa", true, Rutas::Elegida, {}},
-    // Rows stored top-down: a negative height, refused once the width is shown.
+    // Sizes are the header's signed 32-bit fields, up to the memory cap.
+    {"Ancho40000", [](Form1Prueba& f) { return f.bmp("a.bmp", 40000, 16); },
+     "40000", "16", "9999", true, Rutas::Elegida, {}},
+    {"Alto40000", [](Form1Prueba& f) { return f.bmp("a.bmp", 16, 40000); },
+     "16", "40000", "9999", true, Rutas::Elegida, {}},
+    // Rows stored top-down: a negative height, shown as the positive row count.
     {"FilasDeArribaAbajo", [](Form1Prueba& f) { return f.bmp("a.bmp", 100, -50); },
-     "100", "0", "previa", true, Rutas::Elegida, {}},
+     "100", "50", "71", true, Rutas::Elegida, {}},
+    // Refused sizes are said, with the labels at 0; a file whose picture cannot be
+    // shown keeps the earlier paths.
+    {"MasAllaDelLimiteDeMemoria", [](Form1Prueba& f) { return conCampo(f, 18, 16744447); },
+     "0", "0", "previa", true, Rutas::Elegida, kDemasiadoGrande},
+    {"AnchoCero", [](Form1Prueba& f) { return conCampo(f, 18, 0); },
+     "0", "0", "previa", false, Rutas::Anteriores, kAnchoNoValido},
+    {"AnchoNegativo", [](Form1Prueba& f) { return conCampo(f, 18, -16); },
+     "0", "0", "previa", false, Rutas::Anteriores, kAnchoNoValido},
+    {"AltoCero", [](Form1Prueba& f) { return conCampo(f, 22, 0); },
+     "0", "0", "previa", false, Rutas::Anteriores, kAltoCero},
     {"NoEsUnaImagen",
      [](Form1Prueba& f) { return f.escribe("a.bmp", {'B', 'M', 1, 2, 3, 4}); },
      "0", "0", "previa", false, Rutas::Anteriores, {}},

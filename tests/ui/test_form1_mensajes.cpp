@@ -14,7 +14,7 @@
 #include "bitmap/salida.h"
 #include "codec/relleno.h"
 #include "drivers/codificacion.h"
-#include "drivers/mensajes.h"
+#include "drivers/textos.h"
 #include "tests/support/forma_codificada.h"
 #include "ui/CuadroProgreso.h"
 #include "ui/Form3.h"
@@ -273,6 +273,37 @@ TEST_F(Form1Camino, CodificarDosVecesBorraLaPrimeraSalidaAntesDelRecorrido) {
     EXPECT_EQ(nombresEnCarpeta(), (std::vector<std::string>{"foto.bmp", "foto.tmp"}));
 }
 
+// Sizes the header once could not give: a tall narrow image and a top-down one
+// show their size and capacity on Open and carry a message there and back.
+TEST_F(Form1Camino, TamanosNuevosIdaYVuelta) {
+    const struct {
+        int32_t ancho, alto;
+        const char *etiquetaAlto, *capacidad;
+    } casos[] = {{16, 40000, "40000", "9999"}, {40000, 16, "16", "9999"}, {100, -50, "50", "71"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.ancho << " x " << c.alto);
+        const std::string nombre = "foto" + std::to_string(c.ancho) + ".bmp";
+        const QString base = abreAleatoria(nombre, c.ancho, c.alto);
+        const std::vector<uint8_t> original = prueba::leeArchivo(base.toStdString());
+        EXPECT_EQ(texto("Label10"), QString::number(c.ancho));
+        EXPECT_EQ(texto("Label7"), QString::fromLatin1(c.etiquetaAlto));
+        EXPECT_EQ(texto("Label4"), QString::fromLatin1(c.capacidad));
+        ponMensaje(QStringLiteral("arriba y abajo"));
+        pulsa("Command1");
+        esperaSinMensajes();
+        const QString salida = ventana->rutaSalida();
+        ASSERT_TRUE(existe(salida));
+        // The header, a negative height included, is kept as it is.
+        const std::vector<uint8_t> codificada = prueba::leeArchivo(salida.toStdString());
+        ASSERT_EQ(codificada.size(), original.size());
+        EXPECT_TRUE(std::equal(original.begin(), original.begin() + 62, codificada.begin()));
+        pulsa("Command7");
+        pulsa("Command2");
+        esperaSinMensajes();
+        EXPECT_EQ(textoCaja("Text3"), QStringLiteral("arriba y abajo"));
+    }
+}
+
 // Decoding an image that already carries a message, right after an encode.
 TEST_F(Form1Camino, DecodificarTrasCodificarBorraLaSalidaUnaSolaVez) {
     const std::string base = ruta("abc.bmp");
@@ -516,17 +547,13 @@ void PrintTo(const CasoErrorRun& caso, std::ostream* salida) { *salida << caso.n
 
 class Form1ErroresEnMarcha : public Form1Mensajes, public ::testing::WithParamInterface<CasoErrorRun> {};
 
-// Far over the memory cap, yet a file of a few bytes: the rows it lacks read as 0.
-void abreEnorme(Form1Mensajes& f) {
-    std::vector<uint8_t> bytes = prueba::construyeBMP({.ancho = 8, .alto = 8}, [](int32_t, int32_t) { return 0; });
-    const int32_t ancho = 16744447, alto = 300;
-    for (int i = 0; i < 4; ++i) {
-        bytes[18 + i] = static_cast<uint8_t>(ancho >> (8 * i));
-        bytes[22 + i] = static_cast<uint8_t>(alto >> (8 * i));
-    }
-    f.abre(f.escribe("foto.bmp", bytes));
-    ASSERT_EQ(f.texto("Label10"), QStringLiteral("16744447"));
+// The base image replaced after Open by one of another size: the labels no
+// longer describe the file.
+void cambiaBase(Form1Mensajes& f) {
+    f.abreAleatoria("foto.bmp", 100, 50);
     f.ponMensaje(QStringLiteral("hola"));
+    prueba::escribeArchivo(f.ruta("otra.bmp"), prueba::construyeBMPAleatorio({.ancho = 64, .alto = 64}, 8));
+    fs::rename(f.ruta("otra.bmp"), f.ruta("foto.bmp"));
 }
 
 void borraBase(Form1Mensajes& f) {
@@ -536,18 +563,22 @@ void borraBase(Form1Mensajes& f) {
 
 const CasoErrorRun kErroresEnMarcha[] = {
     {"CodificarConLaBaseBorrada", borraBase, "Command1", textos::kNoSeLeeBase, kTituloCodificar, {}},
-    // A folder where the output file goes: the file cannot be put in place.
+    // A folder where the output file goes: the file cannot be put in place, and the
+    // message says so.
     {"CodificarSinPoderEscribirLaSalida",
      [](Form1Mensajes& f) {
          f.abreAleatoria("foto.bmp", 100, 50);
          fs::create_directory(f.ruta("foto.tmp"));
          f.ponMensaje(QStringLiteral("hola"));
      },
-     "Command1", textos::kNoSeEscribeSalida, kTituloCodificar, {"foto.bmp", "foto.tmp"}},
-    {"CodificarDemasiadoGrande", abreEnorme, "Command1", textos::kDemasiadoGrande, kTituloCodificar,
+     "Command1",
+     "No se ha podido escribir la imagen codificada: el nombre de la salida es una carpeta. No se ha "
+     "creado ningún archivo.",
+     kTituloCodificar, {"foto.bmp", "foto.tmp"}},
+    {"CodificarConLaBaseCambiada", cambiaBase, "Command1", textos::kBaseCambiada, kTituloCodificar,
      {"foto.bmp"}},
     {"DecodificarConLaBaseBorrada", borraBase, "Command2", textos::kNoSeLeeBase, kTituloErrorDecodificar, {}},
-    {"DecodificarDemasiadoGrande", abreEnorme, "Command2", textos::kDemasiadoGrande,
+    {"DecodificarConLaBaseCambiada", cambiaBase, "Command2", textos::kBaseCambiada,
      kTituloErrorDecodificar, {"foto.bmp"}},
 };
 

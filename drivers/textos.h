@@ -3,8 +3,8 @@
 
 #include "bitmap/salida.h"
 
-// Texts and titles the commands show. One place for every user-visible string of
-// the engine's outcomes.
+// Texts and titles the commands show: every user-visible string of the drivers.
+// The memory cap's text is the bitmap layer's (bitmap/textos.h).
 namespace teselas::textos {
 
 inline constexpr const char* kTituloCodificar = "Codificar mensaje";
@@ -42,14 +42,16 @@ inline constexpr const char* kDecSinMensaje =
 inline constexpr const char* kClaveIncorrecta = "La clave no es correcta o el mensaje está dañado.";
 
 // Failures during a run.
-inline constexpr const char* kDemasiadoGrande =
-    "La imagen es demasiado grande: sus matrices de pixels superarían el límite de 1 GiB "
-    "de memoria.";
 inline constexpr const char* kNoSeLeeBase =
     "No se puede leer el archivo de la imagen base. Puede que se haya borrado o movido.";
 inline constexpr const char* kDesplazamientoInvalido =
     "El archivo de la imagen base está dañado: la posición de sus datos de imagen queda "
     "fuera del archivo o dentro de su cabecera.";
+inline constexpr const char* kAreaIncompleta =
+    "El archivo de la imagen base está incompleto: termina antes del final de la zona de "
+    "pixels que indica su cabecera.";
+inline constexpr const char* kBaseCambiada =
+    "La imagen base ha cambiado desde que se abrió. Ábrala de nuevo.";
 inline constexpr const char* kNoSeEscribeSalida =
     "No se ha podido escribir la imagen codificada (carpeta sin permiso de escritura o "
     "disco lleno). No se ha creado ningún archivo.";

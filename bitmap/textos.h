@@ -1,0 +1,18 @@
+#pragma once
+// Every text of the bitmap layer that a user may see.
+namespace teselas {
+
+inline constexpr const char* kTituloErrorFichero = "Error en el fichero abierto";
+inline constexpr const char* kMensajeNoEsBMP = "Error. El archivo no es correcto.";
+inline constexpr const char* kMensajeNoMonocromo =
+    "Error. Sólo las imagenes en blanco y negro del formato BMP son válidas.";
+inline constexpr const char* kMensajeAnchoNoValido =
+    "Error. La cabecera de la imagen indica un ancho de cero o negativo: el archivo está "
+    "dañado.";
+inline constexpr const char* kMensajeAltoCero =
+    "Error. La cabecera de la imagen indica un alto de cero: el archivo está dañado.";
+inline constexpr const char* kMensajeDemasiadoGrande =
+    "La imagen es demasiado grande: sus matrices de pixels superarían el límite de 1 GiB "
+    "de memoria.";
+
+}  // namespace teselas
