@@ -5,7 +5,7 @@ namespace teselas {
 inline constexpr const char* kTituloErrorFichero = "Error en el fichero abierto";
 inline constexpr const char* kMensajeNoEsBMP = "Error. El archivo no es correcto.";
 inline constexpr const char* kMensajeNoMonocromo =
-    "Error. Sólo las imagenes en blanco y negro del formato BMP son válidas.";
+    "Error. Sólo las imágenes en blanco y negro del formato BMP son válidas.";
 inline constexpr const char* kMensajeAnchoNoValido =
     "Error. La cabecera de la imagen indica un ancho de cero o negativo: el archivo está "
     "dañado.";

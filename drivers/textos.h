@@ -14,13 +14,13 @@ inline constexpr const char* kTituloErrorDecodificar = "Error al decodificar";
 inline constexpr const char* kCodSinImagen =
     "No hay cargada ninguna imagen que se pueda usar para incluir el mensaje. Cargue una";
 inline constexpr const char* kCodTamanoMinimo =
-    "La imagen no tiene el tamaño mínimo necesario para codificar un simbolo.  El tamaño "
+    "La imagen no tiene el tamaño mínimo necesario para codificar un símbolo.  El tamaño "
     "mínimo es 8x8";
 inline constexpr const char* kCodNoCabe =
     "La imagen no tiene el tamaño necesario para codificar el mensaje seleccionado.";
-inline constexpr const char* kCodSinMensaje = "No hay ningun mensaje para codificar.";
+inline constexpr const char* kCodSinMensaje = "No hay ningún mensaje para codificar.";
 inline constexpr const char* kCodCaracterInvalido =
-    "El mensaje que ha introducido contiene algún caracter que no se puede codificar.";
+    "El mensaje que ha introducido contiene algún carácter que no se puede codificar.";
 // Followed by the character, its position and the list of usable characters.
 inline constexpr const char* kCodPrimero = "El primero es ";
 inline constexpr const char* kCodEnPosicion = ", en la posición ";
@@ -33,7 +33,7 @@ inline constexpr const char* kCodFinLista =
 inline constexpr const char* kDecSinImagen =
     "No hay cargada ninguna imagen que pueda incluir un mensaje. Cargue una";
 inline constexpr const char* kDecTamanoMinimo =
-    "La imagen no tiene el tamaño mínimo necesario para contener al menos un simbolo de "
+    "La imagen no tiene el tamaño mínimo necesario para contener al menos un símbolo de "
     "nuestro entorno.  El tamaño mínimo es 8x8";
 inline constexpr const char* kDecSinMensaje =
     "La imagen que desea decodificar no tiene aparentemente ningún mensaje oculto";

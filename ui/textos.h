@@ -53,7 +53,7 @@ inline constexpr const char* kGrabar = "Grabar";
 inline constexpr const char* kTrasladarImagen = "Trasladar imagen";
 
 // Main window: the message area.
-inline constexpr const char* kRotuloMensajeACodificar = "Mensaja a codificar";
+inline constexpr const char* kRotuloMensajeACodificar = "Mensaje a codificar";
 inline constexpr const char* kMensajeACodificar = "Mensaje a codificar";
 inline constexpr const char* kLongitudMensaje = "Longitud del mensaje";
 inline constexpr const char* kProgreso = "Progreso";

@@ -223,7 +223,7 @@ TEST(MensajesCabecera, TextosExactos) {
     EXPECT_STREQ(teselas::kTituloErrorFichero, "Error en el fichero abierto");
     EXPECT_STREQ(teselas::kMensajeNoEsBMP, "Error. El archivo no es correcto.");
     EXPECT_STREQ(teselas::kMensajeNoMonocromo,
-                 "Error. S\u00f3lo las imagenes en blanco y negro del formato BMP son v\u00e1lidas.");
+                 "Error. S\u00f3lo las imágenes en blanco y negro del formato BMP son v\u00e1lidas.");
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(Cli, RechazosDeLaCabecera) {
     const struct {
         std::string archivo, mensaje;
     } casos[] = {
-        {dir.archivo("color.bmp"), "Sólo las imagenes en blanco y negro"},
+        {dir.archivo("color.bmp"), "Sólo las imágenes en blanco y negro"},
         {dir.archivo("texto.bmp"), "Error. El archivo no es correcto."},
         {dir.archivo("ancho-negativo.bmp"), "ancho de cero o negativo"},
         {dir.archivo("alto-cero.bmp"), "alto de cero"},
@@ -129,9 +129,9 @@ TEST(Cli, RechazosDeCodificacion) {
         std::string mensaje;
     } casos[] = {
         {{"encode", entrada, "-m", "a"}, "La imagen no tiene el tamaño necesario para codificar el mensaje seleccionado."},
-        {{"encode", externo("netpbm-64x40.bmp"), "-m", ""}, "No hay ningun mensaje para codificar."},
-        {{"encode", externo("netpbm-64x40.bmp"), "-m", "dólar_"}, "contiene algún caracter que no se puede codificar"},
-        {{"encode", externo("netpbm-64x40.bmp"), "-m", "a#b"}, "contiene algún caracter"},
+        {{"encode", externo("netpbm-64x40.bmp"), "-m", ""}, "No hay ningún mensaje para codificar."},
+        {{"encode", externo("netpbm-64x40.bmp"), "-m", "dólar_"}, "contiene algún carácter que no se puede codificar"},
+        {{"encode", externo("netpbm-64x40.bmp"), "-m", "a#b"}, "contiene algún carácter"},
         {{"encode", grande, "-m", "a", "-o", grande}, "no puede escribirse sobre la imagen de entrada"},
         {{"encode", externo("netpbm-64x40.bmp"), "-f", dir.archivo("falta.txt")}, "No se puede leer el archivo del mensaje"},
         {{"encode", externo("netpbm-64x40.bmp"), "-m", "a", "-o", dir.archivo("no/hay/carpeta.bmp")},

@@ -51,10 +51,10 @@ TEST(Comprobaciones, TextosDeLosRechazos) {
     EXPECT_STREQ(textoRechazo(RechazoCodificacion::NoCabe),
                  "La imagen no tiene el tamaño necesario para codificar el mensaje seleccionado.");
     EXPECT_STREQ(textoRechazo(RechazoDecodificacion::TamanoMinimo),
-                 "La imagen no tiene el tamaño mínimo necesario para contener al menos un simbolo "
+                 "La imagen no tiene el tamaño mínimo necesario para contener al menos un símbolo "
                  "de nuestro entorno.  El tamaño mínimo es 8x8");
     EXPECT_STREQ(textoRechazo(RechazoCodificacion::TamanoMinimo),
-                 "La imagen no tiene el tamaño mínimo necesario para codificar un simbolo.  El "
+                 "La imagen no tiene el tamaño mínimo necesario para codificar un símbolo.  El "
                  "tamaño mínimo es 8x8");
 }
 
@@ -67,7 +67,7 @@ TEST(Comprobaciones, ListaDeCaracteresDesdeLaTabla) {
 
 TEST(Comprobaciones, CaracterInvalidoNombraElPrimeroYSuPosicion) {
     const std::string kInicio =
-        "El mensaje que ha introducido contiene algún caracter que no se puede codificar. "
+        "El mensaje que ha introducido contiene algún carácter que no se puede codificar. "
         "El primero es ";
     const struct {
         std::u32string mensaje;

@@ -177,7 +177,7 @@ TEST_F(Form1Ventana, TextosDeLasEtiquetasYBotonesConSuIcono) {
         {"Label20", " Zoom"},
         {"Label23", "Limpiar imagen codificada"},
         {"Label21", "Grabar"},
-        {"Label16", "Mensaja a codificar"},
+        {"Label16", "Mensaje a codificar"},
         {"Label2", "Longitud del mensaje"},
         {"Label17", "Mensaje oculto"},
     };

@@ -15,7 +15,7 @@ const QString kFiltro = QStringLiteral("Archivos de mapas de bits (*.bmp) (*.bmp
 const QString kTituloError = QStringLiteral("Error en el fichero abierto");
 const QString kNoEsBMP = QStringLiteral("Error. El archivo no es correcto.");
 const QString kNoMonocromo = QStringLiteral(
-    "Error. Sólo las imagenes en blanco y negro del formato BMP son válidas. Para usar otra "
+    "Error. Sólo las imágenes en blanco y negro del formato BMP son válidas. Para usar otra "
     "imagen, conviértala con «Archivo → Importar imagen...».");
 const QString kAnchoNoValido = QStringLiteral(
     "Error. La cabecera de la imagen indica un ancho de cero o negativo: el archivo está dañado.");

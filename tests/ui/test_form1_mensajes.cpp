@@ -29,21 +29,21 @@ const QString kTituloErrorDecodificar = QStringLiteral("Error al decodificar");
 const QString kCodSinImagen = QStringLiteral(
     "No hay cargada ninguna imagen que se pueda usar para incluir el mensaje. Cargue una");
 const QString kCodTamanoMinimo = QStringLiteral(
-    "La imagen no tiene el tamaño mínimo necesario para codificar un simbolo.  El tamaño "
+    "La imagen no tiene el tamaño mínimo necesario para codificar un símbolo.  El tamaño "
     "mínimo es 8x8");
 const QString kCodNoCabe =
     QStringLiteral("La imagen no tiene el tamaño necesario para codificar el mensaje seleccionado.");
-const QString kCodSinMensaje = QStringLiteral("No hay ningun mensaje para codificar.");
+const QString kCodSinMensaje = QStringLiteral("No hay ningún mensaje para codificar.");
 // %1: the first character that cannot be hidden and its position.
 const QString kCodCaracterInvalido = QStringLiteral(
-    "El mensaje que ha introducido contiene algún caracter que no se puede codificar. "
+    "El mensaje que ha introducido contiene algún carácter que no se puede codificar. "
     "El primero es %1. Se pueden usar: abcdefghijklmnñopqrstuvwxyz 0123456789 , . ; : ¿ ? ¡ ! "
     "+ - * / = ( ) & % $ @ < > [ ], el espacio y el salto de línea; las mayúsculas y las "
     "vocales con tilde se guardan en minúscula y sin tilde.");
 const QString kDecSinImagen =
     QStringLiteral("No hay cargada ninguna imagen que pueda incluir un mensaje. Cargue una");
 const QString kDecTamanoMinimo = QStringLiteral(
-    "La imagen no tiene el tamaño mínimo necesario para contener al menos un simbolo de "
+    "La imagen no tiene el tamaño mínimo necesario para contener al menos un símbolo de "
     "nuestro entorno.  El tamaño mínimo es 8x8");
 const QString kDecSinMensaje =
     QStringLiteral("La imagen que desea decodificar no tiene aparentemente ningún mensaje oculto");
