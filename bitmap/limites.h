@@ -3,8 +3,8 @@
 
 namespace teselas {
 
-// The two pixel matrices of an encode run may take at most 1 GiB together, so one
-// matrix (height x byte columns) at most 512 MiB. Larger images are refused.
+// One pixel matrix (height x byte columns) may take at most 512 MiB; larger images
+// are refused before anything is allocated.
 inline constexpr uint64_t kMaxBytesMatriz = 512ull * 1024 * 1024;
 
 // True when an image of this size fits under the memory cap.

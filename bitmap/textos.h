@@ -12,7 +12,7 @@ inline constexpr const char* kMensajeAnchoNoValido =
 inline constexpr const char* kMensajeAltoCero =
     "Error. La cabecera de la imagen indica un alto de cero: el archivo está dañado.";
 inline constexpr const char* kMensajeDemasiadoGrande =
-    "La imagen es demasiado grande: sus matrices de pixels superarían el límite de 1 GiB "
+    "La imagen es demasiado grande: su matriz de pixels superaría el límite de 512 MiB "
     "de memoria.";
 
 }  // namespace teselas

@@ -22,7 +22,7 @@ const QString kAnchoNoValido = QStringLiteral(
 const QString kAltoCero =
     QStringLiteral("Error. La cabecera de la imagen indica un alto de cero: el archivo está dañado.");
 const QString kDemasiadoGrande = QStringLiteral(
-    "La imagen es demasiado grande: sus matrices de pixels superarían el límite de 1 GiB de memoria.");
+    "La imagen es demasiado grande: su matriz de pixels superaría el límite de 512 MiB de memoria.");
 const QString kGuardarSinSalida = QStringLiteral("No puede guardar un archivo que no existe.");
 const QString kNadaQueTrasladar = QStringLiteral("No hay ninguna imagen que trasladar de ventana.");
 const QString kSalidaIlegible = QStringLiteral(
