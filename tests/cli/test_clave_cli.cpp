@@ -13,12 +13,12 @@
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
 #include "tests/support/ejecuta.h"
+#include "tests/cli/cli_prueba.h"
 
 using namespace teselas::prueba;
 
 namespace {
 
-Salida cli(const std::vector<std::string>& args) { return ejecuta(TESELAS_CLI, args); }
 
 constexpr const char* kIncorrecta = "teselas-cli: La clave no es correcta o el mensaje está dañado.\n";
 

@@ -8,6 +8,7 @@
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
 #include "tests/support/ejecuta.h"
+#include "tests/cli/cli_prueba.h"
 #include "tests/support/imagemagick.h"
 
 using namespace teselas::prueba;
@@ -15,7 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Salida cli(const std::vector<std::string>& args) { return ejecuta(TESELAS_CLI, args); }
 
 Salida pillow(const std::string& programa) { return ejecuta("/usr/bin/python3", {"-c", programa}); }
 

@@ -7,13 +7,13 @@
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
 #include "tests/support/ejecuta.h"
+#include "tests/cli/cli_prueba.h"
 
 using namespace teselas::prueba;
 namespace fs = std::filesystem;
 
 namespace {
 
-Salida cli(const std::vector<std::string>& args) { return ejecuta(TESELAS_CLI, args); }
 
 std::string base(CarpetaTemporal& dir) {
     OpcionesBMP o;

@@ -22,6 +22,7 @@
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
 #include "tests/support/ejecuta.h"
+#include "tests/cli/cli_prueba.h"
 
 namespace teselas {
 namespace {
@@ -31,16 +32,9 @@ using prueba::CarpetaTemporal;
 using prueba::Entorno;
 using prueba::Salida;
 
-Salida cli(const std::vector<std::string>& args, const Entorno& e = {}) {
-    return prueba::ejecuta(TESELAS_CLI, args, e);
-}
-
-const std::string kFoto = std::string(TESELAS_DATOS_PRUEBA) + "/externos/imagemagick-bmp3-100x50.bmp";
-
-std::string copiaFoto(const CarpetaTemporal& dir, const std::string& nombre = "foto.bmp") {
-    fs::copy_file(kFoto, dir.archivo(nombre));
-    return dir.archivo(nombre);
-}
+using prueba::cli;
+using prueba::copiaFoto;
+using prueba::kFoto;
 
 // The message an encoded file holds, or the error.
 std::string mensajeDe(const std::string& ruta) {
