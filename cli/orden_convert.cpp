@@ -1,16 +1,11 @@
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <QGuiApplication>
-
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
+#include "bitmap/salida.h"
 #include "cli/comun.h"
+#include "cli/modulo_convert.h"
 #include "cli/ordenes.h"
 #include "cli/textos.h"
-#include "importa/conversion.h"
 
 namespace teselas::cli {
 
@@ -23,32 +18,12 @@ std::optional<int> leeUmbral(const std::string& texto) {
     return static_cast<int>(n);
 }
 
-// Qt and the decoders print their own notes ("libpng error: ...") on stderr; the
-// one line that explains a refusal is ours. Some readers draw (SVG text needs
-// fonts), which takes a GUI application; the offscreen platform needs no display.
-ResultadoConversion convierteCallada(const std::string& imagen, const OpcionesConversion& opciones,
-                                     const std::string& salida, const ConfirmaRuta& confirma) {
-    std::fflush(stderr);
-    const int errores = dup(STDERR_FILENO);
-    const int nulo = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (nulo >= 0) dup2(nulo, STDERR_FILENO);
-    ResultadoConversion r;
-    {
-        int argcQt = 3;
-        char* argvQt[] = {const_cast<char*>("teselas-cli"), const_cast<char*>("-platform"),
-                          const_cast<char*>("offscreen"), nullptr};
-        const QGuiApplication aplicacion(argcQt, argvQt);
-        r = convierteImagen(imagen, opciones, salida, confirma);
-    }
-    if (errores >= 0) dup2(errores, STDERR_FILENO);
-    for (const int fd : {errores, nulo})
-        if (fd >= 0) close(fd);
-    return r;
-}
-
 std::string formatos() {
+    std::string motivo;
+    const ModuloConvert* modulo = cargaModuloConvert(motivo);
+    if (!modulo) return motivo + "\n";
     std::string r = textos::kFormatosLegibles;
-    for (const std::string& f : formatosLegibles()) r += " " + f;
+    for (const std::string& f : modulo->formatos()) r += " " + f;
     return r + "\n";
 }
 
@@ -68,13 +43,16 @@ int convert(const Argumentos& a) {
     }
     // As encode: the path is told before the file takes its name, and nothing
     // else goes to standard output when it holds the image.
+    std::string motivo;
+    const ModuloConvert* modulo = cargaModuloConvert(motivo);
+    if (!modulo) return error(motivo);
     bool dicho = true;
-    ConfirmaRuta confirma;
+    std::function<bool(const std::string&)> confirma;
     if (!(salida && esSalidaEstandar(*salida)))
         confirma = [&](const std::string& ruta) { return dicho = diceRuta(ruta); };
-    const ResultadoConversion r = convierteCallada(*imagen, opciones, salida.value_or(""), confirma);
+    const std::string fallo = modulo->convierte(*imagen, opciones, salida.value_or(""), confirma);
     if (!dicho) return kError;  // main tells that standard output failed
-    if (r.error != ErrorImporta::Ninguno) return error(textoError(r));
+    if (!fallo.empty()) return error(fallo);
     return kBien;
 }
 

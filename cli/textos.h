@@ -86,6 +86,8 @@ inline constexpr const char* kAyudaConvert =
     "Las fotos se giran según su orientación EXIF y lo transparente se toma como blanco.\n"
     "El BMP toma los permisos de la imagen. Escribe en la salida estándar la ruta\n"
     "creada, salvo cuando el BMP va a la salida estándar.\n";
+// Followed by the module's path and the system's reason.
+inline constexpr const char* kSinModuloConvert = "no se puede cargar el módulo que lee las imágenes: ";
 // Followed by the formats Qt reads on this machine.
 inline constexpr const char* kFormatosLegibles = "Formatos que se leen en esta máquina:";
 

@@ -41,7 +41,7 @@ for archivo in /usr/bin/teselas /usr/bin/teselas-cli \
     /usr/share/icons/hicolor/scalable/apps/$id.svg \
     /usr/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/$id.png \
     /usr/share/bash-completion/completions/teselas-cli \
-    /usr/share/doc/teselas/copyright; do
+    /usr/share/doc/teselas/copyright /usr/lib/teselas/teselas-cli-convert.so; do
   [[ -s $archivo ]] || { echo "Falta $archivo"; exit 1; }
 done
 # Man pages are listed by dpkg even where a minimal image drops them from disk.
@@ -49,7 +49,7 @@ for pagina in teselas teselas-cli; do
   dpkg -L teselas | grep -qx "/usr/share/man/man1/$pagina.1.gz" || { echo "Falta la página $pagina(1)"; exit 1; }
 done
 # Every library the programs need came with the package's dependencies.
-if ldd /usr/bin/teselas /usr/bin/teselas-cli | grep "not found"; then exit 1; fi
+if ldd /usr/bin/teselas /usr/bin/teselas-cli /usr/lib/teselas/teselas-cli-convert.so | grep "not found"; then exit 1; fi
 
 echo "== teselas-cli --version"
 salida=$(/usr/bin/teselas-cli --version)
@@ -62,6 +62,10 @@ cp tests/data/dorado-33x17-info124.bmp "$carpeta/foto.bmp"
 leido=$(/usr/bin/teselas-cli decode "$carpeta/foto.tmp")
 [[ $leido == hola ]] || { echo "Se ha leído «$leido» en lugar de «hola»"; exit 1; }
 cmp -s tests/data/dorado-33x17-info124.bmp "$carpeta/foto.bmp" || { echo "La imagen de entrada ha cambiado"; exit 1; }
+
+echo "== Convertir una imagen con el módulo instalado"
+/usr/bin/teselas-cli convert docs/ventana.png -o "$carpeta/ventana.bmp" >/dev/null
+[[ $(/usr/bin/teselas-cli info "$carpeta/ventana.bmp" | head -1) == "Ancho: "* ]] || { echo "convert no ha dado un BMP"; exit 1; }
 
 echo "== Validando la entrada del menú y los datos del centro de software"
 desktop-file-validate /usr/share/applications/$id.desktop

@@ -1,0 +1,49 @@
+// The conversion module itself: the only part of teselas-cli that uses Qt.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+#include "cli/modulo_convert.h"
+#include "importa/conversion.h"
+
+namespace teselas::cli {
+
+namespace {
+
+// Qt and the decoders print their own notes ("libpng error: ...") on stderr; the
+// one line that explains a refusal is ours. Some readers draw (SVG text needs
+// fonts), which takes a GUI application; the offscreen platform needs no display.
+std::string convierteCallada(const std::string& imagen, const OpcionesConversion& opciones,
+                             const std::string& salida,
+                             const std::function<bool(const std::string&)>& confirma) {
+    std::fflush(stderr);
+    const int errores = dup(STDERR_FILENO);
+    const int nulo = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nulo >= 0) dup2(nulo, STDERR_FILENO);
+    ResultadoConversion r;
+    {
+        int argcQt = 3;
+        char* argvQt[] = {const_cast<char*>("teselas-cli"), const_cast<char*>("-platform"),
+                          const_cast<char*>("offscreen"), nullptr};
+        const QGuiApplication aplicacion(argcQt, argvQt);
+        r = convierteImagen(imagen, opciones, salida, confirma);
+    }
+    if (errores >= 0) dup2(errores, STDERR_FILENO);
+    for (const int fd : {errores, nulo})
+        if (fd >= 0) close(fd);
+    return r.error == ErrorImporta::Ninguno ? std::string() : textoError(r);
+}
+
+const ModuloConvert kModulo{&convierteCallada, &formatosLegibles};
+
+}  // namespace
+
+}  // namespace teselas::cli
+
+extern "C" __attribute__((visibility("default"))) const teselas::cli::ModuloConvert*
+teselas_modulo_convert() {
+    return &teselas::cli::kModulo;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// What the picture-conversion module gives teselas-cli. Only `convert` needs Qt's
+// image readers, and loading Qt is most of a process's start-up; in a module loaded
+// on demand it costs nothing to the other commands.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "importa/tramado.h"
+
+namespace teselas::cli {
+
+struct ModuloConvert {
+    // Converts and writes the BMP (see convierteImagen); the one-line reason of a
+    // failure, or "" when it is written. `confirma` as in escribeMatrizBMP.
+    std::string (*convierte)(const std::string& imagen, const OpcionesConversion& opciones,
+                             const std::string& salida,
+                             const std::function<bool(const std::string&)>& confirma);
+    // The formats Qt reads on this machine, by suffix.
+    std::vector<std::string> (*formatos)();
+};
+
+// The module installed beside this program; nullptr with the reason in `motivo`
+// when it cannot be loaded. Loaded once.
+const ModuloConvert* cargaModuloConvert(std::string& motivo);
+
+}  // namespace teselas::cli
+
+// The module's one exported symbol.
+extern "C" const teselas::cli::ModuloConvert* teselas_modulo_convert();
