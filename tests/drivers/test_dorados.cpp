@@ -76,4 +76,50 @@ TEST(Dorados, CodificacionByteAByte) {
     }
 }
 
+// Larger images than the files above can hold, kept as a digest of the output: the
+// word-at-a-time paths of the walks (eight tiles at once, the right and bottom edges,
+// a message across many bands) must keep writing the same bytes for a fixed seed.
+uint64_t huella(const std::vector<uint8_t>& bytes) {
+    uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
+    for (const uint8_t b : bytes) h = (h ^ b) * 0x100000001B3ull;
+    return h;
+}
+
+TEST(Dorados, ImagenesGrandesConSemilla) {
+    std::u32string largo;
+    for (int i = 0; largo.size() < 9000; ++i) largo += U"Pa\u00F1o \u00BFy? 12,5% ok\r\n";
+    struct Caso {
+        int32_t ancho, alto;
+        std::u32string mensaje;
+        uint64_t semilla, esperado;
+    };
+    const Caso casos[] = {
+        {1000, 600, largo, 5, 6274297343304445557ull},
+        {1003, 605, largo, 6, 8069524320621616368ull},
+        {1003, 605, U"hola", 7, 17990118263247139470ull},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::to_string(c.ancho) + "x" + std::to_string(c.alto));
+        OpcionesBMP o;
+        o.ancho = c.ancho;
+        o.alto = c.alto;
+        CarpetaTemporal dir;
+        const std::string entrada = dir.archivo("entrada.bmp");
+        escribeArchivo(entrada, construyeBMPAleatorio(o, 99));
+        PeticionCodificacion p;
+        p.rutaEntrada = p.rutaCompleta = entrada;
+        p.ancho = c.ancho;
+        p.alto = c.alto;
+        p.mensaje = c.mensaje;
+        FuenteSemilla fuente(c.semilla);
+        const auto r = codificaMensaje(p, {}, fuente);
+        ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+        EXPECT_EQ(huella(leeArchivo(r.rutaSalida)), c.esperado);
+        const auto d = decodificaMensaje(r.rutaSalida, c.ancho, c.alto);
+        std::u32string minusculas = c.mensaje;
+        for (auto& ch : minusculas) ch = (ch >= U'A' && ch <= U'Z') ? ch + 32 : ch;
+        EXPECT_EQ(d.mensaje, minusculas);
+    }
+}
+
 }  // namespace
