@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,40 +11,18 @@
 #include "drivers/clave.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"
-#include "drivers/examen.h"
 #include "drivers/texto.h"
 
 namespace teselas::cli {
 
 namespace {
 
-// Writes the text as it comes; with -l every CR LF becomes LF, also when the two
-// arrive in different pieces.
-class EscritorTexto {
-public:
-    explicit EscritorTexto(bool lf) : lf_(lf) {}
-    void operator()(const std::u32string& trozo) {
-        std::u32string t;
-        if (crPendiente_) t += U'\r';
-        t += trozo;
-        crPendiente_ = lf_ && !t.empty() && t.back() == U'\r';
-        if (crPendiente_) t.pop_back();
-        escribe(lf_ ? saltosALf(t) : t);
-    }
-    void termina() {
-        if (crPendiente_) escribe(U"\r");
-        crPendiente_ = false;
-        std::fflush(stdout);
-    }
-
-private:
-    static void escribe(const std::u32string& t) {
-        const std::string utf8 = aUtf8(t);
-        std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-    }
-    bool lf_;
-    bool crPendiente_ = false;
-};
+// Writes a decoded text to standard output; with -l every CR LF becomes LF.
+void escribeTexto(const std::u32string& texto, bool lf) {
+    const std::string utf8 = aUtf8(lf ? saltosALf(texto) : texto);
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    std::fflush(stdout);
+}
 
 int decode(const Argumentos& a) {
     int codigo = kBien;
@@ -61,28 +40,34 @@ int decode(const Argumentos& a) {
         std::string motivo;
         if (!(clave = obtenClave(*origen, /*confirma=*/false, motivo))) return error(motivo);
     }
-    EscritorTexto escritor(a.tiene('l'));
+    const bool lf = a.tiene('l');
     if (clave) {
         // The pixels are released before the key derivation takes its memory; the tag
         // vouches for every symbol, so there is no tile check to make afterwards.
         const ResultadoDecodificacion r = decodificaMensajeConClave(entrada, c->ancho, c->alto, &*clave);
         if (r.error != ErrorDecodificacion::Ninguno) return error(textoError(r.error));
-        escritor(r.mensaje);
-        escritor.termina();
+        escribeTexto(r.mensaje, lf);
         return r.terminador ? kBien : error(textos::kSinFinal);
     }
 
-    const MatrizLeida leida = leeMatrizImagen(entrada, c->ancho, c->alto);
-    if (leida.error != ErrorLectura::Ninguno) return errorDeLectura(leida.error);
-    // The text goes out as it is read, not held whole.
-    const ResultadoDecodificacion r =
-        decodificaMatriz(leida.matriz, c->ancho, c->alto, {}, [&](const std::u32string& t) { escritor(t); });
-    if (r.error != ErrorDecodificacion::Ninguno) return error(textoError(r.error));
-    escritor.termina();
-    if (!r.terminador) return error(textos::kSinFinal);
+    LecturaMosaicos leidos;
+    {
+        const MatrizLeida leida = leeMatrizImagen(entrada, c->ancho, c->alto);
+        if (leida.error != ErrorLectura::Ninguno) return errorDeLectura(leida.error);
+        leidos = leeMosaicos(leida.matriz, c->ancho, c->alto);
+    }
+    if (leidos.error != ErrorDecodificacion::Ninguno) return error(textoError(leidos.error));
+    // The pixels are gone; the text goes out in pieces from its places.
+    constexpr size_t kTrozo = 128 * 1024;
+    const std::string_view lugares = leidos.lugares();
+    const std::unique_ptr<char[]> utf8(new char[2 * kTrozo]);
+    for (size_t i = 0; i < lugares.size(); i += kTrozo)
+        std::fwrite(utf8.get(), 1, utf8DeLugares(lugares, i, i + kTrozo, lf, utf8.get()), stdout);
+    std::fflush(stdout);
+    if (!leidos.terminador) return error(textos::kSinFinal);
     // A tile with a second odd pixel can still read as some character: the text is
     // shown, but not as a sound result.
-    if (examinaMatriz(leida.matriz, c->ancho, c->alto).danadosAntes > 0) {
+    if (leidos.danados > 0) {
         error(textos::kMosaicosDanados);
         return kDanado;
     }

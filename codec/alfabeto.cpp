@@ -63,6 +63,12 @@ std::u32string decodigo_Estatico(int32_t fila, int32_t columna) {
     return std::u32string(1, Alfabeto[(fila - 1) * 8 + (columna - 1)]);
 }
 
+std::u32string textoDeLugares(std::string_view lugares) {
+    std::u32string r(lugares.size(), U'\0');
+    for (size_t i = 0; i < lugares.size(); ++i) r[i] = Alfabeto[static_cast<uint8_t>(lugares[i]) & 63];
+    return r;
+}
+
 size_t primerNoCodificable(const Mensaje& cad2) {
     for (size_t i = 0; i < cad2.size(); ++i) {
         const uint8_t c = cad2[i];

@@ -2,7 +2,9 @@
 // The decode walk: reads one character per full tile up to the terminator.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "drivers/progreso.h"
 
@@ -38,6 +40,22 @@ ResultadoDecodificacion decodificaMensaje(const std::string& rutaEntrada, int32_
 ResultadoDecodificacion decodificaMensaje(ArchivoEntrada& entrada, int32_t ancho, int32_t alto,
                                           const Progreso& progreso = {},
                                           const SalidaTexto& salida = {});
+
+// What one walk over the tiles reads: the place (0..63) of each character up to the
+// terminator, one byte each, and how many of the tiles read are damaged.
+struct LecturaMosaicos {
+    ErrorDecodificacion error = ErrorDecodificacion::Ninguno;  // SinMensaje, or Ninguno
+    bool terminador = false;
+    // Tiles read, terminator included, without exactly one odd pixel: such a tile
+    // can still read as some character, but not as a sound one.
+    int64_t danados = 0;
+    std::string_view lugares() const { return {datos.get(), cuantos}; }
+    // Room for every tile, never cleared: pages past the message are never touched.
+    std::unique_ptr<char[]> datos;
+    size_t cuantos = 0;
+};
+LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t alto,
+                            const Progreso& progreso = {});
 
 ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t ancho,
                                          int32_t alto, const Progreso& progreso = {},

@@ -1,5 +1,7 @@
 #include "drivers/texto.h"
 
+#include <algorithm>
+
 #include "codec/alfabeto.h"
 
 namespace teselas {
@@ -78,6 +80,35 @@ std::string aUtf8(const std::u32string& t) {
         }
     }
     return r;
+}
+
+size_t utf8DeLugares(std::string_view lugares, size_t desde, size_t hasta, bool saltosLf,
+                     char* destino) {
+    // Each place's UTF-8 bytes (one or two), built once from the table.
+    struct Tabla {
+        char bytes[64][2];
+        uint8_t largo[64];
+        Tabla() {
+            for (int i = 0; i < 64; ++i) {
+                const std::string u = aUtf8(std::u32string(1, Alfabeto[i]));
+                largo[i] = static_cast<uint8_t>(u.size());
+                for (size_t k = 0; k < u.size(); ++k) bytes[i][k] = u[k];
+            }
+        }
+    };
+    static const Tabla tabla;
+    hasta = std::min(hasta, lugares.size());
+    char* p = destino;
+    for (size_t i = desde; i < hasta; ++i) {
+        const uint8_t l = static_cast<uint8_t>(lugares[i]) & 63;
+        if (saltosLf && l == kLugarCR && i + 1 < lugares.size() && static_cast<uint8_t>(lugares[i + 1]) == kLugarLF)
+            continue;
+        // Both bytes always go in; the length says how many count.
+        p[0] = tabla.bytes[l][0];
+        p[1] = tabla.bytes[l][1];
+        p += tabla.largo[l];
+    }
+    return static_cast<size_t>(p - destino);
 }
 
 std::u32string saltosACrLf(const std::u32string& t) {

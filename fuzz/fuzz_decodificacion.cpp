@@ -7,11 +7,48 @@
 
 #include "bitmap/matriz.h"
 #include "codec/alfabeto.h"
+#include "codec/mosaico.h"
+#include "codec/simbolo.h"
 #include "drivers/decodificacion.h"
 #include "drivers/examen.h"
 #include "fuzz/comun.h"
 
 using namespace teselas;
+
+namespace {
+
+// The walk spelled out tile by tile with the primitives: the word-at-a-time walk
+// must read exactly the same.
+struct Referencia {
+    bool sinMensaje = false, terminador = false;
+    std::u32string texto;
+};
+
+Referencia referencia(const MatrizPixeles& m, int32_t ancho, int32_t alto) {
+    Referencia r;
+    int32_t fila = 0, columna = 0;
+    Mosaico t;
+    for (int32_t b = 0; b < alto / 8; ++b) {
+        for (int32_t k = 0; k < ancho / 8; ++k) {
+            vaciaMosaico(t);
+            cortaMosaico(m, 8 * b, k, t);
+            if (!detectaSimbolo(t)) {
+                r.sinMensaje = true;
+                return r;
+            }
+            traduce_Desde_BMP(t, fila, columna);
+            const std::u32string leido = decodigo_Estatico(fila, columna);
+            if (leido == U"#") {
+                r.terminador = true;
+                return r;
+            }
+            r.texto += leido;
+        }
+    }
+    return r;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     if (n < 4) return 0;
@@ -53,11 +90,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     if (alto / 8 == 1 && r.error == ErrorDecodificacion::Ninguno)
         EXIGE(avances == std::vector<int>{100});
 
+    const Referencia ref = referencia(m, ancho, alto);
+    EXIGE(ref.sinMensaje == (r.error == ErrorDecodificacion::SinMensaje));
+    EXIGE(ref.terminador == r.terminador);
+    if (!ref.sinMensaje) EXIGE(ref.texto == r.mensaje);
+
     // A well-formed message (every tile up to the terminator has one odd pixel)
     // must come back whole.
     const Examen ins = examinaMatriz(m, ancho, alto);
     EXIGE(ins.mosaicosCompletos == completos);
     EXIGE(ins.mosaicosValidos <= completos);
+    // The damaged tiles decode counts are those the examination finds before it stops.
+    EXIGE(leeMosaicos(m, ancho, alto).danados == ins.danadosAntes);
     if (ins.forma == FormaMensaje::Completo) {
         EXIGE(r.error == ErrorDecodificacion::Ninguno && r.terminador);
         EXIGE(static_cast<int64_t>(r.mensaje.size()) == ins.posicionTerminador);
