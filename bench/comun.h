@@ -14,17 +14,20 @@
 namespace teselas::medida {
 
 inline const std::filesystem::path& carpeta() {
-    static const std::filesystem::path dir = [] {
+    // Never destroyed: a static path's destructor, registered after the handler that
+    // removes the folder, would run before it and leave it nothing to remove.
+    static const std::filesystem::path* const dir = [] {
         std::string plantilla =
             (std::filesystem::temp_directory_path() / "teselas-bench-XXXXXX").string();
         if (!mkdtemp(plantilla.data())) std::abort();
+        const auto* p = new std::filesystem::path(plantilla);
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(carpeta(), ec);
         });
-        return std::filesystem::path(plantilla);
+        return p;
     }();
-    return dir;
+    return *dir;
 }
 
 // A bottom-up 1-bit BMP of random pixels with a black-and-white palette, written once,
