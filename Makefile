@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test bench deb clean
+.PHONY: all deps build run test bench bench-procesos deb clean
 
 all: build
 
@@ -22,6 +22,10 @@ test: build
 
 bench: build
 	./$(BUILD)/bench/teselas-bench
+
+# teselas-cli as whole processes against cp and cat; needs about 2.5 GB in $TMPDIR
+bench-procesos: build
+	./$(BUILD)/bench/teselas-bench-procesos
 
 # make deb  — the Debian package, $(BUILD)/teselas_<version>_<arch>.deb
 deb: build
