@@ -1,8 +1,7 @@
 #include "bitmap/matriz.h"
 
 #include "bitmap/entrada.h"
-
-#include <sys/mman.h>
+#include "bitmap/memoria.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,7 +53,7 @@ void MatrizPixeles::Libera::operator()(uint8_t* p) const {
         std::swap(soltar, guardado);
         std::swap(bytesSoltar, bytesGuardados);
     }
-    if (soltar) munmap(soltar, bytesSoltar);
+    if (soltar) liberaGrande(soltar, bytesSoltar);
 }
 
 MatrizPixeles::MatrizPixeles(int32_t filas, int32_t columnas)
@@ -67,21 +66,16 @@ MatrizPixeles::MatrizPixeles(int32_t filas, int32_t columnas)
 
 MatrizPixeles::MatrizPixeles(int32_t filas, int32_t columnas, SinIniciar)
     : filas_(std::max(filas, 0)), columnas_(std::max(columnas, 0)), cerosDesde_(filas_) {
-    constexpr size_t kPaginaGrande = size_t{2} << 20;
-    if (bytes() >= kPaginaGrande) {
-        const size_t mapeados = (bytes() + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande;
+    if (bytes() >= kMinimoGrande) {
+        const size_t mapeados = tamanoGrande(bytes());
         if (void* p = tomaGuardado(mapeados)) {
             // Whatever the last matrix left there: not known to be zero.
             datos_ = std::unique_ptr<uint8_t[], Libera>(static_cast<uint8_t*>(p), Libera{mapeados});
             sinTocar_ = false;
             return;
         }
-        void* p = mmap(nullptr, mapeados, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        madvise(p, mapeados, MADV_HUGEPAGE);
-#endif
-        datos_ = std::unique_ptr<uint8_t[], Libera>(static_cast<uint8_t*>(p), Libera{mapeados});
+        datos_ = std::unique_ptr<uint8_t[], Libera>(static_cast<uint8_t*>(reservaGrande(mapeados)),
+                                                    Libera{mapeados});
         return;
     }
     datos_.reset(static_cast<uint8_t*>(std::calloc(std::max<size_t>(bytes(), 1), 1)));

@@ -58,7 +58,8 @@ int decode(const Argumentos& a) {
     }
     if (leidos.error != ErrorDecodificacion::Ninguno) return error(textoError(leidos.error));
     // The pixels are gone; the text goes out in pieces from its places.
-    constexpr size_t kTrozo = 128 * 1024;
+    // Small pieces: their buffer is reused, and fresh pages are what costs.
+    constexpr size_t kTrozo = 16 * 1024;
     const std::string_view lugares = leidos.lugares();
     const std::unique_ptr<char[]> utf8(new char[2 * kTrozo]);
     for (size_t i = 0; i < lugares.size(); i += kTrozo)

@@ -1,10 +1,15 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <cstdio>
 #include <iostream>
 #include <memory>
 
+#include "bitmap/memoria.h"
 #include "bitmap/salida.h"
 #include "cli/clave.h"
 #include "cli/comun.h"
@@ -24,27 +29,41 @@ namespace {
 // characters than `capacidad` (each UTF-8 lead byte is at least one character,
 // and a line break only grows into two), the rest is left unread and the prefix
 // is refused as too long. A UTF-8 byte-order mark at the start is skipped.
-std::optional<std::string> leeMensaje(const std::string& ruta, int64_t capacidad) {
+using TextoGrande = std::basic_string<char, std::char_traits<char>, AsignadorGrande<char>>;
+
+std::optional<TextoGrande> leeMensaje(const std::string& ruta, int64_t capacidad) {
     static constexpr char kMarca[] = "\xEF\xBB\xBF";
-    const std::unique_ptr<FILE, int (*)(FILE*)> f(
-        ruta == "-" ? fdopen(dup(STDIN_FILENO), "rb") : std::fopen(ruta.c_str(), "rb"), &std::fclose);
-    if (!f) return std::nullopt;
-    std::string texto;
+    const int fd = ruta == "-" ? dup(STDIN_FILENO) : open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    const std::unique_ptr<int, void (*)(int*)> cierra(new int(fd), [](int* p) {
+        close(*p);
+        delete p;
+    });
+    TextoGrande texto;
+    // A file's size says how much room the text takes: it never grows by copies.
+    struct stat info {};
+    constexpr int64_t kTrozo = 64 * 1024;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        texto.reserve(static_cast<size_t>(std::min<int64_t>(info.st_size, 4 * (capacidad + 1)) + kTrozo));
     int64_t caracteres = 0;
-    char trozo[64 * 1024];
     while (caracteres <= capacidad) {
-        const size_t n = std::fread(trozo, 1, sizeof trozo, f.get());
         const size_t antes = texto.size();
-        texto.append(trozo, n);
+        texto.resize(antes + kTrozo);
+        const ssize_t n = read(fd, texto.data() + antes, kTrozo);
+        if (n < 0 && errno == EINTR) {
+            texto.resize(antes);
+            continue;
+        }
+        if (n < 0) return std::nullopt;
+        texto.resize(antes + static_cast<size_t>(n));
         for (size_t i = antes; i < texto.size(); ++i)
             if ((static_cast<unsigned char>(texto[i]) & 0xC0) != 0x80) ++caracteres;
         if (antes < 3 && texto.size() >= 3 && texto.compare(0, 3, kMarca) == 0) {
             texto.erase(0, 3);
             --caracteres;
         }
-        if (n < sizeof trozo) break;
+        if (n == 0) break;
     }
-    if (std::ferror(f.get())) return std::nullopt;
     return texto;
 }
 
@@ -70,7 +89,8 @@ int encode(const Argumentos& a) {
     int codigo = kBien;
     const auto imagen = unaImagen(a, textos::kAyudaEncode, codigo);
     if (!imagen) return codigo;
-    std::optional<std::string> texto = a.valor('m');
+    std::optional<TextoGrande> texto;
+    if (const auto m = a.valor('m')) texto.emplace(*m);
     const std::optional<std::string> archivo = a.valor('f');
     const std::optional<std::string> salida = a.valor('o');
     if (texto.has_value() == archivo.has_value()) return uso(textos::kMensajeUnaVez, textos::kAyudaEncode);
@@ -91,7 +111,7 @@ int encode(const Argumentos& a) {
     const int64_t extra = origen->activa() ? kSimbolosClave : 0;
     if (const auto rechazo = compruebaCodificacion(true, c->ancho, c->alto, mensaje, extra);
         rechazo != RechazoCodificacion::Ninguno)
-        return error(explicaRechazo(rechazo, desdeUtf8(*texto)));
+        return error(explicaRechazo(rechazo, desdeUtf8(std::string(*texto))));
     texto.reset();
 
     const std::string destino = salida.value_or(salidaPorDefecto(*imagen, archivo));

@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "bitmap/memoria.h"
 
 namespace teselas {
 
@@ -13,10 +16,14 @@ inline constexpr uint8_t kFueraDeTabla = 0xFF;
 
 class Mensaje {
 public:
+    // A full image's message runs to millions of places.
+    using Lugares = std::vector<uint8_t, AsignadorGrande<uint8_t>>;
+
     Mensaje() = default;
     // Each character by its place (lower-cased as the table needs).
     Mensaje(const std::u32string& texto);  // NOLINT: a text is a message
     Mensaje(const char32_t* texto);        // NOLINT
+    explicit Mensaje(Lugares lugares) : lugares_(std::move(lugares)) {}
 
     void anade(uint8_t lugar) { lugares_.push_back(lugar); }
     void reserva(size_t n) { lugares_.reserve(n); }
@@ -24,11 +31,11 @@ public:
     size_t size() const { return lugares_.size(); }
     bool empty() const { return lugares_.empty(); }
     uint8_t operator[](size_t i) const { return lugares_[i]; }
-    const std::vector<uint8_t>& lugares() const { return lugares_; }
+    const Lugares& lugares() const { return lugares_; }
     bool operator==(const Mensaje&) const = default;
 
 private:
-    std::vector<uint8_t> lugares_;
+    Lugares lugares_;
 };
 
 }  // namespace teselas

@@ -74,9 +74,9 @@ LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t 
     const int32_t bandas = alto / 8;
     const int32_t columnasLeidas = ancho / 8;  // full tiles only
     AvisoProgreso aviso(progreso, bandas);
-    r.datos.reset(new char[std::max<size_t>(
-        1, static_cast<size_t>(std::max(bandas, 0)) * static_cast<size_t>(std::max(columnasLeidas, 0)))]);
-    char* escribe = r.datos.get();
+    r.datos = Bloque(std::max<size_t>(
+        1, static_cast<size_t>(std::max(bandas, 0)) * static_cast<size_t>(std::max(columnasLeidas, 0))));
+    char* escribe = r.datos.datos();
     int32_t fila = 0, columna = 0;  // carried from tile to tile
     int64_t danados = 0;
     Paso paso = Paso::Sigue;
@@ -116,7 +116,7 @@ LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t 
     r.error = paso == Paso::SinSimbolo ? ErrorDecodificacion::SinMensaje : ErrorDecodificacion::Ninguno;
     r.terminador = paso == Paso::Terminador;
     r.danados = danados;
-    r.cuantos = static_cast<size_t>(escribe - r.datos.get());
+    r.cuantos = static_cast<size_t>(escribe - r.datos.datos());
     return r;
 }
 

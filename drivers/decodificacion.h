@@ -2,10 +2,10 @@
 // The decode walk: reads one character per full tile up to the terminator.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "bitmap/memoria.h"
 #include "drivers/progreso.h"
 
 namespace teselas {
@@ -49,9 +49,8 @@ struct LecturaMosaicos {
     // Tiles read, terminator included, without exactly one odd pixel: such a tile
     // can still read as some character, but not as a sound one.
     int64_t danados = 0;
-    std::string_view lugares() const { return {datos.get(), cuantos}; }
-    // Room for every tile, never cleared: pages past the message are never touched.
-    std::unique_ptr<char[]> datos;
+    std::string_view lugares() const { return {datos.datos(), cuantos}; }
+    Bloque datos;  // room for every tile
     size_t cuantos = 0;
 };
 LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t alto,

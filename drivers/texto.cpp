@@ -47,16 +47,33 @@ std::u32string desdeUtf8(const std::string& s) {
 }
 
 Mensaje mensajeDesdeUtf8(std::string_view s) {
-    Mensaje m;
-    m.reserva(s.size() + s.size() / 16);
+    // Plain ASCII, the bulk of any text, by table.
+    struct Ascii {
+        uint8_t lugar[128];
+        Ascii() {
+            for (char32_t c = 0; c < 128; ++c) lugar[c] = lugarDe(c);
+        }
+    };
+    static const Ascii ascii;
+    // Every line break may take a CR before it; nothing else grows.
+    Mensaje::Lugares lugares(s.size() + static_cast<size_t>(std::count(s.begin(), s.end(), '\n')));
+    uint8_t* p = lugares.data();
     char32_t anterior = 0;
     for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80 && b != '\n') {
+            *p++ = ascii.lugar[b];
+            anterior = b;
+            ++i;
+            continue;
+        }
         const char32_t c = siguiente(s, i);
-        if (c == U'\n' && anterior != U'\r') m.anade(lugarDe(U'\r'));
-        m.anade(lugarDe(c));
+        if (c == U'\n' && anterior != U'\r') *p++ = kLugarCR;
+        *p++ = lugarDe(c);
         anterior = c;
     }
-    return m;
+    lugares.resize(static_cast<size_t>(p - lugares.data()));
+    return Mensaje(std::move(lugares));
 }
 
 std::string aUtf8(const std::u32string& t) {

@@ -34,14 +34,14 @@ TEST(Texto, SaltosDeLinea) {
 // line breaks as CR LF and all.
 TEST(Texto, MensajeDesdeUtf8ComoPorCodigos) {
     const char* casos[] = {"", "hola", "Hola\nmundo", "a\r\nb", "\n\n", "\r", "x\r",
-                           "ñÑ¿¡", "con # dentro", "\xff\xfe", "fin\n"};
+                           "ñÑ¿¡", "con # dentro", "\xff\xfe", "fin\n", "\t\x7f\x01", "a\r\r\nb\n\rZ"};
     for (const char* c : casos) {
         SCOPED_TRACE(c);
         EXPECT_EQ(teselas::mensajeDesdeUtf8(c), teselas::Mensaje(teselas::saltosACrLf(teselas::desdeUtf8(c))));
     }
     // One byte a character: the table's place, lower-cased; CR LF for a lone LF.
-    EXPECT_EQ(teselas::mensajeDesdeUtf8("Ab\nñ").lugares(), (std::vector<uint8_t>{0, 1, 62, 63, 14}));
-    EXPECT_EQ(teselas::mensajeDesdeUtf8("a\xC3").lugares(), (std::vector<uint8_t>{0, teselas::kFueraDeTabla}));
+    EXPECT_EQ(teselas::mensajeDesdeUtf8("Ab\nñ").lugares(), (teselas::Mensaje::Lugares{0, 1, 62, 63, 14}));
+    EXPECT_EQ(teselas::mensajeDesdeUtf8("a\xC3").lugares(), (teselas::Mensaje::Lugares{0, teselas::kFueraDeTabla}));
     // Accented vowels take the plain vowel's place; other accented letters stay out.
-    EXPECT_EQ(teselas::mensajeDesdeUtf8("ÉáÜõ").lugares(), (std::vector<uint8_t>{4, 0, 21, teselas::kFueraDeTabla}));
+    EXPECT_EQ(teselas::mensajeDesdeUtf8("ÉáÜõ").lugares(), (teselas::Mensaje::Lugares{4, 0, 21, teselas::kFueraDeTabla}));
 }
