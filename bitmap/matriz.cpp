@@ -176,7 +176,19 @@ ErrorLectura leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaCo
     const int64_t desde = std::max<int64_t>(desplazamiento, 0);
     const int64_t fin = desplazamiento + paso * filas;
     int64_t leidoHasta = desde;
-    if (desde < fin) {
+    if (desde < fin && paso == columnas && m.columnas() == columnas && desplazamiento >= 0) {
+        // Rows without padding are the file's bytes as they are: read straight into the
+        // matrix, in large blocks.
+        uint8_t* destino = m.fila(0);
+        constexpr int64_t kBloque = int64_t{1} << 20;
+        while (leidoHasta < fin) {
+            const auto pedir = static_cast<size_t>(std::min(kBloque, fin - leidoHasta));
+            const int64_t n = entrada.lee(leidoHasta, destino + (leidoHasta - desplazamiento), pedir);
+            if (n < 0) return ErrorLectura::NoSePuedeLeer;
+            leidoHasta += n;
+            if (static_cast<size_t>(n) < pedir) break;
+        }
+    } else if (desde < fin) {
         const int64_t trozo = std::max<int64_t>(paso, 64 * 1024) / paso * paso;
         const size_t capacidad = static_cast<size_t>(std::min(trozo, fin - desde));
         const std::unique_ptr<uint8_t[]> buffer(new uint8_t[capacidad]);

@@ -69,6 +69,30 @@ ErrorEscritura copiaDeEntrada(ArchivoEntrada& origen, int64_t desde, int64_t n, 
     return ErrorEscritura::Ninguno;
 }
 
+// Writes n bytes from memory past stdio's buffer (flushed first), in large blocks.
+// The writeback of each block starts at once, so the flush to disk at the end has
+// little left to wait for. False with errno set on a failure.
+bool escribeBloques(FILE* f, const uint8_t* p, size_t n) {
+    if (std::fflush(f) != 0) return false;
+    const int fd = fileno(f);
+    constexpr size_t kBloque = size_t{1} << 20;
+    while (n > 0) {
+        const ssize_t escritos = write(fd, p, std::min(n, kBloque));
+        if (escritos < 0 && errno == EINTR) continue;
+        if (escritos <= 0) {
+            if (escritos == 0) errno = ENOSPC;
+            return false;
+        }
+        p += escritos;
+        n -= static_cast<size_t>(escritos);
+        // Not a regular file (a pipe, a terminal): nothing to start, and no harm.
+        const int guardado = errno;
+        sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        errno = guardado;
+    }
+    return true;
+}
+
 // A regular file that can be opened for reading, or nothing.
 Archivo abreOrigen(const std::string& ruta, mode_t* modo) {
     Archivo f(std::fopen(ruta.c_str(), "rb"), &std::fclose);
@@ -343,12 +367,17 @@ ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ArchivoEntrada& ori
     return informa(escribeSalida(rutaSalida, origen.modo(), [&](FILE* f) {
         // Headers and palette as they are.
         if (auto e = copiaDeEntrada(origen, 0, desplazamiento, f); e != ErrorEscritura::Ninguno) return e;
-        // The rows, padding zeroed.
+        // The rows, padding zeroed; rows without padding straight from the matrix.
         static const uint8_t ceros[4] = {0, 0, 0, 0};
-        for (int32_t r = 0; r < matriz.filas(); ++r) {
-            if (std::fwrite(matriz.fila(r), 1, columnas, f) != static_cast<size_t>(columnas) ||
-                (relleno && std::fwrite(ceros, 1, relleno, f) != static_cast<size_t>(relleno)))
+        if (relleno == 0 && matriz.filas() > 0) {
+            if (!escribeBloques(f, matriz.fila(0), static_cast<size_t>(columnas) * static_cast<size_t>(matriz.filas())))
                 return ErrorEscritura::NoSePuedeEscribir;
+        } else {
+            for (int32_t r = 0; r < matriz.filas(); ++r) {
+                if (std::fwrite(matriz.fila(r), 1, columnas, f) != static_cast<size_t>(columnas) ||
+                    (relleno && std::fwrite(ceros, 1, relleno, f) != static_cast<size_t>(relleno)))
+                    return ErrorEscritura::NoSePuedeEscribir;
+            }
         }
         // Whatever followed the last row.
         if (finPixeles < tamano)

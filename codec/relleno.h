@@ -82,8 +82,16 @@ inline uint64_t rellenaPalabra(uint64_t filas, int32_t n, int32_t alto, int32_t 
         else
             return static_cast<int32_t>(8.0 * fuente.siguiente() + 1.0);
     };
-    int32_t fila = sorteo();
-    int32_t columna = sorteo();
+    int32_t fila, columna;
+    if constexpr (std::is_same_v<Fuente, FuenteReloj>) {
+        // Its sequence is never replayed, so one word gives both places.
+        const uint64_t bits = fuente.siguienteBits();
+        fila = static_cast<int32_t>(bits >> 61) + 1;
+        columna = static_cast<int32_t>((bits >> 58) & 7) + 1;
+    } else {
+        fila = sorteo();
+        columna = sorteo();
+    }
     while (fila > alto) fila = sorteo();
     while (columna > ancho) columna = sorteo();
     return palabraSimbolo(fila, columna, ancho, color);

@@ -102,6 +102,25 @@ void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
     }
 }
 
+// The same walk for processors with a popcount instruction: a tile's colour is a
+// count of its bits, and the compiler turns the portable count into that one
+// instruction here. Chosen once per run.
+template <class Fuente>
+__attribute__((target("popcnt"), flatten)) void recorreConPopcnt(
+    const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto,
+    const Mensaje& mensaje, const Progreso& progreso, Fuente& fuente) {
+    recorre(entrada, salida, ancho, alto, mensaje, progreso, fuente);
+}
+
+template <class Fuente>
+void recorreElegido(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto,
+                    const Mensaje& mensaje, const Progreso& progreso, Fuente& fuente) {
+    if (__builtin_cpu_supports("popcnt"))
+        recorreConPopcnt(entrada, salida, ancho, alto, mensaje, progreso, fuente);
+    else
+        recorre(entrada, salida, ancho, alto, mensaje, progreso, fuente);
+}
+
 }  // namespace
 
 void codificaMatriz(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
@@ -109,11 +128,11 @@ void codificaMatriz(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t
                     FuenteAleatoria& fuente) {
     // One dispatch per run on the source's kind, instead of a virtual call per draw.
     if (auto* reloj = dynamic_cast<FuenteReloj*>(&fuente))
-        recorre(entrada, salida, ancho, alto, mensaje, progreso, *reloj);
+        recorreElegido(entrada, salida, ancho, alto, mensaje, progreso, *reloj);
     else if (auto* semilla = dynamic_cast<FuenteSemilla*>(&fuente))
-        recorre(entrada, salida, ancho, alto, mensaje, progreso, *semilla);
+        recorreElegido(entrada, salida, ancho, alto, mensaje, progreso, *semilla);
     else
-        recorre(entrada, salida, ancho, alto, mensaje, progreso, fuente);
+        recorreElegido(entrada, salida, ancho, alto, mensaje, progreso, fuente);
 }
 
 ResultadoCodificacion codificaMensaje(const PeticionCodificacion& p, const Progreso& progreso,

@@ -212,6 +212,24 @@ TEST_P(Lectura, CadaByteDesdeSuPosicion) {
     EXPECT_EQ(n, m) << "reading from memory and from the file differ";
 }
 
+// A matrix of exactly the area's shape (rows without padding are then read straight
+// into it), fresh and reused over old bytes.
+TEST_P(Lectura, MatrizDeFormaExacta) {
+    const CasoLectura& c = GetParam();
+    const auto f = archivoPatron(c.tamano, c.desplazamiento);
+    CarpetaTemporal carpeta;
+    const std::string ruta = carpeta.archivo("patron.bmp");
+    teselas::prueba::escribeArchivo(ruta, f);
+    const int32_t columnas = static_cast<int32_t>(teselas::columnasDeBytes(c.ancho));
+    MatrizPixeles m(c.filas, columnas);
+    ASSERT_STREQ(nombre(teselas::leeMatrizBMP(m, c.filas - 1, columnas - 1, ruta)), "Ninguno");
+    compruebaContraModelo(m, c, f);
+    for (int32_t r = 0; r < m.filas(); ++r)
+        for (int32_t col = 0; col < m.columnas(); ++col) m(r, col) = 0xEE;
+    ASSERT_STREQ(nombre(teselas::leeMatrizBMP(m, c.filas - 1, columnas - 1, ruta)), "Ninguno");
+    compruebaContraModelo(m, c, f);
+}
+
 const CasoLectura kCasosLectura[] = {
     {"ancho_8", 8, 6, 62 + 6 * 4, 62},
     {"ancho_12", 12, 6, 62 + 6 * 4, 62},
@@ -246,6 +264,10 @@ const CasoLectura kCasosLectura[] = {
     {"grande_corto_negativo", 8217, 1100, 1100003, -1029},
     {"ancho_mayor_de_2048", 70000, 3, 62 + 3 * 8752, 62},
     {"alto_mayor_de_32767", 8, 70000, 62 + 70000 * 4, 62},
+    // Rows without padding, over more than one large block, whole and cut short.
+    {"sin_relleno_varios_bloques", 8192, 1100, 62 + 1100 * 1024, 62},
+    {"sin_relleno_corto", 8192, 1100, 62 + 1100 * 1024 - 777, 62},
+    {"sin_relleno_con_cola", 64, 4, 62 + 4 * 8 + 5, 62},
 };
 
 INSTANTIATE_TEST_SUITE_P(Casos, Lectura, ::testing::ValuesIn(kCasosLectura),
