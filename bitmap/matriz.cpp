@@ -157,17 +157,23 @@ void leeMatrizDeMemoria(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColu
                static_cast<int64_t>(tamano));
 }
 
-ErrorLectura leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColumna,
-                          ArchivoEntrada& entrada) {
-    const int32_t filas = ultimaFila + 1, columnas = ultimaColumna + 1;
-    if (filas > m.filas() || columnas > m.columnas()) return ErrorLectura::DemasiadoGrande;
-    if (!entrada.abierta()) return ErrorLectura::NoSePuedeAbrir;
+namespace {
+
+// The pixel offset of the open file (0 when it is too short to hold it); false on
+// a failed read.
+bool leeDesplazamiento(ArchivoEntrada& entrada, int64_t& desplazamiento) {
     uint8_t cabecera[14] = {};
     const int64_t leidos = entrada.lee(0, cabecera, sizeof cabecera);
-    if (leidos < 0) return ErrorLectura::NoSePuedeLeer;
-    if (filas <= 0 || columnas <= 0) return ErrorLectura::Ninguno;
+    if (leidos < 0) return false;
+    desplazamiento = desplazamientoPixeles(cabecera, static_cast<size_t>(leidos));
+    return true;
+}
+
+// Fills `filas` rows of `m` from the file, row 0 being the one stored at
+// `desplazamiento` (which may lie outside the file: what is not there reads as 0).
+ErrorLectura leeFilasDesde(MatrizPixeles& m, int32_t filas, int32_t columnas, int64_t desplazamiento,
+                           ArchivoEntrada& entrada) {
     const bool yaEnCeros = m.sinTocar();
-    const int64_t desplazamiento = desplazamientoPixeles(cabecera, static_cast<size_t>(leidos));
     const int64_t paso = bytesPorFilaAlmacenada(columnas);
 
     // Read the whole pixel area in chunks of whole rows, in order, in a small reused
@@ -224,6 +230,30 @@ ErrorLectura leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaCo
     const int64_t resto = leidoHasta - desplazamiento - columnas;  // rows before this are whole
     for (r = std::max<int64_t>(r, resto < 0 ? 0 : resto / paso + 1); r < filas; ++r) limpiaFila(r);
     return ErrorLectura::Ninguno;
+}
+
+}  // namespace
+
+ErrorLectura leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColumna,
+                          ArchivoEntrada& entrada) {
+    const int32_t filas = ultimaFila + 1, columnas = ultimaColumna + 1;
+    if (filas > m.filas() || columnas > m.columnas()) return ErrorLectura::DemasiadoGrande;
+    if (!entrada.abierta()) return ErrorLectura::NoSePuedeAbrir;
+    int64_t desplazamiento = 0;
+    if (!leeDesplazamiento(entrada, desplazamiento)) return ErrorLectura::NoSePuedeLeer;
+    if (filas <= 0 || columnas <= 0) return ErrorLectura::Ninguno;
+    return leeFilasDesde(m, filas, columnas, desplazamiento, entrada);
+}
+
+ErrorLectura leeFilasBMP(MatrizPixeles& m, int64_t primeraFila, int32_t filas, int32_t columnas,
+                         ArchivoEntrada& entrada) {
+    if (filas > m.filas() || columnas > m.columnas()) return ErrorLectura::DemasiadoGrande;
+    if (!entrada.abierta()) return ErrorLectura::NoSePuedeAbrir;
+    int64_t desplazamiento = 0;
+    if (!leeDesplazamiento(entrada, desplazamiento)) return ErrorLectura::NoSePuedeLeer;
+    if (filas <= 0 || columnas <= 0) return ErrorLectura::Ninguno;
+    return leeFilasDesde(m, filas, columnas,
+                         desplazamiento + primeraFila * bytesPorFilaAlmacenada(columnas), entrada);
 }
 
 ErrorLectura leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColumna,

@@ -98,6 +98,12 @@ ErrorLectura leeMatrizBMP(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ult
 ErrorLectura leeMatrizBMP(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ultimaColumna,
                           const std::string& rutaEntrada);
 
+// Fills rows 0..filas-1 and byte columns 0..columnas-1 of `m` with the image rows
+// primeraFila .. primeraFila + filas - 1, read as leeMatrizBMP reads them: a band
+// of a picture too large to hold, read in turn into the same small matrix.
+ErrorLectura leeFilasBMP(MatrizPixeles& m, int64_t primeraFila, int32_t filas, int32_t columnas,
+                         ArchivoEntrada& entrada);
+
 struct MatrizLeida {
     MatrizPixeles matriz;
     ErrorLectura error = ErrorLectura::Ninguno;

@@ -50,14 +50,12 @@ int decode(const Argumentos& a) {
         return r.terminador ? kBien : error(textos::kSinFinal);
     }
 
-    LecturaMosaicos leidos;
-    {
-        const MatrizLeida leida = leeMatrizImagen(entrada, c->ancho, c->alto);
-        if (leida.error != ErrorLectura::Ninguno) return errorDeLectura(leida.error);
-        leidos = leeMosaicos(leida.matriz, c->ancho, c->alto);
-    }
+    if (!cabeEnMemoria(c->ancho, c->alto)) return errorDeLectura(ErrorLectura::DemasiadoGrande);
+    ErrorLectura errorLectura = ErrorLectura::Ninguno;
+    const LecturaMosaicos leidos = leeMosaicos(entrada, c->ancho, c->alto, {}, errorLectura);
+    if (errorLectura != ErrorLectura::Ninguno) return errorDeLectura(errorLectura);
     if (leidos.error != ErrorDecodificacion::Ninguno) return error(textoError(leidos.error));
-    // The pixels are gone; the text goes out in pieces from its places.
+    // The text goes out in pieces from its places.
     // Small pieces: their buffer is reused, and fresh pages are what costs.
     constexpr size_t kTrozo = 16 * 1024;
     const std::string_view lugares = leidos.lugares();

@@ -68,18 +68,24 @@ Paso leeMosaicoCorto(const Mosaico& m, int32_t& fila, int32_t& columna, int64_t&
 
 }  // namespace
 
-LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t alto,
-                            const Progreso& progreso) {
-    LecturaMosaicos r;
-    const int32_t bandas = alto / 8;
-    const int32_t columnasLeidas = ancho / 8;  // full tiles only
-    AvisoProgreso aviso(progreso, bandas);
-    r.datos = Bloque(std::max<size_t>(
-        1, static_cast<size_t>(std::max(bandas, 0)) * static_cast<size_t>(std::max(columnasLeidas, 0))));
-    char* escribe = r.datos.datos();
+namespace {
+
+// Where the walk stands between two stretches of bands.
+struct EstadoLectura {
     int32_t fila = 0, columna = 0;  // carried from tile to tile
     int64_t danados = 0;
+    char* escribe = nullptr;
     Paso paso = Paso::Sigue;
+};
+
+// Bands 0..bandas-1 of `matriz`, which are the image's bands primera.. .
+void leeBandas(const MatrizPixeles& matriz, int32_t bandas, int32_t columnasLeidas, int32_t primera,
+               AvisoProgreso& aviso, EstadoLectura& estado) {
+    // Locals in the loop: see leeMosaico.
+    int32_t fila = estado.fila, columna = estado.columna;
+    int64_t danados = estado.danados;
+    char* escribe = estado.escribe;
+    Paso paso = estado.paso;
 
     const size_t bytesFila = static_cast<size_t>(matriz.columnas());
     const bool directo = matriz.filas() >= 8 * bandas && matriz.columnas() >= columnasLeidas;
@@ -89,12 +95,21 @@ LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t 
         if (paso == Paso::Sigue) {
             const int32_t r0 = 8 * b;
             if (directo && r0 + 8 <= matriz.cerosDesde()) {
-                // Eight tiles at a time: eight row words transposed into eight tile words.
                 const uint8_t* origen = matriz.fila(r0);
                 int32_t c = 0;
                 for (; paso == Paso::Sigue && c + 8 <= columnasLeidas; c += 8) {
                     uint64_t w[8];
                     for (int32_t f = 0; f < 8; ++f) std::memcpy(&w[f], origen + f * bytesFila + c, 8);
+                    // Eight sound tiles without the terminator, the common case, at once.
+                    if (uint64_t ocho; leeOchoSimbolos(w, ocho) && !tieneByte(ocho, kLugarTerminador)) {
+                        std::memcpy(escribe, &ocho, 8);
+                        escribe += 8;
+                        const auto ultimo = static_cast<uint8_t>(escribe[-1]);
+                        fila = ultimo / 8 + 1;
+                        columna = ultimo % 8 + 1;
+                        continue;
+                    }
+                    // Otherwise one by one: eight row words transposed into eight tile words.
                     traspone8x8(w);
                     for (int32_t i = 0; paso == Paso::Sigue && i < 8; ++i)
                         paso = leeMosaico(w[i], fila, columna, danados, escribe);
@@ -111,18 +126,71 @@ LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t 
             }
             if (paso == Paso::SinSimbolo) break;
         }
-        aviso.banda(b);
+        aviso.banda(primera + b);
     }
-    r.error = paso == Paso::SinSimbolo ? ErrorDecodificacion::SinMensaje : ErrorDecodificacion::Ninguno;
-    r.terminador = paso == Paso::Terminador;
-    r.danados = danados;
-    r.cuantos = static_cast<size_t>(escribe - r.datos.datos());
+    estado = {fila, columna, danados, escribe, paso};
+}
+
+// Room for one place per full tile.
+Bloque sitioParaLugares(int32_t ancho, int32_t alto) {
+    return Bloque(std::max<size_t>(
+        1, static_cast<size_t>(std::max(alto / 8, 0)) * static_cast<size_t>(std::max(ancho / 8, 0))));
+}
+
+void cierra(LecturaMosaicos& r, const EstadoLectura& estado) {
+    r.error = estado.paso == Paso::SinSimbolo ? ErrorDecodificacion::SinMensaje : ErrorDecodificacion::Ninguno;
+    r.terminador = estado.paso == Paso::Terminador;
+    r.danados = estado.danados;
+    r.cuantos = static_cast<size_t>(estado.escribe - r.datos.datos());
+}
+
+}  // namespace
+
+LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t alto,
+                            const Progreso& progreso) {
+    LecturaMosaicos r;
+    r.datos = sitioParaLugares(ancho, alto);
+    EstadoLectura estado;
+    estado.escribe = r.datos.datos();
+    AvisoProgreso aviso(progreso, alto / 8);
+    leeBandas(matriz, alto / 8, ancho / 8, 0, aviso, estado);
+    cierra(r, estado);
     return r;
 }
 
-ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t alto,
-                                         const Progreso& progreso, const SalidaTexto& salida) {
-    const LecturaMosaicos leidos = leeMosaicos(matriz, ancho, alto, progreso);
+LecturaMosaicos leeMosaicos(ArchivoEntrada& entrada, int32_t ancho, int32_t alto,
+                            const Progreso& progreso, ErrorLectura& errorLectura) {
+    errorLectura = ErrorLectura::Ninguno;
+    LecturaMosaicos r;
+    r.datos = sitioParaLugares(ancho, alto);
+    EstadoLectura estado;
+    estado.escribe = r.datos.datos();
+    const int32_t bandas = alto / 8;
+    AvisoProgreso aviso(progreso, bandas);
+    // A stretch of about a megabyte at a time, read into the same small matrix: the
+    // walk finds it still in the cache, and the picture is never held whole.
+    const auto columnas = static_cast<int32_t>(columnasDeBytes(ancho));
+    const int32_t porTramo = static_cast<int32_t>(
+        std::clamp<int64_t>((int64_t{1} << 20) / (8 * std::max<int64_t>(columnas, 1)), 1, std::max(bandas, 1)));
+    MatrizPixeles tramo(8 * porTramo, columnas, MatrizPixeles::SinIniciar{});
+    int32_t b = 0;
+    for (; b < bandas && estado.paso == Paso::Sigue; b += porTramo) {
+        const int32_t n = std::min(porTramo, bandas - b);
+        errorLectura = leeFilasBMP(tramo, int64_t{8} * b, 8 * n, columnas, entrada);
+        if (errorLectura != ErrorLectura::Ninguno) return r;
+        leeBandas(tramo, n, ancho / 8, b, aviso, estado);
+    }
+    // Past the terminator nothing more is read; the progress still reaches its end.
+    if (estado.paso == Paso::Terminador)
+        for (; b < bandas; ++b) aviso.banda(b);
+    cierra(r, estado);
+    return r;
+}
+
+namespace {
+
+// The text of what a walk read, whole or in pieces.
+ResultadoDecodificacion aResultado(const LecturaMosaicos& leidos, const SalidaTexto& salida) {
     ResultadoDecodificacion r;
     r.error = leidos.error;
     r.terminador = leidos.terminador;
@@ -135,6 +203,13 @@ ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t an
     constexpr size_t kTrozo = 64 * 1024;
     for (size_t i = 0; i < lugares.size(); i += kTrozo) salida(textoDeLugares(lugares.substr(i, kTrozo)));
     return r;
+}
+
+}  // namespace
+
+ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t alto,
+                                         const Progreso& progreso, const SalidaTexto& salida) {
+    return aResultado(leeMosaicos(matriz, ancho, alto, progreso), salida);
 }
 
 ResultadoDecodificacion decodificaMensaje(const std::string& rutaEntrada, int32_t ancho,
@@ -159,15 +234,16 @@ ResultadoDecodificacion decodificaMensaje(ArchivoEntrada& entrada, int32_t ancho
     if (cabecera.estado == EstadoCabecera::Ilegible) return falla(ErrorDecodificacion::NoSeLeeBase);
     if (cabecera.estado != EstadoCabecera::Correcta || cabecera.ancho != ancho || cabecera.alto != alto)
         return falla(ErrorDecodificacion::BaseCambiada);
-    const MatrizLeida leida = leeMatrizImagen(entrada, ancho, alto);
-    switch (leida.error) {
-        case ErrorLectura::Ninguno: break;
-        case ErrorLectura::DemasiadoGrande: return falla(ErrorDecodificacion::DemasiadoGrande);
-        case ErrorLectura::NoSePuedeAbrir:
-        case ErrorLectura::NoSePuedeLeer: return falla(ErrorDecodificacion::NoSeLeeBase);
-    }
     try {
-        return decodificaMatriz(leida.matriz, ancho, alto, progreso, salida);
+        ErrorLectura errorLectura = ErrorLectura::Ninguno;
+        const LecturaMosaicos leidos = leeMosaicos(entrada, ancho, alto, progreso, errorLectura);
+        switch (errorLectura) {
+            case ErrorLectura::Ninguno: break;
+            case ErrorLectura::DemasiadoGrande: return falla(ErrorDecodificacion::DemasiadoGrande);
+            case ErrorLectura::NoSePuedeAbrir:
+            case ErrorLectura::NoSePuedeLeer: return falla(ErrorDecodificacion::NoSeLeeBase);
+        }
+        return aResultado(leidos, salida);
     } catch (const std::bad_alloc&) {
         return falla(ErrorDecodificacion::DemasiadoGrande);
     }

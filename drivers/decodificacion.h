@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "bitmap/matriz.h"
 #include "bitmap/memoria.h"
 #include "drivers/progreso.h"
 
@@ -55,6 +56,10 @@ struct LecturaMosaicos {
 };
 LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t alto,
                             const Progreso& progreso = {});
+// The same straight from the open image, a stretch of bands at a time, reading
+// nothing past the terminator. `errorLectura` tells a failed read.
+LecturaMosaicos leeMosaicos(ArchivoEntrada& entrada, int32_t ancho, int32_t alto,
+                            const Progreso& progreso, ErrorLectura& errorLectura);
 
 ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t ancho,
                                          int32_t alto, const Progreso& progreso = {},

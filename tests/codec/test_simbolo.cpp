@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -165,3 +166,51 @@ TEST(TraduceDesdeBMP, LeeLoQueEscribeElEscritor) {
 }
 
 }  // namespace
+
+namespace teselas {
+
+// Eight tiles read at once give what reading each one gives, and refuse any group
+// with a tile that is not exactly one odd pixel (two odd pixels, none, a whole row).
+TEST(LeeOchoSimbolos, ComoUnoAUno) {
+    std::mt19937_64 azar(7);
+    const uint64_t estropea[] = {0, 0x1ull << 9, 0x8000000000000000ull, 0xFFull << 16, 0x3ull};
+    int aceptados = 0;
+    for (int vuelta = 0; vuelta < 20000; ++vuelta) {
+        uint64_t mosaicos[8];
+        for (auto& w : mosaicos) {
+            w = uint64_t{1} << (azar() % 64);
+            if (azar() & 1) w = ~w;
+        }
+        // Now and then one tile of the group damaged, or blank.
+        if (vuelta % 5 == 1) mosaicos[azar() % 8] ^= estropea[1 + azar() % 4];
+        if (vuelta % 97 == 2) mosaicos[azar() % 8] = azar() & 1 ? 0 : ~uint64_t{0};
+        uint64_t filas[8] = {};
+        for (int k = 0; k < 8; ++k)
+            for (int j = 0; j < 8; ++j) filas[k] |= ((mosaicos[j] >> (8 * k)) & 0xFF) << (8 * j);
+
+        bool todos = true;
+        uint8_t esperado[8];
+        for (int j = 0; j < 8; ++j) {
+            int32_t fila = 0, columna = 0;
+            const SimboloDePalabra s = leeSimboloDePalabra(mosaicos[j], fila, columna);
+            todos = todos && s.valido;
+            esperado[j] = static_cast<uint8_t>((fila - 1) * 8 + (columna - 1));
+        }
+        uint64_t lugares = 0;
+        ASSERT_EQ(leeOchoSimbolos(filas, lugares), todos) << vuelta;
+        if (!todos) continue;
+        ++aceptados;
+        for (int j = 0; j < 8; ++j) ASSERT_EQ(static_cast<uint8_t>(lugares >> (8 * j)), esperado[j]) << vuelta;
+    }
+    EXPECT_GT(aceptados, 10000);
+}
+
+TEST(TieneByte, EnCualquierPosicion) {
+    for (int j = 0; j < 8; ++j) {
+        const uint64_t v = 0x0102030405060708ull & ~(0xFFull << (8 * j));
+        EXPECT_TRUE(tieneByte(v | (uint64_t{54} << (8 * j)), 54)) << j;
+        EXPECT_FALSE(tieneByte(v | (uint64_t{55} << (8 * j)), 54)) << j;
+    }
+}
+
+}  // namespace teselas

@@ -1,0 +1,97 @@
+// Decoding a file a stretch of bands at a time must read exactly what decoding the
+// whole matrix reads: across stretch boundaries, with the terminator in a later
+// stretch, and with the file cut short in the middle of one.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "bitmap/entrada.h"
+#include "bitmap/matriz.h"
+#include "drivers/codificacion.h"
+#include "drivers/decodificacion.h"
+#include "tests/support/bmp_prueba.h"
+#include "tests/support/carpeta_temporal.h"
+
+using namespace teselas;
+using namespace teselas::prueba;
+
+namespace {
+
+// 4096 pixels wide: a stretch is 256 bands, so 600 bands take three.
+constexpr int32_t kAncho = 4096, kAlto = 8 * 600 + 5;
+
+struct Lectura {
+    ResultadoDecodificacion resultado;
+    std::vector<int> avances;
+};
+
+Lectura porArchivo(const std::string& ruta) {
+    Lectura l;
+    l.resultado = decodificaMensaje(ruta, kAncho, kAlto, [&](int p) { l.avances.push_back(p); });
+    return l;
+}
+
+Lectura porMatriz(const std::string& ruta) {
+    Lectura l;
+    ArchivoEntrada entrada = ArchivoEntrada::abre(ruta);
+    const MatrizLeida leida = leeMatrizImagen(entrada, kAncho, kAlto);
+    EXPECT_EQ(leida.error, ErrorLectura::Ninguno);
+    l.resultado = decodificaMatriz(leida.matriz, kAncho, kAlto, [&](int p) { l.avances.push_back(p); });
+    return l;
+}
+
+}  // namespace
+
+TEST(DecodificacionPorTramos, IgualQueLaMatrizEntera) {
+    CarpetaTemporal dir;
+    OpcionesBMP o;
+    o.ancho = kAncho;
+    o.alto = kAlto;
+    const std::string base = dir.archivo("base.bmp");
+    escribeArchivo(base, construyeBMPAleatorio(o, 5));
+
+    struct Caso {
+        const char* nombre;
+        size_t caracteres;  // of the message; the terminator lands in stretch 1, 2 or 3
+        int64_t corte;      // bytes cut off the encoded file's end (0: whole)
+    };
+    const Caso casos[] = {
+        {"corto", 10, 0},
+        {"terminador_en_el_segundo_tramo", 200000, 0},
+        {"terminador_en_el_tercero", 300000, 0},
+        {"lleno", 600 * 512 - 1, 0},
+        {"cortado_en_el_tercer_tramo", 300000, 100000},
+        {"cortado_en_el_segundo_tramo", 300000, 1200000},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::u32string mensaje;
+        for (size_t i = 0; i < c.caracteres; ++i) mensaje += U"abcdefghij klm,\u00F1"[i % 16];
+        PeticionCodificacion p;
+        p.rutaEntrada = p.rutaCompleta = base;
+        p.rutaSalida = dir.archivo(std::string(c.nombre) + ".bmp");
+        p.ancho = kAncho;
+        p.alto = kAlto;
+        p.mensaje = mensaje;
+        FuenteSemilla fuente(1);
+        ASSERT_EQ(codificaMensaje(p, {}, fuente).error, ErrorCodificacion::Ninguno);
+        if (c.corte > 0) {
+            auto bytes = leeArchivo(p.rutaSalida);
+            bytes.resize(bytes.size() - static_cast<size_t>(c.corte));
+            escribeArchivo(p.rutaSalida, bytes);
+        }
+        const Lectura archivo = porArchivo(p.rutaSalida);
+        const Lectura matriz = porMatriz(p.rutaSalida);
+        EXPECT_EQ(archivo.resultado.error, matriz.resultado.error);
+        EXPECT_EQ(archivo.resultado.terminador, matriz.resultado.terminador);
+        EXPECT_EQ(archivo.resultado.mensaje, matriz.resultado.mensaje);
+        EXPECT_EQ(archivo.avances, matriz.avances);
+        if (c.corte == 0) {
+            EXPECT_EQ(archivo.resultado.mensaje, mensaje);
+            EXPECT_TRUE(archivo.resultado.terminador);
+        } else {
+            // The missing rows read as zeros: no symbol there.
+            EXPECT_EQ(archivo.resultado.error, ErrorDecodificacion::SinMensaje);
+        }
+    }
+}
