@@ -350,31 +350,36 @@ ErrorEscritura compruebaOrigen(ArchivoEntrada& origen, int64_t filas, int64_t co
     return ErrorEscritura::Ninguno;
 }
 
-ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ArchivoEntrada& origen,
-                                const std::string& rutaSalida, CausaEscritura* causa,
-                                const Confirmacion& confirma) {
+ErrorEscritura escribeBMPPorTramos(ArchivoEntrada& origen, int32_t filas, int32_t columnas,
+                                   int32_t filasPorTramo, const ProduceTramo& produce,
+                                   const std::string& rutaSalida, CausaEscritura* causa,
+                                   const Confirmacion& confirma) {
     if (causa) *causa = CausaEscritura::Ninguna;
     if (origen.abierta() && !origen.sinCambios()) return ErrorEscritura::OrigenCambiado;
-    if (auto e = compruebaOrigen(origen, matriz.filas(), matriz.columnas()); e != ErrorEscritura::Ninguno)
-        return e;
+    if (auto e = compruebaOrigen(origen, filas, columnas); e != ErrorEscritura::Ninguno) return e;
     const int64_t tamano = origen.tamano();
     const int64_t desplazamiento = desplazamientoDe(origen);
-
-    const int32_t columnas = matriz.columnas();
     const int64_t relleno = bytesPorFilaAlmacenada(columnas) - columnas;
-    const int64_t finPixeles = desplazamiento + bytesPorFilaAlmacenada(columnas) * matriz.filas();
+    const int64_t finPixeles = desplazamiento + bytesPorFilaAlmacenada(columnas) * filas;
+    filasPorTramo = std::max(filasPorTramo, 1);
 
     return informa(escribeSalida(rutaSalida, origen.modo(), [&](FILE* f) {
         // Headers and palette as they are.
         if (auto e = copiaDeEntrada(origen, 0, desplazamiento, f); e != ErrorEscritura::Ninguno) return e;
         // The rows, padding zeroed; rows without padding straight from the matrix.
         static const uint8_t ceros[4] = {0, 0, 0, 0};
-        if (relleno == 0 && matriz.filas() > 0) {
-            if (!escribeBloques(f, matriz.fila(0), static_cast<size_t>(columnas) * static_cast<size_t>(matriz.filas())))
-                return ErrorEscritura::NoSePuedeEscribir;
-        } else {
-            for (int32_t r = 0; r < matriz.filas(); ++r) {
-                if (std::fwrite(matriz.fila(r), 1, columnas, f) != static_cast<size_t>(columnas) ||
+        for (int64_t primera = 0; primera < filas; primera += filasPorTramo) {
+            const auto n = static_cast<int32_t>(std::min<int64_t>(filasPorTramo, filas - primera));
+            ErrorEscritura e = ErrorEscritura::Ninguno;
+            const MatrizPixeles* tramo = produce(primera, n, e);
+            if (!tramo) return e;
+            if (relleno == 0 && tramo->columnas() == columnas) {
+                if (!escribeBloques(f, tramo->fila(0), static_cast<size_t>(columnas) * static_cast<size_t>(n)))
+                    return ErrorEscritura::NoSePuedeEscribir;
+                continue;
+            }
+            for (int32_t r = 0; r < n; ++r) {
+                if (std::fwrite(tramo->fila(r), 1, columnas, f) != static_cast<size_t>(columnas) ||
                     (relleno && std::fwrite(ceros, 1, relleno, f) != static_cast<size_t>(relleno)))
                     return ErrorEscritura::NoSePuedeEscribir;
             }
@@ -386,6 +391,14 @@ ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ArchivoEntrada& ori
         // Checked last, before the rename: a rewrite at any moment of the run is seen.
         return origen.sinCambios() ? ErrorEscritura::Ninguno : ErrorEscritura::OrigenCambiado;
     }, confirma), causa);
+}
+
+ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ArchivoEntrada& origen,
+                                const std::string& rutaSalida, CausaEscritura* causa,
+                                const Confirmacion& confirma) {
+    return escribeBMPPorTramos(
+        origen, matriz.filas(), matriz.columnas(), matriz.filas(),
+        [&](int64_t, int32_t, ErrorEscritura&) { return &matriz; }, rutaSalida, causa, confirma);
 }
 
 ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& ruta,

@@ -77,6 +77,16 @@ using Confirmacion = std::function<bool()>;
 ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ArchivoEntrada& origen,
                                 const std::string& rutaSalida, CausaEscritura* causa = nullptr,
                                 const Confirmacion& confirma = {});
+// The same, for a picture not held whole: the rows come a stretch at a time.
+// `produce` is asked for rows primera .. primera + n - 1 (n at most filasPorTramo)
+// in order and returns a matrix holding them in its first n rows, or nullptr with
+// the error that abandons the output.
+using ProduceTramo =
+    std::function<const MatrizPixeles*(int64_t primera, int32_t n, ErrorEscritura& error)>;
+ErrorEscritura escribeBMPPorTramos(ArchivoEntrada& origen, int32_t filas, int32_t columnas,
+                                   int32_t filasPorTramo, const ProduceTramo& produce,
+                                   const std::string& rutaSalida, CausaEscritura* causa = nullptr,
+                                   const Confirmacion& confirma = {});
 // Same, opening `ruta` for it.
 ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& ruta,
                                 const std::string& rutaSalida, CausaEscritura* causa = nullptr,

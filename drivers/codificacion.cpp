@@ -1,5 +1,6 @@
 #include "drivers/codificacion.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -17,18 +18,25 @@ namespace teselas {
 
 namespace {
 
+// Where the walk stands between two stretches of rows.
+struct EstadoCodificacion {
+    size_t indice = 0;              // next character to write
+    int32_t fila = 0, columna = 0;  // the code carried from tile to tile
+};
+
+// Rows 0..alto-1 of the matrices are the image's rows from band `primera` on.
 template <class Fuente>
 void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto,
-             const Mensaje& mensaje, const Progreso& progreso, Fuente& fuente) {
+             const Mensaje& mensaje, AvisoProgreso& aviso, int32_t primera, EstadoCodificacion& estado,
+             Fuente& fuente) {
     // The message's places, then the terminator's.
     const size_t total = mensaje.size() + 1;
-    size_t indice = 0;  // next character to write
+    size_t indice = estado.indice;
     const int32_t bandas = alto / 8;
     const int32_t restoBanda = alto % 8;
     const int32_t restoColumna = ancho % 8;
     const auto columnas = static_cast<int32_t>(columnasDeBytes(ancho));
-    int32_t fila = 0, columna = 0;
-    AvisoProgreso aviso(progreso, bandas);
+    int32_t fila = estado.fila, columna = estado.columna;
     Mosaico mosaico;
 
     // A full-band tile of n rows, as a word: the next character while there is one,
@@ -87,19 +95,22 @@ void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
             guardaMosaico(r0, llenas, salida, mosaico);
             vaciaMosaico(mosaico);
         }
-        aviso.banda(k);
+        aviso.banda(primera + k);
     }
 
     if (restoBanda != 0) {
         const int32_t r0 = 8 * bandas;
         for (int32_t c = 0; c < columnas; ++c) {
             cortaMosaico(entrada, r0, c, mosaico);
+            // The matrix may hold more rows than the image has left (a stretch of it).
+            mosaico.n = std::min(mosaico.n, restoBanda);
             const int32_t anchoMosaico = (c == columnas - 1 && restoColumna != 0) ? restoColumna : 8;
             rellenaMosaicoCon(mosaico, restoBanda, anchoMosaico, fuente);
             guardaMosaico(r0, c, salida, mosaico);
             vaciaMosaico(mosaico);
         }
     }
+    estado = {indice, fila, columna};
 }
 
 // The same walk for processors with a popcount instruction: a tile's colour is a
@@ -108,17 +119,32 @@ void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
 template <class Fuente>
 __attribute__((target("popcnt"), flatten)) void recorreConPopcnt(
     const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto,
-    const Mensaje& mensaje, const Progreso& progreso, Fuente& fuente) {
-    recorre(entrada, salida, ancho, alto, mensaje, progreso, fuente);
+    const Mensaje& mensaje, AvisoProgreso& aviso, int32_t primera, EstadoCodificacion& estado,
+    Fuente& fuente) {
+    recorre(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
 }
 
 template <class Fuente>
 void recorreElegido(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto,
-                    const Mensaje& mensaje, const Progreso& progreso, Fuente& fuente) {
+                    const Mensaje& mensaje, AvisoProgreso& aviso, int32_t primera,
+                    EstadoCodificacion& estado, Fuente& fuente) {
     if (__builtin_cpu_supports("popcnt"))
-        recorreConPopcnt(entrada, salida, ancho, alto, mensaje, progreso, fuente);
+        recorreConPopcnt(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
     else
-        recorre(entrada, salida, ancho, alto, mensaje, progreso, fuente);
+        recorre(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
+}
+
+// One stretch of rows, with one dispatch on the source's kind instead of a virtual
+// call per draw.
+void codificaTramo(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto,
+                   const Mensaje& mensaje, AvisoProgreso& aviso, int32_t primera,
+                   EstadoCodificacion& estado, FuenteAleatoria& fuente) {
+    if (auto* reloj = dynamic_cast<FuenteReloj*>(&fuente))
+        recorreElegido(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, *reloj);
+    else if (auto* semilla = dynamic_cast<FuenteSemilla*>(&fuente))
+        recorreElegido(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, *semilla);
+    else
+        recorreElegido(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
 }
 
 }  // namespace
@@ -126,13 +152,9 @@ void recorreElegido(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t
 void codificaMatriz(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
                     int32_t alto, const Mensaje& mensaje, const Progreso& progreso,
                     FuenteAleatoria& fuente) {
-    // One dispatch per run on the source's kind, instead of a virtual call per draw.
-    if (auto* reloj = dynamic_cast<FuenteReloj*>(&fuente))
-        recorreElegido(entrada, salida, ancho, alto, mensaje, progreso, *reloj);
-    else if (auto* semilla = dynamic_cast<FuenteSemilla*>(&fuente))
-        recorreElegido(entrada, salida, ancho, alto, mensaje, progreso, *semilla);
-    else
-        recorreElegido(entrada, salida, ancho, alto, mensaje, progreso, fuente);
+    AvisoProgreso aviso(progreso, alto / 8);
+    EstadoCodificacion estado;
+    codificaTramo(entrada, salida, ancho, alto, mensaje, aviso, 0, estado, fuente);
 }
 
 ResultadoCodificacion codificaMensaje(const PeticionCodificacion& p, const Progreso& progreso,
@@ -154,15 +176,6 @@ ErrorCodificacion errorDeEscritura(ErrorEscritura e) {
     return ErrorCodificacion::Ninguno;
 }
 
-ErrorCodificacion errorDeLectura(ErrorLectura e) {
-    switch (e) {
-        case ErrorLectura::Ninguno: break;
-        case ErrorLectura::DemasiadoGrande: return ErrorCodificacion::DemasiadoGrande;
-        case ErrorLectura::NoSePuedeAbrir:
-        case ErrorLectura::NoSePuedeLeer: return ErrorCodificacion::NoSeLeeBase;
-    }
-    return ErrorCodificacion::Ninguno;
-}
 }  // namespace
 
 ResultadoCodificacion codificaMensaje(const PeticionCodificacion& p, ArchivoEntrada& entrada,
@@ -206,17 +219,32 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ArchivoEntrad
     if (const ErrorEscritura e = compruebaOrigen(entrada, p.alto, columnas); e != ErrorEscritura::Ninguno)
         return falla(errorDeEscritura(e));
 
-    MatrizLeida leida = leeMatrizImagen(entrada, p.ancho, p.alto);
-    if (leida.error != ErrorLectura::Ninguno) return falla(errorDeLectura(leida.error));
     try {
-        // Every tile is read before it is written back to the same place, so one
-        // matrix serves as input and output.
-        codificaMatriz(leida.matriz, leida.matriz, p.ancho, p.alto, texto, progreso, fuente);
+        // A stretch of about a megabyte of whole bands at a time, read, encoded and
+        // written through one small matrix: the picture is never held whole, and the
+        // disk writes the first stretches while the walk does the next ones.
+        const int32_t bandas = p.alto / 8;
+        const int32_t filasPorTramo = 8 * static_cast<int32_t>(std::clamp<int64_t>(
+            (int64_t{1} << 20) / (8 * std::max<int64_t>(columnas, 1)), 1, std::max(bandas, 1)));
+        MatrizPixeles tramo(filasPorTramo, static_cast<int32_t>(columnas), MatrizPixeles::SinIniciar{});
+        AvisoProgreso aviso(progreso, bandas);
+        EstadoCodificacion estado;
+        auto produce = [&](int64_t primera, int32_t n, ErrorEscritura& error) -> const MatrizPixeles* {
+            // Stretches start on a band: only the last one may end with the short bottom band.
+            if (leeFilasBMP(tramo, primera, n, static_cast<int32_t>(columnas), entrada) != ErrorLectura::Ninguno) {
+                error = ErrorEscritura::OrigenIlegible;
+                return nullptr;
+            }
+            codificaTramo(tramo, tramo, p.ancho, n, texto, aviso, static_cast<int32_t>(primera / 8), estado,
+                          fuente);
+            return &tramo;
+        };
         const std::string destino =
             p.rutaSalida.empty() ? nombreSalida(p.rutaCompleta, {p.rutaEntrada, p.rutaCompleta})
                                  : p.rutaSalida;
-        if (const ErrorEscritura e =
-                escribeMatrizBMP(leida.matriz, entrada, destino, &resultado.causa, p.confirma);
+        if (const ErrorEscritura e = escribeBMPPorTramos(entrada, p.alto, static_cast<int32_t>(columnas),
+                                                         filasPorTramo, produce, destino, &resultado.causa,
+                                                         p.confirma);
             e != ErrorEscritura::Ninguno)
             return falla(errorDeEscritura(e));
         resultado.rutaSalida = destino;

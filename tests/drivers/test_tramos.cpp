@@ -1,6 +1,6 @@
-// Decoding a file a stretch of bands at a time must read exactly what decoding the
-// whole matrix reads: across stretch boundaries, with the terminator in a later
-// stretch, and with the file cut short in the middle of one.
+// Encoding and decoding a file a stretch of bands at a time must give exactly what
+// the walks over the whole matrix give: across stretch boundaries, with the
+// terminator in a later stretch, and with the file cut short in the middle of one.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -93,5 +93,41 @@ TEST(DecodificacionPorTramos, IgualQueLaMatrizEntera) {
             // The missing rows read as zeros: no symbol there.
             EXPECT_EQ(archivo.resultado.error, ErrorDecodificacion::SinMensaje);
         }
+    }
+}
+
+TEST(CodificacionPorTramos, LosMismosBytesQueLaMatrizEntera) {
+    CarpetaTemporal dir;
+    for (const int32_t alto : {kAlto, 8 * 600}) {  // with and without a short bottom band
+        SCOPED_TRACE(alto);
+        OpcionesBMP o;
+        o.ancho = kAncho;
+        o.alto = alto;
+        const std::string base = dir.archivo("base.bmp");
+        escribeArchivo(base, construyeBMPAleatorio(o, 8));
+        std::u32string mensaje;
+        for (size_t i = 0; i < 250000; ++i) mensaje += U"0123456789 ;:\u00BF?"[i % 15];
+
+        PeticionCodificacion p;
+        p.rutaEntrada = p.rutaCompleta = base;
+        p.rutaSalida = dir.archivo("por_tramos.bmp");
+        p.ancho = kAncho;
+        p.alto = alto;
+        p.mensaje = mensaje;
+        std::vector<int> avancesTramos, avancesMatriz;
+        FuenteSemilla porTramos(11);
+        ASSERT_EQ(codificaMensaje(p, [&](int a) { avancesTramos.push_back(a); }, porTramos).error,
+                  ErrorCodificacion::Ninguno);
+
+        ArchivoEntrada entrada = ArchivoEntrada::abre(base);
+        MatrizLeida leida = leeMatrizImagen(entrada, kAncho, alto);
+        ASSERT_EQ(leida.error, ErrorLectura::Ninguno);
+        FuenteSemilla entera(11);
+        codificaMatriz(leida.matriz, leida.matriz, kAncho, alto, Mensaje(mensaje),
+                       [&](int a) { avancesMatriz.push_back(a); }, entera);
+        const std::string otra = dir.archivo("entera.bmp");
+        ASSERT_EQ(escribeMatrizBMP(leida.matriz, entrada, otra), ErrorEscritura::Ninguno);
+        EXPECT_TRUE(leeArchivo(p.rutaSalida) == leeArchivo(otra));
+        EXPECT_EQ(avancesTramos, avancesMatriz);
     }
 }
