@@ -1,5 +1,6 @@
 #include "ui/bordeTexto.h"
 
+#include <QStringEncoder>
 #include <string_view>
 
 #include "drivers/texto.h"
@@ -7,8 +8,11 @@
 namespace teselas {
 
 Mensaje mensajeDesdeTexto(const QString& texto) {
-    const QByteArray utf8 = texto.toUtf8();
-    return mensajeDesdeUtf8(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+    // A lone surrogate must stay a character no message takes: as a null byte, not the
+    // "?" toUtf8 would make of it.
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInvalidToNull | QStringConverter::Flag::Stateless);
+    const QByteArray bytes = utf8.encode(texto);
+    return mensajeDesdeUtf8(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 qint64 longitudMensaje(const QString& texto) {
@@ -38,7 +42,7 @@ QString textoDesdeMensaje(const std::u32string& mensaje) {
     for (size_t i = 0; i < mensaje.size(); ++i) {
         const char32_t c = mensaje[i];
         if (c == U'\r' && i + 1 < mensaje.size() && mensaje[i + 1] == U'\n') continue;
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        if (c > 0x10FFFF) {
             *fin++ = QChar::ReplacementCharacter;
         } else if (c > 0xFFFF) {
             *fin++ = QChar::highSurrogate(c);

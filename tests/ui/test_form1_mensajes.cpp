@@ -400,6 +400,9 @@ const CasoRechazo kRechazos[] = {
     // The line break before it counts two, as in Text2.
     {"CodificarEuro", [](Form1Mensajes& f) { conSalida(f, QStringLiteral("Qué\nprecio: 5€")); },
      "Command1", kCodCaracterInvalido.arg(QStringLiteral("«€», en la posición 15"))},
+    // Half of a surrogate pair, as a broken paste leaves it: a character no message takes.
+    {"CodificarMitadDeUnPar", [](Form1Mensajes& f) { conSalida(f, QStringLiteral("ab") + QChar(0xD800)); },
+     "Command1", kCodCaracterInvalido.arg(QStringLiteral("«\uFFFD», en la posición 3"))},
     {"DecodificarSinImagen", [](Form1Mensajes& f) { f.ponOculto(QStringLiteral("viejo")); }, "Command2",
      kDecSinImagen},
     {"DecodificarSieteDeAlto",
