@@ -10,7 +10,8 @@ namespace teselas {
 Mensaje mensajeDesdeTexto(const QString& texto) {
     // A lone surrogate must stay a character no message takes: as a null byte, not the
     // "?" toUtf8 would make of it.
-    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInvalidToNull | QStringConverter::Flag::Stateless);
+    QStringEncoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::ConvertInvalidToNull | QStringConverter::Flag::Stateless);
     const QByteArray bytes = utf8.encode(texto);
     return mensajeDesdeUtf8(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
