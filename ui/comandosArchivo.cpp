@@ -77,8 +77,8 @@ bool cargaEnPanel(QLabel* panel, const QString& ruta) {
     const qreal escala = panel->devicePixelRatioF();
     const QSize destino = panel->contentsRect().size() * escala;
     const QSize muestra = destino * 4;
-    QImage imagen;
     const std::optional<Miniatura> miniatura = miniaturaBMP(enDisco(ruta), muestra.width(), muestra.height());
+    QImage imagen;  // may look at miniatura's pixels: declared after it, gone before it
     if (miniatura) {
         // Its rows already are opaque QRgb pixels: read in place, since a fresh copy of
         // a few MiB is page faults that cost more than the sampling itself.
