@@ -206,7 +206,7 @@ qint64 Form1::leeValor(const QLabel* etiqueta) {
 }
 
 void Form1::Text1_Change() {
-    const auto longitud = static_cast<qint64>(mensajeDesdeTexto(Text1->toPlainText()).size());
+    const qint64 longitud = longitudMensaje(Text1->toPlainText());
     Text2->setText(QString::number(longitud));
     muestraValor(Label13, pixelsNecesarios(longitud, simbolosDeClave(clave_ ? &*clave_ : nullptr)));
 }

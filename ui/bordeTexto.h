@@ -5,9 +5,15 @@
 #include <QString>
 #include <string>
 
+#include "codec/mensaje.h"
+
 namespace teselas {
 
-std::u32string mensajeDesdeTexto(const QString& texto);
+// The message a text box's text hides, straight to its places (no code point copy:
+// a full box holds a million characters).
+Mensaje mensajeDesdeTexto(const QString& texto);
+// How many characters that message has, without building it.
+qint64 longitudMensaje(const QString& texto);
 QString textoDesdeMensaje(const std::u32string& mensaje);
 
 std::string enDisco(const QString& ruta);

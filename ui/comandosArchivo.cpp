@@ -10,7 +10,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QUrl>
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -78,13 +77,13 @@ bool cargaEnPanel(QLabel* panel, const QString& ruta) {
     const qreal escala = panel->devicePixelRatioF();
     const QSize destino = panel->contentsRect().size() * escala;
     const QSize muestra = destino * 4;
-    QImage imagen;
-    if (const std::optional<Miniatura> miniatura =
-            miniaturaBMP(enDisco(ruta), muestra.width(), muestra.height())) {
-        imagen = QImage(miniatura->ancho, miniatura->alto, QImage::Format_RGB32);
-        for (int y = 0; y < miniatura->alto; ++y)
-            std::copy_n(miniatura->pixeles.data() + static_cast<size_t>(y) * miniatura->ancho,
-                        miniatura->ancho, reinterpret_cast<QRgb*>(imagen.scanLine(y)));
+    const std::optional<Miniatura> miniatura = miniaturaBMP(enDisco(ruta), muestra.width(), muestra.height());
+    QImage imagen;  // may look at miniatura's pixels: declared after it, gone before it
+    if (miniatura) {
+        // Its rows already are opaque QRgb pixels: read in place, since a fresh copy of
+        // a few MiB is page faults that cost more than the sampling itself.
+        imagen = QImage(reinterpret_cast<const uchar*>(miniatura->pixeles.data()), miniatura->ancho,
+                        miniatura->alto, static_cast<qsizetype>(miniatura->ancho) * 4, QImage::Format_RGB32);
     } else if (std::optional<QImage> leida = leeConQt(ruta, muestra)) {
         imagen = std::move(*leida);
     } else {

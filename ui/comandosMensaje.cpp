@@ -46,12 +46,13 @@ void Form1::Command1_Click() {
         datos.ancho = leeValor(Label10);
         datos.alto = leeValor(Label7);
     }
-    const std::u32string texto = mensajeDesdeTexto(Text1->toPlainText());
-    datos.mensaje = texto;
+    const QString texto = Text1->toPlainText();
+    datos.mensaje = mensajeDesdeTexto(texto);
     datos.simbolosExtra = simbolosDeClave(clave_ ? &*clave_ : nullptr);
     if (const RechazoCodificacion rechazo = compruebaCodificacion(datos);
         rechazo != RechazoCodificacion::Ninguno) {
-        dialogos_.mensaje(this, QString::fromStdString(explicaRechazo(rechazo, texto)),
+        // Only a refusal needs the characters themselves, to name the first bad one.
+        dialogos_.mensaje(this, QString::fromStdString(explicaRechazo(rechazo, texto.toStdU32String())),
                           titulo, Dialogos::Icono::Exclamacion);
         return;
     }

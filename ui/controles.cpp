@@ -15,6 +15,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <qdrawutil.h>
 
@@ -64,6 +67,16 @@ QPlainTextEdit* textoVariasLineas(QWidget* padre) {
     auto* t = new QPlainTextEdit(padre);
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     t->setTabChangesFocus(true);
+    // A message without line breaks is one paragraph, a million characters long when
+    // it fills the image. Qt drops a paragraph's shaped glyphs once it is laid out, so
+    // every cursor blink and cursor query shaped it all again (a fifth of a second each):
+    // the changed paragraphs keep them, set before the layout that follows this signal.
+    QObject::connect(t->document(), &QTextDocument::contentsChange, t, [t](int desde, int, int anadidos) {
+        const QTextDocument* documento = t->document();
+        for (QTextBlock b = documento->findBlock(desde); b.isValid() && b.position() <= desde + anadidos;
+             b = b.next())
+            b.layout()->setCacheEnabled(true);
+    });
     return t;
 }
 

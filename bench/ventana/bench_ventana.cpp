@@ -1,7 +1,11 @@
 // The window's own encode and decode of a large image (offscreen, progress bar on,
 // the encoded picture shown in its pane) against the engine alone on the same file,
-// measured in the same iterations. The counter "x_motor" is the ratio: window time /
-// engine time; "repintados" is how often the progress box was painted in one run.
+// measured in the same iterations, with a short message and with one that fills every
+// tile. The counter "x_motor" is the ratio: window time / engine time; "repintados" is
+// how often the progress box was painted in one run; "pegar_ms" is what putting the
+// message into Text1 took, as a paste would (once, before the runs); "texto3_ms" is
+// Text3 alone taking the decoded text and showing it, and "x_motor_sin_texto3" the
+// ratio without that share.
 #include <QAction>
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -12,7 +16,9 @@
 
 #include "bench/comun.h"
 #include "drivers/codificacion.h"
+#include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"
+#include "drivers/texto.h"
 #include "tests/ui/dialogos_falsos.h"
 #include "ui/CuadroProgreso.h"
 #include "ui/Form1.h"
@@ -23,11 +29,32 @@ namespace {
 
 constexpr int32_t kAncho = 2048;
 constexpr int32_t kAlto = 32767;
-const char32_t* const kMensaje = U"un mensaje corto de prueba, como los de verdad.";
+const char* const kCorto = "un mensaje corto de prueba, como los de verdad.";
 
 std::string imagen(const std::string& nombre) { return medida::imagen(nombre, kAncho, kAlto); }
 
 using medida::ahora;
+
+// A message that fills every tile but the terminator's, in UTF-8: the table's
+// characters in a scrambled order, with an "ñ", "¿" or "á" now and then and no line
+// break, so that Text3 shows it as one paragraph.
+const std::string& mensajeLleno() {
+    static const std::string texto = [] {
+        const std::string tabla = "abcdefghijklmnopqrstuvwxyz0123456789,.;:?!+-*/=()&%$ @<>[]";
+        const char* const raros[] = {"\u00F1", "\u00BF", "\u00E1"};
+        const auto n = static_cast<size_t>(mosaicosCompletos(kAncho, kAlto) - 1);
+        std::string t;
+        t.reserve(n + n / 16);
+        uint32_t x = 1;
+        for (size_t i = 0; i < n; ++i) {
+            x = x * 1103515245u + 12345u;
+            if (i % 29 == 28) t += raros[(x >> 16) % 3];
+            else t += tabla[(x >> 16) % tabla.size()];
+        }
+        return t;
+    }();
+    return texto;
+}
 
 class CuentaPinturas : public QObject {
 public:
@@ -38,21 +65,27 @@ public:
     }
 };
 
-// The window as the user has it: shown, an image opened, the message typed.
+// The window as the user has it: shown, an image opened, the message pasted.
 struct Ventana {
     prueba::DialogosFalsos dialogos;
     Form1 form{dialogos};
     CuentaPinturas cuenta;
+    double pegar = 0;
 
-    explicit Ventana(const std::string& ruta) {
+    Ventana(const std::string& ruta, const std::string& mensaje) {
         form.show();
         QApplication::processEvents();
         dialogos.respuestasAbrir.push_back(QString::fromStdString(ruta));
         form.findChild<QAction*>(QStringLiteral("menuAbrirArch"))->trigger();
-        form.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))
-            ->setPlainText(QString::fromStdU32String(kMensaje));
-        form.findChild<CuadroProgreso*>(QStringLiteral("Picture3"))->installEventFilter(&cuenta);
         QApplication::processEvents();
+        const double t0 = ahora();
+        texto("Text1")->setPlainText(QString::fromStdString(mensaje));
+        QApplication::processEvents();
+        pegar = ahora() - t0;
+        form.findChild<CuadroProgreso*>(QStringLiteral("Picture3"))->installEventFilter(&cuenta);
+    }
+    QPlainTextEdit* texto(const char* nombre) {
+        return form.findChild<QPlainTextEdit*>(QString::fromLatin1(nombre));
     }
     // One click and the repaint that follows it, as on screen.
     void pulsa(const char* boton) {
@@ -62,21 +95,21 @@ struct Ventana {
     bool sinMensajes() const { return dialogos.mensajes.empty(); }
 };
 
-void Codifica(benchmark::State& st) {
+void Codifica(benchmark::State& st, const std::string& mensaje) {
     static const std::string base = imagen("ventana.bmp");
     static const std::string baseMotor = imagen("motor.bmp");
-    Ventana ventana(base);
+    Ventana ventana(base, mensaje);
     PeticionCodificacion p;
     p.rutaEntrada = p.rutaCompleta = baseMotor;
     p.ancho = kAncho;
     p.alto = kAlto;
-    p.mensaje = kMensaje;
     const Progreso nada = [](int) {};
 
     double motor = 0, total = 0;
     int pinturas = 0;
     for (auto _ : st) {
         double t0 = ahora();
+        p.mensaje = mensajeDesdeUtf8(mensaje);
         const auto r = codificaMensaje(p, nada);
         motor += ahora() - t0;
         if (r.error != ErrorCodificacion::Ninguno) st.SkipWithError("codificaMensaje falló");
@@ -94,24 +127,31 @@ void Codifica(benchmark::State& st) {
     st.counters["motor_ms"] = motor / static_cast<double>(st.iterations()) * 1e3;
     st.counters["x_motor"] = total / motor;
     st.counters["repintados"] = pinturas;
+    st.counters["pegar_ms"] = ventana.pegar * 1e3;
 }
 
-void Decodifica(benchmark::State& st) {
+// Each click fills an empty Text3, as the first decode of an image does.
+void Decodifica(benchmark::State& st, const std::string& mensaje) {
     static const std::string base = imagen("decodificar.bmp");
-    Ventana ventana(base);
+    Ventana ventana(base, mensaje);
     ventana.pulsa("Command1");
     ventana.pulsa("Command7");  // the encoded file becomes the base image
     const std::string codificada = ventana.form.rutaEntrada().toStdString();
+    QPlainTextEdit* text3 = ventana.texto("Text3");
     const Progreso nada = [](int) {};
 
-    double motor = 0, total = 0;
+    double motor = 0, total = 0, relleno = 0;
     int pinturas = 0;
+    size_t leidos = 0;
     for (auto _ : st) {
         double t0 = ahora();
         const auto r = decodificaMensaje(codificada, kAncho, kAlto, nada);
         motor += ahora() - t0;
         if (r.error != ErrorDecodificacion::Ninguno) st.SkipWithError("decodificaMensaje falló");
+        leidos = r.mensaje.size();
 
+        text3->clear();
+        QApplication::processEvents();
         ventana.cuenta.pinturas = 0;
         t0 = ahora();
         ventana.pulsa("Command2");
@@ -119,16 +159,34 @@ void Decodifica(benchmark::State& st) {
         total += t;
         st.SetIterationTime(t);
         pinturas = ventana.cuenta.pinturas;
-        if (!ventana.sinMensajes() ||
-            ventana.form.findChild<QPlainTextEdit*>(QStringLiteral("Text3"))->toPlainText().isEmpty())
-            st.SkipWithError("la ventana no decodificó");
+        if (!ventana.sinMensajes()) st.SkipWithError("la ventana no decodificó");
+
+        // Text3 alone taking that text and showing it: Qt's share of the click.
+        const QString leido = text3->toPlainText();
+        text3->clear();
+        QApplication::processEvents();
+        t0 = ahora();
+        text3->setPlainText(leido);
+        QApplication::processEvents();
+        relleno += ahora() - t0;
     }
+    // The message has no line break: Text3 holds exactly the characters read.
+    if (static_cast<size_t>(text3->toPlainText().toStdU32String().size()) != leidos)
+        st.SkipWithError("Text3 no muestra el mensaje entero");
     st.counters["motor_ms"] = motor / static_cast<double>(st.iterations()) * 1e3;
     st.counters["x_motor"] = total / motor;
     st.counters["repintados"] = pinturas;
+    st.counters["texto3_ms"] = relleno / static_cast<double>(st.iterations()) * 1e3;
+    st.counters["x_motor_sin_texto3"] = (total - relleno) / motor;
 }
 
-BENCHMARK(Codifica)->Name("Ventana/codifica_2048x32767")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Decodifica)->Name("Ventana/decodifica_2048x32767")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Codifica, corto, std::string(kCorto))
+    ->Name("Ventana/codifica_2048x32767/corto")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Codifica, lleno, mensajeLleno())
+    ->Name("Ventana/codifica_2048x32767/lleno")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Decodifica, corto, std::string(kCorto))
+    ->Name("Ventana/decodifica_2048x32767/corto")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Decodifica, lleno, mensajeLleno())
+    ->Name("Ventana/decodifica_2048x32767/lleno")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -397,6 +397,9 @@ TEST_F(Form1Texto, PegarCuentaComoTeclear) {
     texto1->insertPlainText(QStringLiteral("uno\r\ndos\ntres"));
     EXPECT_EQ(textoCaja("Text2"), QStringLiteral("14"));
     EXPECT_EQ(texto("Label13"), QString::number(64 * 14 + 64));
+    // A character beyond the first 65 536 is two UTF-16 units and one character.
+    texto1->insertPlainText(QStringLiteral("\U0001F600"));
+    EXPECT_EQ(textoCaja("Text2"), QStringLiteral("15"));
 }
 
 TEST_F(Form1Texto, LasCajasDeSoloLecturaNoAceptanTecleo) {

@@ -400,6 +400,9 @@ const CasoRechazo kRechazos[] = {
     // The line break before it counts two, as in Text2.
     {"CodificarEuro", [](Form1Mensajes& f) { conSalida(f, QStringLiteral("Qué\nprecio: 5€")); },
      "Command1", kCodCaracterInvalido.arg(QStringLiteral("«€», en la posición 15"))},
+    // Half of a surrogate pair, as a broken paste leaves it: a character no message takes.
+    {"CodificarMitadDeUnPar", [](Form1Mensajes& f) { conSalida(f, QStringLiteral("ab") + QChar(0xD800)); },
+     "Command1", kCodCaracterInvalido.arg(QStringLiteral("«\uFFFD», en la posición 3"))},
     {"DecodificarSinImagen", [](Form1Mensajes& f) { f.ponOculto(QStringLiteral("viejo")); }, "Command2",
      kDecSinImagen},
     {"DecodificarSieteDeAlto",
@@ -457,6 +460,13 @@ QString mensajeDe(int n) {
     return mensaje;
 }
 
+// The same with a line break in place of every 50th character.
+QString lineasDe(int n) {
+    QString mensaje = mensajeDe(n);
+    for (int i = 49; i < n; i += 50) mensaje[i] = u'\n';
+    return mensaje;
+}
+
 const CasoCapacidad kCapacidades[] = {
     // 4 full tiles: 3 characters and the terminator.
     {"VeintePorVeinteJusto", 20, 20, QStringLiteral("abc"), true},
@@ -471,12 +481,18 @@ const CasoCapacidad kCapacidades[] = {
     {"SetentaMilDeAncho", 70000, 8, mensajeDe(8749), true},
     {"SetentaMilDeAlto", 8, 70000, mensajeDe(300) + QStringLiteral("\nfin"), true},
     {"BordesParcialesSeSaltan", 23, 17, mensajeDe(3), true},
+    // 262 144 tiles: a paragraph of a quarter of a million characters, pasted in one go.
+    {"UnParrafoDeCuartoDeMillonJusto", 2048, 8192, mensajeDe(262143), true},
+    {"UnParrafoDeCuartoDeMillonUnoDeMas", 2048, 8192, mensajeDe(262144), false},
+    // 100 000 characters in 2000 lines: each break is two tiles.
+    {"DosMilLineas", 2048, 8192, lineasDe(100000), true},
 };
 
 TEST_P(Form1Capacidad, ElMensajeJustoVuelveEnteroYUnoMasSeNiega) {
     const CasoCapacidad& caso = GetParam();
     abreAleatoria("foto.bmp", caso.ancho, caso.alto);
     ponMensaje(caso.mensaje);
+    EXPECT_EQ(textoCaja("Text2"), QString::number(caso.mensaje.size() + caso.mensaje.count(u'\n')));
     pulsa("Command1");
     if (!caso.cabe) {
         esperaMensaje(kCodNoCabe, kTituloCodificar);
