@@ -15,7 +15,7 @@ TEST(BordeTexto, DelTextoAlMensaje) {
     struct Caso {
         const char* nombre;
         QString texto;
-        std::vector<uint8_t> lugares;
+        Mensaje::Lugares lugares;
     };
     const uint8_t a = lugarDe(U'a'), b = lugarDe(U'b');
     const Caso casos[] = {
