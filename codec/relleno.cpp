@@ -8,8 +8,7 @@
 namespace teselas {
 
 FuenteReloj::FuenteReloj()
-    : FuenteSemilla(static_cast<uint64_t>(
-          std::chrono::system_clock::now().time_since_epoch().count())) {}
+    : estado_(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())) {}
 
 FuenteAleatoria& fuentePorDefecto() {
     static FuenteReloj fuente;

@@ -36,22 +36,35 @@ protected:
 };
 
 // The program's default source: every call to remueve() stirs the clock into the
-// state without restarting the sequence.
-class FuenteReloj final : public FuenteSemilla {
+// state without restarting the sequence. Its sequence is never replayed, so it need
+// not match FuenteSemilla's: a multiply-add step per draw, with the clock added in,
+// keeps the chain from one tile to the next short.
+class FuenteReloj final : public FuenteAleatoria {
 public:
     FuenteReloj();
     void remueve() override {
-        // Mixed in, not reset to: draws within the same clock tick still differ.
-        estado_ ^= reloj() * 0xD6E8FEB86659FD93ull;
+        // Added in, not reset to: draws within the same clock tick still differ.
+        estado_ += reloj();
+    }
+    double siguiente() override { return static_cast<double>(siguienteBits() >> 11) * 0x1.0p-53; }
+    uint64_t siguienteBits() {
+        estado_ = estado_ * 0x5851F42D4C957F2Dull + 0x14057B7EF767814Full;
+        // The step's low bits are weak; the high half folded in spreads them.
+        const uint64_t z = estado_ ^ (estado_ >> 29);
+        return z * 0xBF58476D1CE4E5B9ull;
     }
 
 private:
     static uint64_t reloj() {
-        // The coarse clock: a few nanoseconds a read, and it is read once per tile.
+        // The coarse clock: measured here the cheapest to read (a few nanoseconds,
+        // against about three times that for the processor's cycle counter and six
+        // for the fine clock), and it is read once per tile.
         timespec t{};
         clock_gettime(CLOCK_REALTIME_COARSE, &t);
         return static_cast<uint64_t>(t.tv_sec) * 1000000000ull + static_cast<uint64_t>(t.tv_nsec);
     }
+
+    uint64_t estado_;
 };
 
 // The source the program uses by default (one per process).
@@ -77,7 +90,7 @@ inline uint64_t rellenaPalabra(uint64_t filas, int32_t n, int32_t alto, int32_t 
     // A place 1..8 from a uniform r: int(8 r + 1). For our own generator that is the
     // top three bits of the next word, without going through a double.
     auto sorteo = [&] {
-        if constexpr (std::is_base_of_v<FuenteSemilla, Fuente>)
+        if constexpr (requires { fuente.siguienteBits(); })
             return static_cast<int32_t>(fuente.siguienteBits() >> 61) + 1;
         else
             return static_cast<int32_t>(8.0 * fuente.siguiente() + 1.0);
