@@ -2,7 +2,8 @@
 // file, interleaved in one run, for four picture sizes up to the program's cap.
 // Google Benchmark's time is teselas-cli's; the counters give both medians and
 // their ratio (x_base), the spread of the per-pair ratios (x_min, x_max) and the
-// children's peak memory (pico_MiB) against what encode promises (limite_MiB).
+// children's peak memory (pico_MiB) against what encode promises (limite_MiB); for
+// encode also a copy flushed to disk as encode flushes its output (x_fsync).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,7 +46,14 @@ std::string nombre(Operacion op, const Tamano& t) {
 struct Par {
     std::vector<std::string> base, teselas;
     std::vector<std::string> destinos;
+    // For encode, a copy that is also flushed to disk as encode does (dd conv=fsync):
+    // what cp leaves out of the comparison.
+    std::vector<std::string> duradera;
 };
+
+std::vector<std::string> copiaDuradera(const std::string& de, const std::string& a) {
+    return {"dd", "if=" + de, "of=" + a, "bs=1M", "conv=fsync", "status=none"};
+}
 
 Par par(Operacion op, const Datos& d) {
     const std::string copia = rutaDe(d, "copia.bmp"), salida = rutaDe(d, "salida.bmp");
@@ -53,13 +61,15 @@ Par par(Operacion op, const Datos& d) {
         case Operacion::EncodeLleno:
             return {{"cp", d.imagen, copia},
                     {cli(), "encode", d.imagen, "-f", d.mensaje, "-o", salida},
-                    {copia, salida}};
+                    {copia, salida},
+                    copiaDuradera(d.imagen, copia)};
         case Operacion::EncodeCorto:
             return {{"cp", d.imagen, copia},
                     {cli(), "encode", d.imagen, "-m", "hola", "-o", salida},
-                    {copia, salida}};
+                    {copia, salida},
+                    copiaDuradera(d.imagen, copia)};
         case Operacion::Decode:
-            return {{"cat", d.codificada}, {cli(), "decode", d.codificada}, {}};
+            return {{"cat", d.codificada}, {cli(), "decode", d.codificada}, {}, {}};
     }
     return {};
 }
@@ -92,7 +102,7 @@ void Mide(benchmark::State& st, Operacion op, Tamano t) {
         }
     }
 
-    std::vector<double> base, teselas, proporciones;
+    std::vector<double> base, teselas, proporciones, duradera;
     long picoKiB = 0;
     bool tesPrimero = false;
     for (auto _ : st) {
@@ -110,6 +120,14 @@ void Mide(benchmark::State& st, Operacion op, Tamano t) {
             st.SkipWithError(error.c_str());
             break;
         }
+        if (!p.duradera.empty()) {
+            const Ejecucion ed = corre(p.duradera, p);
+            if (!ed.error.empty()) {
+                st.SkipWithError(ed.error.c_str());
+                break;
+            }
+            duradera.push_back(ed.segundos);
+        }
         st.SetIterationTime(et.segundos);
         base.push_back(eb.segundos);
         teselas.push_back(et.segundos);
@@ -124,6 +142,10 @@ void Mide(benchmark::State& st, Operacion op, Tamano t) {
     st.counters["x_base"] = mt / mb;
     st.counters["x_min"] = *std::min_element(proporciones.begin(), proporciones.end());
     st.counters["x_max"] = *std::max_element(proporciones.begin(), proporciones.end());
+    if (!duradera.empty()) {
+        st.counters["fsync_ms"] = mediana(duradera) * 1e3;
+        st.counters["x_fsync"] = mt / mediana(duradera);
+    }
     if (picoKiB > propioKiB())
         st.counters["pico_MiB"] = picoKiB / 1024.0;
     else
