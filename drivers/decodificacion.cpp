@@ -97,6 +97,20 @@ void leeBandas(const MatrizPixeles& matriz, int32_t bandas, int32_t columnasLeid
             if (directo && r0 + 8 <= matriz.cerosDesde()) {
                 const uint8_t* origen = matriz.fila(r0);
                 int32_t c = 0;
+#if defined(__SSE2__)
+                // Sixteen sound tiles at once while they last, then eight, then one by one.
+                while (c + 16 <= columnasLeidas &&
+                       leeDieciseisSimbolos(origen + c, bytesFila, kLugarTerminador,
+                                            reinterpret_cast<uint8_t*>(escribe))) {
+                    escribe += 16;
+                    c += 16;
+                }
+                if (c > 0) {
+                    const auto ultimo = static_cast<uint8_t>(escribe[-1]);
+                    fila = ultimo / 8 + 1;
+                    columna = ultimo % 8 + 1;
+                }
+#endif
                 for (; paso == Paso::Sigue && c + 8 <= columnasLeidas; c += 8) {
                     uint64_t w[8];
                     for (int32_t f = 0; f < 8; ++f) std::memcpy(&w[f], origen + f * bytesFila + c, 8);

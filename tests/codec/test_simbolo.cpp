@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -204,6 +205,41 @@ TEST(LeeOchoSimbolos, ComoUnoAUno) {
     }
     EXPECT_GT(aceptados, 10000);
 }
+
+#if defined(__SSE2__)
+// Sixteen tiles at once agree with two groups of eight, the terminator's place
+// refused.
+TEST(LeeDieciseisSimbolos, ComoDosDeOcho) {
+    std::mt19937_64 azar(9);
+    int aceptados = 0;
+    for (int vuelta = 0; vuelta < 20000; ++vuelta) {
+        uint8_t filas[8][16];
+        for (int j = 0; j < 16; ++j) {
+            uint64_t w = uint64_t{1} << (azar() % 64);
+            if (azar() & 1) w = ~w;
+            if (vuelta % 7 == 3 && j == static_cast<int>(azar() % 16)) w ^= uint64_t{1} << (azar() % 64);
+            if (vuelta % 50 == 4 && j == 15) w = azar() & 1 ? 0 : ~uint64_t{0};
+            for (int k = 0; k < 8; ++k) filas[k][j] = static_cast<uint8_t>(w >> (8 * k));
+        }
+        bool esperado = true;
+        uint8_t lugaresOcho[16];
+        for (int mitad = 0; mitad < 2; ++mitad) {
+            uint64_t ocho[8], lugares = 0;
+            for (int k = 0; k < 8; ++k) std::memcpy(&ocho[k], &filas[k][8 * mitad], 8);
+            esperado = leeOchoSimbolos(ocho, lugares) && esperado;
+            std::memcpy(lugaresOcho + 8 * mitad, &lugares, 8);
+        }
+        if (esperado)
+            for (const uint8_t l : lugaresOcho) esperado = esperado && l != kLugarTerminador;
+        uint8_t lugares[16] = {};
+        ASSERT_EQ(leeDieciseisSimbolos(&filas[0][0], 16, kLugarTerminador, lugares), esperado) << vuelta;
+        if (!esperado) continue;
+        ++aceptados;
+        ASSERT_EQ(std::memcmp(lugares, lugaresOcho, 16), 0) << vuelta;
+    }
+    EXPECT_GT(aceptados, 5000);
+}
+#endif
 
 TEST(TieneByte, EnCualquierPosicion) {
     for (int j = 0; j < 8; ++j) {
