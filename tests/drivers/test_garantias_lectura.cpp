@@ -160,14 +160,15 @@ TEST(TamanoGrandeConArchivoDiminuto, ReservaSoloLaMatriz) {
 }
 
 // ---------------------------------------------------------------------------
-// Memory of a run: one matrix, the message at one byte a character, a few MiB.
+// Memory of a run: the message at one byte a character and a few MiB; the picture
+// goes through a stretch at a time, never whole.
 
 constexpr int64_t kPocosMiB = 6 * kMiB;
 
 // 8192 x 8192 (an 8 MiB matrix, 1,048,576 tiles) carrying a 1,000,000-character
 // message: as code points and their copies the message alone took several times
 // the matrix.
-TEST(MemoriaDeUnaPasada, CodificarYDecodificarSeQuedanEnLaMatrizYElMensaje) {
+TEST(MemoriaDeUnaPasada, CodificarYDecodificarSeQuedanEnElMensaje) {
     CarpetaTemporal carpeta;
     const int32_t lado = 8192;
     const int64_t bytesMatriz = int64_t{lado} * lado / 8;
@@ -193,8 +194,8 @@ TEST(MemoriaDeUnaPasada, CodificarYDecodificarSeQuedanEnLaMatrizYElMensaje) {
         if (r.error != ErrorDecodificacion::Ninguno || leidos != texto.size()) std::abort();
     });
     if (picoCodificar < 0 || picoDecodificar < 0) GTEST_SKIP() << "no se puede medir la memoria";
-    EXPECT_LT(picoCodificar, bytesMatriz + bytesMensaje + kPocosMiB);
-    EXPECT_LT(picoDecodificar, bytesMatriz + kPocosMiB);
+    EXPECT_LT(picoCodificar, bytesMensaje + kPocosMiB);
+    EXPECT_LT(picoDecodificar, bytesMensaje + kPocosMiB);
     std::printf("pico codificar %.1f MiB, decodificar %.1f MiB (matriz %.1f MiB, mensaje %.1f MiB)\n",
                 picoCodificar / double(kMiB), picoDecodificar / double(kMiB), bytesMatriz / double(kMiB),
                 bytesMensaje / double(kMiB));
