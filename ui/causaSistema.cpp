@@ -15,6 +15,7 @@ QString causaSistema(CausaEscritura causa) {
     case CausaEscritura::NoEsArchivo: return aTexto(kCausaNoEsArchivo);
     case CausaEscritura::DemasiadoGrande: return aTexto(kCausaDemasiadoGrande);
     case CausaEscritura::NombreLargo: return aTexto(kCausaNombreLargo);
+    case CausaEscritura::Existe: return aTexto(kCausaExiste);
     case CausaEscritura::Ninguna:
     case CausaEscritura::Rehusada:
     case CausaEscritura::Otra: break;

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include <optional>
+
 #include "drivers/caracteres.h"
 #include "drivers/clave.h"
 #include "drivers/codificacion.h"
@@ -103,14 +105,14 @@ void Form1::Command2_Click() {
 
     if (!rutaSalida_.isEmpty()) descartaSalida();
 
-    ResultadoDecodificacion resultado;
-    {
-        CursorOcupado ocupado;
-        resultado = decodificaMensajeConClave(enDisco(rutaEntrada_), static_cast<int32_t>(ancho),
-                                              static_cast<int32_t>(alto), clave_ ? &*clave_ : nullptr,
-                                              [this](int porcentaje) { muestraProgreso(*Picture3, porcentaje); });
-    }
+    // Busy until the text is shown: laying out a million characters takes a moment
+    // of its own. Not over a message box.
+    std::optional<CursorOcupado> ocupado(std::in_place);
+    const ResultadoDecodificacion resultado = decodificaMensajeConClave(
+        enDisco(rutaEntrada_), static_cast<int32_t>(ancho), static_cast<int32_t>(alto),
+        clave_ ? &*clave_ : nullptr, [this](int porcentaje) { muestraProgreso(*Picture3, porcentaje); });
     if (resultado.error != ErrorDecodificacion::Ninguno) {
+        ocupado.reset();
         mensajeEnCaja(desdeMotor(textos::kTituloErrorDecodificar), textoError(resultado.error));
         return;
     }

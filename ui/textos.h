@@ -86,6 +86,7 @@ inline constexpr const char* kCausaEsCarpeta = "ese nombre es el de una carpeta"
 inline constexpr const char* kCausaNoEsArchivo = "ese nombre no es el de un archivo";
 inline constexpr const char* kCausaDemasiadoGrande = "el archivo pasa del tamaño máximo permitido";
 inline constexpr const char* kCausaNombreLargo = "el nombre es demasiado largo";
+inline constexpr const char* kCausaExiste = "ya existe un archivo con ese nombre";
 inline constexpr const char* kCausaDesconocida = "causa desconocida";
 inline constexpr const char* kTituloTrasladar = "Trasladar imagen";
 inline constexpr const char* kNadaQueTrasladar = "No hay ninguna imagen que trasladar de ventana.";
