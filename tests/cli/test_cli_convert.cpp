@@ -2,6 +2,8 @@
 // that the other commands take; bad pictures leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <set>
 
@@ -172,6 +174,22 @@ TEST(CliConvert, AyudaYUso) {
         EXPECT_EQ(s.codigo, 2) << args.back();
         EXPECT_NE(s.err.find("Uso: teselas-cli convert"), std::string::npos);
     }
+}
+
+// The program copied where its conversion module is not: the other commands work
+// (they never load Qt), and convert says in one line what is missing.
+TEST(CliConvert, SinSuModulo) {
+    CarpetaTemporal dir;
+    const std::string programa = dir.archivo("teselas-cli");
+    std::filesystem::copy_file(TESELAS_CLI, programa);
+    const std::string foto = copiaFoto(dir);
+    EXPECT_EQ(ejecuta(programa, {"info", foto}).codigo, 0);
+    const std::string salida = dir.archivo("salida.bmp");
+    const auto s = ejecuta(programa, {"convert", foto, "-o", salida});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_NE(s.err.find("módulo"), std::string::npos) << s.err;
+    EXPECT_EQ(std::count(s.err.begin(), s.err.end(), '\n'), 1) << s.err;
+    EXPECT_FALSE(std::filesystem::exists(salida));
 }
 
 }  // namespace
