@@ -381,6 +381,20 @@ TEST_P(AreaDePixelesCortada, LoQueFaltaSeLeeComoCeros) {
         EXPECT_TRUE(d.mensaje.empty());
     }
 
+    // The examination counts the rows the file never filled without walking them:
+    // the same answer as walking the same pixels held in full.
+    ArchivoEntrada entrada = ArchivoEntrada::abre(cortado);
+    const MatrizLeida leida = leeMatrizImagen(entrada, 64, 32);
+    ASSERT_EQ(leida.error, ErrorLectura::Ninguno);
+    const MatrizPixeles entera(leida.matriz);
+    const Examen contado = examinaMatriz(leida.matriz, 64, 32), recorrido = examinaMatriz(entera, 64, 32);
+    EXPECT_EQ(contado.forma, recorrido.forma);
+    EXPECT_EQ(contado.mosaicosCompletos, recorrido.mosaicosCompletos);
+    EXPECT_EQ(contado.mosaicosValidos, recorrido.mosaicosValidos);
+    EXPECT_EQ(contado.primerInvalido, recorrido.primerInvalido);
+    EXPECT_EQ(contado.posicionTerminador, recorrido.posicionTerminador);
+    EXPECT_EQ(contado.danadosAntes, recorrido.danadosAntes);
+
     // Encode refuses a cut base, and writes nothing.
     const auto antes = prueba::instantanea(carpeta.ruta());
     const ResultadoCodificacion c2 =
