@@ -214,8 +214,13 @@ ResultadoDecodificacion aResultado(const LecturaMosaicos& leidos, const SalidaTe
         r.mensaje = textoDeLugares(lugares);
         return r;
     }
+    // One piece's room, reused: pieces come and go by the dozen for a long message.
     constexpr size_t kTrozo = 64 * 1024;
-    for (size_t i = 0; i < lugares.size(); i += kTrozo) salida(textoDeLugares(lugares.substr(i, kTrozo)));
+    std::u32string trozo;
+    for (size_t i = 0; i < lugares.size(); i += kTrozo) {
+        textoDeLugares(lugares.substr(i, kTrozo), trozo);
+        salida(trozo);
+    }
     return r;
 }
 
