@@ -163,7 +163,11 @@ TEST(TamanoGrandeConArchivoDiminuto, ReservaSoloLaMatriz) {
 // Memory of a run: the message at one byte a character and a few MiB; the picture
 // goes through a stretch at a time, never whole.
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int64_t kPocosMiB = 12 * kMiB;  // the sanitizer's shadow memory and stacks come on top
+#else
 constexpr int64_t kPocosMiB = 6 * kMiB;
+#endif
 
 // 8192 x 8192 (an 8 MiB matrix, 1,048,576 tiles) carrying a 1,000,000-character
 // message: as code points and their copies the message alone took several times
