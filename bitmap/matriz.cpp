@@ -108,6 +108,12 @@ int64_t columnasDeBytes(int64_t ancho) { return ancho / 8 + (ancho % 8 != 0 ? 1 
 
 int64_t bytesPorFilaAlmacenada(int64_t columnas) { return (columnas + 3) / 4 * 4; }
 
+int32_t bandasPorTramo(int64_t columnas, int32_t bandas) {
+    constexpr int64_t kTramo = int64_t{1} << 20;
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(kTramo / (8 * std::max<int64_t>(columnas, 1)), 1, std::max(bandas, 1)));
+}
+
 int32_t desplazamientoPixeles(const uint8_t* d, size_t n) {
     if (n < 14) return 0;
     const uint32_t v = d[10] | (d[11] << 8) | (d[12] << 16) | (static_cast<uint32_t>(d[13]) << 24);

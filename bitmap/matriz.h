@@ -104,6 +104,11 @@ ErrorLectura leeMatrizBMP(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ult
 ErrorLectura leeFilasBMP(MatrizPixeles& m, int64_t primeraFila, int32_t filas, int32_t columnas,
                          ArchivoEntrada& entrada);
 
+// Bands of `columnas` byte columns in a stretch of about a megabyte, at least one
+// and at most `bandas`: what encode and decode read, walk and write at a time, so
+// that a stretch is still in the cache when it is walked.
+int32_t bandasPorTramo(int64_t columnas, int32_t bandas);
+
 struct MatrizLeida {
     MatrizPixeles matriz;
     ErrorLectura error = ErrorLectura::Ninguno;

@@ -224,8 +224,7 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ArchivoEntrad
         // written through one small matrix: the picture is never held whole, and the
         // disk writes the first stretches while the walk does the next ones.
         const int32_t bandas = p.alto / 8;
-        const int32_t filasPorTramo = 8 * static_cast<int32_t>(std::clamp<int64_t>(
-            (int64_t{1} << 20) / (8 * std::max<int64_t>(columnas, 1)), 1, std::max(bandas, 1)));
+        const int32_t filasPorTramo = 8 * bandasPorTramo(columnas, bandas);
         MatrizPixeles tramo(filasPorTramo, static_cast<int32_t>(columnas), MatrizPixeles::SinIniciar{});
         AvisoProgreso aviso(progreso, bandas);
         EstadoCodificacion estado;

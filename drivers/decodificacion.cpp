@@ -70,6 +70,13 @@ Paso leeMosaicoCorto(const Mosaico& m, int32_t& fila, int32_t& columna, int64_t&
 
 namespace {
 
+// After tiles read in a group, the code the next tile starts from: the last place's.
+inline void sigueDesde(char lugar, int32_t& fila, int32_t& columna) {
+    const auto l = static_cast<uint8_t>(lugar);
+    fila = l / 8 + 1;
+    columna = l % 8 + 1;
+}
+
 // Where the walk stands between two stretches of bands.
 struct EstadoLectura {
     int32_t fila = 0, columna = 0;  // carried from tile to tile
@@ -105,11 +112,7 @@ void leeBandas(const MatrizPixeles& matriz, int32_t bandas, int32_t columnasLeid
                     escribe += 16;
                     c += 16;
                 }
-                if (c > 0) {
-                    const auto ultimo = static_cast<uint8_t>(escribe[-1]);
-                    fila = ultimo / 8 + 1;
-                    columna = ultimo % 8 + 1;
-                }
+                if (c > 0) sigueDesde(escribe[-1], fila, columna);
 #endif
                 for (; paso == Paso::Sigue && c + 8 <= columnasLeidas; c += 8) {
                     uint64_t w[8];
@@ -118,9 +121,7 @@ void leeBandas(const MatrizPixeles& matriz, int32_t bandas, int32_t columnasLeid
                     if (uint64_t ocho; leeOchoSimbolos(w, ocho) && !tieneByte(ocho, kLugarTerminador)) {
                         std::memcpy(escribe, &ocho, 8);
                         escribe += 8;
-                        const auto ultimo = static_cast<uint8_t>(escribe[-1]);
-                        fila = ultimo / 8 + 1;
-                        columna = ultimo % 8 + 1;
+                        sigueDesde(escribe[-1], fila, columna);
                         continue;
                     }
                     // Otherwise one by one: eight row words transposed into eight tile words.
@@ -184,8 +185,7 @@ LecturaMosaicos leeMosaicos(ArchivoEntrada& entrada, int32_t ancho, int32_t alto
     // A stretch of about a megabyte at a time, read into the same small matrix: the
     // walk finds it still in the cache, and the picture is never held whole.
     const auto columnas = static_cast<int32_t>(columnasDeBytes(ancho));
-    const int32_t porTramo = static_cast<int32_t>(
-        std::clamp<int64_t>((int64_t{1} << 20) / (8 * std::max<int64_t>(columnas, 1)), 1, std::max(bandas, 1)));
+    const int32_t porTramo = bandasPorTramo(columnas, bandas);
     MatrizPixeles tramo(8 * porTramo, columnas, MatrizPixeles::SinIniciar{});
     int32_t b = 0;
     for (; b < bandas && estado.paso == Paso::Sigue; b += porTramo) {
