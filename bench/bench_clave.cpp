@@ -43,7 +43,7 @@ double mediana(F&& f, int veces = 5) {
 }
 
 double codificaSinClave(const PeticionCodificacion& p) {
-    return mediana([&] { benchmark::DoNotOptimize(codificaMensaje(p)); });
+    return mediana([&] { benchmark::DoNotOptimize(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada))); });
 }
 
 void DerivacionDeLaClave(benchmark::State& st) {
@@ -64,7 +64,7 @@ void CodificaConClave(benchmark::State& st, size_t longitud) {
     double total = 0;
     for (auto _ : st) {
         const double t0 = medida::ahora();
-        const auto r = codificaMensajeConClave(p, &kClave);
+        const auto r = codificaMensajeConClave(p, ImagenAbierta::abre(p.rutaEntrada), &kClave);
         total += medida::ahora() - t0;
         if (r.error != ErrorCodificacion::Ninguno) st.SkipWithError("codificaMensajeConClave falló");
     }
@@ -74,12 +74,12 @@ void CodificaConClave(benchmark::State& st, size_t longitud) {
 
 void DecodificaConClave(benchmark::State& st, size_t longitud) {
     const PeticionCodificacion p = peticion(longitud);
-    const auto salida = codificaMensajeConClave(p, &kClave).rutaSalida;
-    const double base = mediana([&] { benchmark::DoNotOptimize(decodificaMensaje(salida, kAncho, kAlto)); });
+    const auto salida = codificaMensajeConClave(p, ImagenAbierta::abre(p.rutaEntrada), &kClave).rutaSalida;
+    const double base = mediana([&] { benchmark::DoNotOptimize(decodificaMensaje(ImagenAbierta::abre(salida), kAncho, kAlto)); });
     double total = 0;
     for (auto _ : st) {
         const double t0 = medida::ahora();
-        const auto r = decodificaMensajeConClave(salida, kAncho, kAlto, &kClave);
+        const auto r = decodificaMensajeConClave(ImagenAbierta::abre(salida), kAncho, kAlto, &kClave);
         total += medida::ahora() - t0;
         if (r.error != ErrorDecodificacion::Ninguno) st.SkipWithError("decodificaMensajeConClave falló");
     }

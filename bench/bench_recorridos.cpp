@@ -67,7 +67,7 @@ void Codifica(benchmark::State& st, int32_t ancho, int32_t alto) {
     double total = 0;
     for (auto _ : st) {
         const double t0 = ahora();
-        const auto r = codificaMensaje(p);
+        const auto r = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada));
         total += ahora() - t0;
         if (r.error != ErrorCodificacion::Ninguno) st.SkipWithError("codificaMensaje falló");
     }
@@ -82,13 +82,13 @@ void Decodifica(benchmark::State& st, int32_t ancho, int32_t alto) {
     p.ancho = ancho;
     p.alto = alto;
     p.mensaje = U"un mensaje corto de prueba, como los de verdad.";
-    const auto codificada = codificaMensaje(p);
+    const auto codificada = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada));
     const Imagen salida{codificada.rutaSalida, ancho, alto};
     const double base = mediana([&] { lee(salida); });
     double total = 0;
     for (auto _ : st) {
         const double t0 = ahora();
-        const auto r = decodificaMensaje(salida.ruta, ancho, alto);
+        const auto r = decodificaMensaje(ImagenAbierta::abre(salida.ruta), ancho, alto);
         total += ahora() - t0;
         if (r.error != ErrorDecodificacion::Ninguno) st.SkipWithError("decodificaMensaje falló");
     }

@@ -6,35 +6,36 @@
 namespace teselas {
 
 namespace {
+
+// The one little-endian reader of the program's header fields.
 int32_t le32(const uint8_t* p) {
     return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24));
 }
-}  // namespace
 
-MedidasBMP medidasCabecera(const uint8_t* d) {
-    const int64_t campoAlto = le32(d + 22);
-    return {le32(d + 18), campoAlto < 0 ? -campoAlto : campoAlto, campoAlto < 0};
-}
+}  // namespace
 
 CabeceraBMP analizaCabecera(const uint8_t* d, size_t n) {
     CabeceraBMP c;
+    // The offset is the pixel rows' place in any file that holds it, even one that is
+    // refused: the matrix reader's contract is the rows from there.
+    if (n >= 14) c.desplazamiento = le32(d + 10);
+    if (n >= 18) c.tamanoInfo = le32(d + 14);
     if (n < kBytesCabecera || d[0] != 0x42 || d[1] != 0x4D) {
         c.estado = EstadoCabecera::NoEsBMP;
         return c;
     }
-    if (d[28] != 1) {
-        c.estado = EstadoCabecera::NoMonocromo;
-        return c;
-    }
-    const auto [ancho, alto, deArribaAbajo] = medidasCabecera(d);
-    if (ancho <= 0) c.estado = EstadoCabecera::AnchoNoValido;
-    else if (alto == 0) c.estado = EstadoCabecera::AltoCero;
-    else if (!cabeEnMemoria(ancho, alto)) c.estado = EstadoCabecera::DemasiadoGrande;
+    c.anchoCampo = le32(d + 18);
+    const int64_t campoAlto = le32(d + 22);
+    c.altoCampo = campoAlto < 0 ? -campoAlto : campoAlto;
+    c.deArribaAbajo = campoAlto < 0;
+    if (d[28] != 1) c.estado = EstadoCabecera::NoMonocromo;
+    else if (c.anchoCampo <= 0) c.estado = EstadoCabecera::AnchoNoValido;
+    else if (c.altoCampo == 0) c.estado = EstadoCabecera::AltoCero;
+    else if (!cabeEnMemoria(c.anchoCampo, c.altoCampo)) c.estado = EstadoCabecera::DemasiadoGrande;
     else {
         c.estado = EstadoCabecera::Correcta;
-        c.ancho = static_cast<int32_t>(ancho);
-        c.alto = static_cast<int32_t>(alto);
-        c.deArribaAbajo = deArribaAbajo;
+        c.ancho = static_cast<int32_t>(c.anchoCampo);
+        c.alto = static_cast<int32_t>(c.altoCampo);
     }
     return c;
 }
@@ -44,25 +45,6 @@ CabeceraBMP leeCabecera(ArchivoEntrada& entrada) {
     const int64_t n = entrada.lee(0, bytes, sizeof bytes);
     if (n < 0) return {};
     return analizaCabecera(bytes, static_cast<size_t>(n));
-}
-
-CabeceraBMP leeCabecera(const std::string& ruta) {
-    ArchivoEntrada entrada = ArchivoEntrada::abre(ruta);
-    if (!entrada.abierta()) return {};
-    return leeCabecera(entrada);
-}
-
-const char* textoCabecera(EstadoCabecera estado) {
-    switch (estado) {
-        case EstadoCabecera::NoEsBMP: return kMensajeNoEsBMP;
-        case EstadoCabecera::NoMonocromo: return kMensajeNoMonocromo;
-        case EstadoCabecera::AnchoNoValido: return kMensajeAnchoNoValido;
-        case EstadoCabecera::AltoCero: return kMensajeAltoCero;
-        case EstadoCabecera::DemasiadoGrande: return kMensajeDemasiadoGrande;
-        case EstadoCabecera::Correcta:
-        case EstadoCabecera::Ilegible: break;
-    }
-    return nullptr;
 }
 
 int64_t longitudMaxima(int64_t ancho, int64_t alto) {

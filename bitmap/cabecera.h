@@ -1,9 +1,8 @@
 #pragma once
-// The few header bytes of a BMP that the program relies on, and their checks.
+// The header of a BMP, read once into one record that every later step takes: the
+// checks the program relies on, the sizes, the pixel offset and the palette's place.
+#include <cstddef>
 #include <cstdint>
-#include <string>
-
-#include "bitmap/textos.h"
 
 namespace teselas {
 
@@ -20,35 +19,38 @@ enum class EstadoCabecera {
     Ilegible,         // the file cannot be opened or read
 };
 
+// Bytes the record is read from: up to byte 28, the bits per pixel.
+inline constexpr size_t kBytesCabecera = 29;
+
 struct CabeceraBMP {
     EstadoCabecera estado = EstadoCabecera::Ilegible;
-    int32_t ancho = 0;            // pixels, valid for Correcta
-    int32_t alto = 0;             // rows, always positive; valid for Correcta
-    bool deArribaAbajo = false;   // the height field is negative: rows stored top row first
+    int32_t ancho = 0;  // pixels, valid for Correcta
+    int32_t alto = 0;   // rows, always positive; valid for Correcta
+
+    // The fields as stored, whatever the checks decided (from NoMonocromo on): the
+    // views draw a picture too large for the engine straight from its file.
+    int64_t anchoCampo = 0;     // signed 32-bit width field
+    int64_t altoCampo = 0;      // |height field|
+    bool deArribaAbajo = false; // the height field is negative: rows stored top row first
+    int64_t desplazamiento = 0; // pixel data offset, signed 32-bit at byte 10
+    int64_t tamanoInfo = 0;     // information header size, signed 32-bit at byte 14
+
+    // The palette follows the information header.
+    int64_t posicionPaleta() const { return 14 + tamanoInfo; }
+    // The size fields name a picture the row reader can draw: Correcta, or one
+    // refused only for the memory cap.
+    bool dibujable() const {
+        return estado == EstadoCabecera::Correcta || estado == EstadoCabecera::DemasiadoGrande;
+    }
 };
 
 // Width and height are the signed 32-bit fields at offsets 18 and 22. A negative
 // height is a top-down bitmap of |height| rows; its rows are walked in the order
 // the file stores them, which the tile format does not depend on.
-CabeceraBMP leeCabecera(const std::string& ruta);
 CabeceraBMP leeCabecera(ArchivoEntrada& entrada);
 
 // Same checks over bytes already in memory (the fuzzers and tests use it).
 CabeceraBMP analizaCabecera(const uint8_t* datos, size_t tamano);
-
-// The size fields as the checks above read them, before any limit: the views draw
-// a picture too large for the engine straight from its file all the same.
-struct MedidasBMP {
-    int64_t ancho = 0;
-    int64_t alto = 0;  // |height field|
-    bool deArribaAbajo = false;
-};
-// Needs kBytesCabecera bytes.
-inline constexpr size_t kBytesCabecera = 29;  // up to byte 28, the bits per pixel
-MedidasBMP medidasCabecera(const uint8_t* datos);
-
-// The text that explains a refusal, nullptr for Correcta and Ilegible.
-const char* textoCabecera(EstadoCabecera estado);
 
 // Largest message length an image can hold: full tiles down x full tiles across - 1.
 int64_t longitudMaxima(int64_t ancho, int64_t alto);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "bitmap/entrada.h"
+#include "bitmap/imagen.h"
 
 namespace teselas {
 
@@ -15,9 +15,13 @@ public:
     // (analizaCabecera) for anything but its memory cap: the views show every picture
     // that can be encoded, and larger ones, from the same reading of the header.
     static std::unique_ptr<LectorFilasBMP> abre(const std::string& ruta);
+    // The same over a picture already open.
+    static std::unique_ptr<LectorFilasBMP> abre(ImagenAbierta imagen);
     LectorFilasBMP(const LectorFilasBMP&) = delete;
     LectorFilasBMP& operator=(const LectorFilasBMP&) = delete;
 
+    // The header record it was opened with.
+    const CabeceraBMP& cabecera() const { return imagen_.cabecera; }
     int32_t ancho() const { return ancho_; }
     int64_t alto() const { return alto_; }
     // Colour of pixel bit 0 or 1 as 0xAARRGGBB, from the file's palette; black and
@@ -30,13 +34,11 @@ public:
     void leeFila(int64_t y, int64_t primerByte, int64_t bytes, uint8_t* destino) const;
 
 private:
-    explicit LectorFilasBMP(ArchivoEntrada entrada) : entrada_(std::move(entrada)) {}
+    explicit LectorFilasBMP(ImagenAbierta imagen) : imagen_(std::move(imagen)) {}
 
-    mutable ArchivoEntrada entrada_;
+    mutable ImagenAbierta imagen_;
     int32_t ancho_ = 0;
     int64_t alto_ = 0;
-    bool deAbajoArriba_ = true;
-    int64_t desplazamiento_ = 0;
     int64_t paso_ = 0;  // bytes of a stored row, padding included
     uint32_t colores_[2] = {0xFF000000u, 0xFFFFFFFFu};
 };

@@ -1,6 +1,6 @@
 #include "bitmap/matriz.h"
 
-#include "bitmap/entrada.h"
+#include "bitmap/imagen.h"
 #include "bitmap/memoria.h"
 
 #include <algorithm>
@@ -114,12 +114,6 @@ int32_t bandasPorTramo(int64_t columnas, int32_t bandas) {
         std::clamp<int64_t>(kTramo / (8 * std::max<int64_t>(columnas, 1)), 1, std::max(bandas, 1)));
 }
 
-int32_t desplazamientoPixeles(const uint8_t* d, size_t n) {
-    if (n < 14) return 0;
-    const uint32_t v = d[10] | (d[11] << 8) | (d[12] << 16) | (static_cast<uint32_t>(d[13]) << 24);
-    return static_cast<int32_t>(v);
-}
-
 namespace {
 
 // Copies the stored rows out of a window [inicio, inicio + n) of the file, whose
@@ -159,21 +153,11 @@ void leeMatrizDeMemoria(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColu
     const int32_t filas = ultimaFila + 1, columnas = ultimaColumna + 1;
     if (filas <= 0 || columnas <= 0) return;
     limpia(m, filas, columnas);
-    copiaFilas(m, filas, columnas, desplazamientoPixeles(datos, tamano), datos, 0,
+    copiaFilas(m, filas, columnas, analizaCabecera(datos, tamano).desplazamiento, datos, 0,
                static_cast<int64_t>(tamano));
 }
 
 namespace {
-
-// The pixel offset of the open file (0 when it is too short to hold it); false on
-// a failed read.
-bool leeDesplazamiento(ArchivoEntrada& entrada, int64_t& desplazamiento) {
-    uint8_t cabecera[14] = {};
-    const int64_t leidos = entrada.lee(0, cabecera, sizeof cabecera);
-    if (leidos < 0) return false;
-    desplazamiento = desplazamientoPixeles(cabecera, static_cast<size_t>(leidos));
-    return true;
-}
 
 // Fills `filas` rows of `m` from the file, row 0 being the one stored at
 // `desplazamiento` (which may lie outside the file: what is not there reads as 0).
@@ -241,36 +225,24 @@ ErrorLectura leeFilasDesde(MatrizPixeles& m, int32_t filas, int32_t columnas, in
 }  // namespace
 
 ErrorLectura leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColumna,
-                          ArchivoEntrada& entrada) {
-    const int32_t filas = ultimaFila + 1, columnas = ultimaColumna + 1;
-    if (filas > m.filas() || columnas > m.columnas()) return ErrorLectura::DemasiadoGrande;
-    if (!entrada.abierta()) return ErrorLectura::NoSePuedeAbrir;
-    int64_t desplazamiento = 0;
-    if (!leeDesplazamiento(entrada, desplazamiento)) return ErrorLectura::NoSePuedeLeer;
-    if (filas <= 0 || columnas <= 0) return ErrorLectura::Ninguno;
-    return leeFilasDesde(m, filas, columnas, desplazamiento, entrada);
+                          ImagenAbierta& imagen) {
+    return leeFilasBMP(m, 0, ultimaFila + 1, ultimaColumna + 1, imagen);
 }
 
 ErrorLectura leeFilasBMP(MatrizPixeles& m, int64_t primeraFila, int32_t filas, int32_t columnas,
-                         ArchivoEntrada& entrada) {
+                         ImagenAbierta& imagen) {
     if (filas > m.filas() || columnas > m.columnas()) return ErrorLectura::DemasiadoGrande;
-    if (!entrada.abierta()) return ErrorLectura::NoSePuedeAbrir;
-    int64_t desplazamiento = 0;
-    if (!leeDesplazamiento(entrada, desplazamiento)) return ErrorLectura::NoSePuedeLeer;
+    if (!imagen.archivo.abierta()) return ErrorLectura::NoSePuedeAbrir;
+    if (imagen.cabecera.estado == EstadoCabecera::Ilegible) return ErrorLectura::NoSePuedeLeer;
     if (filas <= 0 || columnas <= 0) return ErrorLectura::Ninguno;
     return leeFilasDesde(m, filas, columnas,
-                         desplazamiento + primeraFila * bytesPorFilaAlmacenada(columnas), entrada);
+                         imagen.cabecera.desplazamiento + primeraFila * bytesPorFilaAlmacenada(columnas),
+                         imagen.archivo);
 }
 
-ErrorLectura leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColumna,
-                          const std::string& rutaEntrada) {
-    ArchivoEntrada entrada = ArchivoEntrada::abre(rutaEntrada);
-    if (!entrada.abierta()) return ErrorLectura::NoSePuedeAbrir;
-    return leeMatrizBMP(m, ultimaFila, ultimaColumna, entrada);
-}
-
-MatrizLeida leeMatrizImagen(ArchivoEntrada& entrada, int32_t ancho, int32_t alto) {
+MatrizLeida leeMatrizImagen(ImagenAbierta& imagen) {
     MatrizLeida r;
+    const int32_t ancho = imagen.cabecera.ancho, alto = imagen.cabecera.alto;
     if (ancho < 0 || alto < 0 || !cabeEnMemoria(ancho, alto)) {
         r.error = ErrorLectura::DemasiadoGrande;
         return r;
@@ -278,7 +250,7 @@ MatrizLeida leeMatrizImagen(ArchivoEntrada& entrada, int32_t ancho, int32_t alto
     try {
         const auto columnas = static_cast<int32_t>(columnasDeBytes(ancho));
         r.matriz = MatrizPixeles(alto, columnas, MatrizPixeles::SinIniciar{});
-        r.error = leeMatrizBMP(r.matriz, alto - 1, columnas - 1, entrada);
+        r.error = leeMatrizBMP(r.matriz, alto - 1, columnas - 1, imagen);
     } catch (const std::bad_alloc&) {
         r.matriz = MatrizPixeles();
         r.error = ErrorLectura::DemasiadoGrande;

@@ -85,24 +85,22 @@ int64_t columnasDeBytes(int64_t ancho);
 // Bytes a stored row occupies: the byte columns rounded up to a multiple of 4.
 int64_t bytesPorFilaAlmacenada(int64_t columnas);
 
-class ArchivoEntrada;
+struct ImagenAbierta;
 
 enum class ErrorLectura { Ninguno, NoSePuedeAbrir, NoSePuedeLeer, DemasiadoGrande };
 
-// Fills rows 0..ultimaFila and byte columns 0..ultimaColumna from the file's pixel
-// data offset on. Bytes the file does not hold (short file, offset outside it) read
-// as 0, whatever the matrix held before. The matrix must already have at least
-// that shape.
+// Fills rows 0..ultimaFila and byte columns 0..ultimaColumna from the pixel data
+// offset of the picture's header record on. Bytes the file does not hold (short file,
+// offset outside it) read as 0, whatever the matrix held before. The matrix must
+// already have at least that shape.
 ErrorLectura leeMatrizBMP(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ultimaColumna,
-                          ArchivoEntrada& entrada);
-ErrorLectura leeMatrizBMP(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ultimaColumna,
-                          const std::string& rutaEntrada);
+                          ImagenAbierta& imagen);
 
 // Fills rows 0..filas-1 and byte columns 0..columnas-1 of `m` with the image rows
 // primeraFila .. primeraFila + filas - 1, read as leeMatrizBMP reads them: a band
 // of a picture too large to hold, read in turn into the same small matrix.
 ErrorLectura leeFilasBMP(MatrizPixeles& m, int64_t primeraFila, int32_t filas, int32_t columnas,
-                         ArchivoEntrada& entrada);
+                         ImagenAbierta& imagen);
 
 // Bands of `columnas` byte columns in a stretch of about a megabyte, at least one
 // and at most `bandas`: what encode and decode read, walk and write at a time, so
@@ -114,16 +112,14 @@ struct MatrizLeida {
     ErrorLectura error = ErrorLectura::Ninguno;
 };
 
-// The whole reading of an image's matrix: the memory cap checked before anything
-// is reserved, the matrix reserved (running out of memory is DemasiadoGrande, not
-// a crash) and filled by leeMatrizBMP. Pages the file does not fill stay untouched.
-MatrizLeida leeMatrizImagen(ArchivoEntrada& entrada, int32_t ancho, int32_t alto);
+// The whole reading of an image's matrix, of the size its header record gives: the
+// memory cap checked before anything is reserved, the matrix reserved (running out
+// of memory is DemasiadoGrande, not a crash) and filled by leeMatrizBMP. Pages the
+// file does not fill stay untouched.
+MatrizLeida leeMatrizImagen(ImagenAbierta& imagen);
 
 // Same, over bytes already in memory.
 void leeMatrizDeMemoria(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ultimaColumna,
                         const uint8_t* datos, size_t tamano);
-
-// Reads the signed 32-bit little-endian value at offset 10 (0 when the file is shorter).
-int32_t desplazamientoPixeles(const uint8_t* datos, size_t tamano);
 
 }  // namespace teselas

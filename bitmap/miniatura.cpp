@@ -6,13 +6,11 @@
 
 namespace teselas {
 
-std::optional<Miniatura> miniaturaBMP(const std::string& ruta, int32_t ancho, int32_t alto) {
+std::optional<Miniatura> miniaturaBMP(const LectorFilasBMP& lector, int32_t ancho, int32_t alto) {
     if (ancho <= 0 || alto <= 0) return std::nullopt;
-    const std::unique_ptr<LectorFilasBMP> lector = LectorFilasBMP::abre(ruta);
-    if (!lector) return std::nullopt;
-    const int64_t anchoImagen = lector->ancho();
-    const int64_t altoImagen = lector->alto();
-    const uint32_t colores[2] = {lector->color(0), lector->color(1)};
+    const int64_t anchoImagen = lector.ancho();
+    const int64_t altoImagen = lector.alto();
+    const uint32_t colores[2] = {lector.color(0), lector.color(1)};
 
     Miniatura m;
     m.ancho = ancho;
@@ -25,7 +23,7 @@ std::optional<Miniatura> miniaturaBMP(const std::string& ruta, int32_t ancho, in
     for (int32_t y = 0; y < alto; ++y) {
         const int64_t visible = static_cast<int64_t>(y) * altoImagen / alto;  // from the top
         if (visible != ultimaLeida) {
-            lector->leeFila(visible, 0, static_cast<int64_t>(fila.size()), fila.data());
+            lector.leeFila(visible, 0, static_cast<int64_t>(fila.size()), fila.data());
             ultimaLeida = visible;
         }
         uint32_t* destino = m.pixeles.data() + static_cast<size_t>(y) * ancho;

@@ -3,7 +3,6 @@
 // the panes show huge images without decoding every pixel.
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace teselas {
@@ -14,8 +13,10 @@ struct Miniatura {
     std::vector<uint32_t> pixeles;  // 0xAARRGGBB, row 0 = top of the picture
 };
 
+class LectorFilasBMP;
+
 // Nearest-pixel sampling, top row first whatever the file's row order; colours from
-// the file's palette. Empty when the file is not a 1-bit BMP with a positive width.
-std::optional<Miniatura> miniaturaBMP(const std::string& ruta, int32_t ancho, int32_t alto);
+// the file's palette. Empty for a size that is not positive.
+std::optional<Miniatura> miniaturaBMP(const LectorFilasBMP& lector, int32_t ancho, int32_t alto);
 
 }  // namespace teselas

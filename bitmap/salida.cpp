@@ -1,6 +1,6 @@
 #include "bitmap/salida.h"
 
-#include "bitmap/entrada.h"
+#include "bitmap/imagen.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -321,26 +321,18 @@ std::string nombreSalida(const std::string& ruta, const std::vector<std::string>
 
 namespace {
 
-// Rows written over bytes 0-28 would change the signature, offset, size or depth
-// the output is read back with: it would not hold the message it claims to.
-constexpr int64_t kFinCamposLeidos = 29;
-
-int64_t desplazamientoDe(ArchivoEntrada& origen) {
-    uint8_t cabecera[14] = {};
-    const int64_t leidos = origen.lee(0, cabecera, sizeof cabecera);
-    if (leidos < 0) return -1;
-    return desplazamientoPixeles(cabecera, static_cast<size_t>(leidos));
-}
+// Rows written over the header bytes read (0-28) would change the signature, offset,
+// size or depth the output is read back with: it would not hold the message it
+// claims to.
+constexpr auto kFinCamposLeidos = static_cast<int64_t>(kBytesCabecera);
 
 }  // namespace
 
-ErrorEscritura compruebaOrigen(ArchivoEntrada& origen, int64_t filas, int64_t columnas) {
-    if (!origen.abierta()) return ErrorEscritura::OrigenIlegible;
-    uint8_t cabecera[14] = {};
-    const int64_t leidos = origen.lee(0, cabecera, sizeof cabecera);
-    if (leidos < 0) return ErrorEscritura::OrigenIlegible;
-    const int64_t desplazamiento = desplazamientoPixeles(cabecera, static_cast<size_t>(leidos));
-    const int64_t tamano = origen.tamano();
+ErrorEscritura compruebaOrigen(ImagenAbierta& origen, int64_t filas, int64_t columnas) {
+    if (!origen.archivo.abierta() || origen.cabecera.estado == EstadoCabecera::Ilegible)
+        return ErrorEscritura::OrigenIlegible;
+    const int64_t desplazamiento = origen.cabecera.desplazamiento;
+    const int64_t tamano = origen.archivo.tamano();
     if (desplazamiento < kFinCamposLeidos || desplazamiento > tamano)
         return ErrorEscritura::DesplazamientoInvalido;
     // The padding after the last row may be missing; its data may not: an output
@@ -350,15 +342,16 @@ ErrorEscritura compruebaOrigen(ArchivoEntrada& origen, int64_t filas, int64_t co
     return ErrorEscritura::Ninguno;
 }
 
-ErrorEscritura escribeBMPPorTramos(ArchivoEntrada& origen, int32_t filas, int32_t columnas,
+ErrorEscritura escribeBMPPorTramos(ImagenAbierta& imagen, int32_t filas, int32_t columnas,
                                    int32_t filasPorTramo, const ProduceTramo& produce,
                                    const std::string& rutaSalida, CausaEscritura* causa,
                                    const Confirmacion& confirma) {
     if (causa) *causa = CausaEscritura::Ninguna;
+    ArchivoEntrada& origen = imagen.archivo;
     if (origen.abierta() && !origen.sinCambios()) return ErrorEscritura::OrigenCambiado;
-    if (auto e = compruebaOrigen(origen, filas, columnas); e != ErrorEscritura::Ninguno) return e;
+    if (auto e = compruebaOrigen(imagen, filas, columnas); e != ErrorEscritura::Ninguno) return e;
     const int64_t tamano = origen.tamano();
-    const int64_t desplazamiento = desplazamientoDe(origen);
+    const int64_t desplazamiento = imagen.cabecera.desplazamiento;
     const int64_t relleno = bytesPorFilaAlmacenada(columnas) - columnas;
     const int64_t finPixeles = desplazamiento + bytesPorFilaAlmacenada(columnas) * filas;
     filasPorTramo = std::max(filasPorTramo, 1);
@@ -393,21 +386,12 @@ ErrorEscritura escribeBMPPorTramos(ArchivoEntrada& origen, int32_t filas, int32_
     }, confirma), causa);
 }
 
-ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ArchivoEntrada& origen,
+ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ImagenAbierta& origen,
                                 const std::string& rutaSalida, CausaEscritura* causa,
                                 const Confirmacion& confirma) {
     return escribeBMPPorTramos(
         origen, matriz.filas(), matriz.columnas(), matriz.filas(),
         [&](int64_t, int32_t, ErrorEscritura&) { return &matriz; }, rutaSalida, causa, confirma);
-}
-
-ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& ruta,
-                                const std::string& rutaSalida, CausaEscritura* causa,
-                                const Confirmacion& confirma) {
-    if (causa) *causa = CausaEscritura::Ninguna;
-    ArchivoEntrada origen = ArchivoEntrada::abre(ruta);
-    if (!origen.abierta()) return ErrorEscritura::OrigenIlegible;
-    return escribeMatrizBMP(matriz, origen, rutaSalida, causa, confirma);
 }
 
 ErrorEscritura copiaArchivoSeguro(const std::string& origenRuta, const std::string& destino,

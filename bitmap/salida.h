@@ -55,12 +55,12 @@ bool esSalidaEstandar(const std::string& ruta);
 // process; call once at start-up.
 void ignoraLimiteDeTamano();
 
-class ArchivoEntrada;
+struct ImagenAbierta;
 
 // Whether the open input can be the source of an output of `filas` rows of
 // `columnas` bytes: a usable pixel data offset and every row's data in the file.
 // Checked before a run starts and again by escribeMatrizBMP.
-ErrorEscritura compruebaOrigen(ArchivoEntrada& origen, int64_t filas, int64_t columnas);
+ErrorEscritura compruebaOrigen(ImagenAbierta& origen, int64_t filas, int64_t columnas);
 
 // Writes a copy of the open input `origen` to `rutaSalida` with its pixel rows
 // replaced by `matriz` (padding 0, everything before the pixel data and after the
@@ -74,7 +74,7 @@ ErrorEscritura compruebaOrigen(ArchivoEntrada& origen, int64_t filas, int64_t co
 // before the output takes its name; false abandons it (Rehusada) and leaves nothing
 // behind.
 using Confirmacion = std::function<bool()>;
-ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ArchivoEntrada& origen,
+ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ImagenAbierta& origen,
                                 const std::string& rutaSalida, CausaEscritura* causa = nullptr,
                                 const Confirmacion& confirma = {});
 // The same, for a picture not held whole: the rows come a stretch at a time.
@@ -83,14 +83,10 @@ ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ArchivoEntrada& ori
 // the error that abandons the output.
 using ProduceTramo =
     std::function<const MatrizPixeles*(int64_t primera, int32_t n, ErrorEscritura& error)>;
-ErrorEscritura escribeBMPPorTramos(ArchivoEntrada& origen, int32_t filas, int32_t columnas,
+ErrorEscritura escribeBMPPorTramos(ImagenAbierta& origen, int32_t filas, int32_t columnas,
                                    int32_t filasPorTramo, const ProduceTramo& produce,
                                    const std::string& rutaSalida, CausaEscritura* causa = nullptr,
                                    const Confirmacion& confirma = {});
-// Same, opening `ruta` for it.
-ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& ruta,
-                                const std::string& rutaSalida, CausaEscritura* causa = nullptr,
-                                const Confirmacion& confirma = {});
 
 // Copies a whole file the same safe way (used by Save). Copying a file onto itself
 // leaves it untouched.

@@ -1,5 +1,7 @@
 #pragma once
 // Every text of the bitmap layer that a user may see.
+#include "bitmap/cabecera.h"
+
 namespace teselas {
 
 inline constexpr const char* kTituloErrorFichero = "Error en el fichero abierto";
@@ -14,5 +16,19 @@ inline constexpr const char* kMensajeAltoCero =
 inline constexpr const char* kMensajeDemasiadoGrande =
     "La imagen es demasiado grande: su matriz de pixels superaría el límite de 512 MiB "
     "de memoria.";
+
+// The text that explains a refusal, nullptr for Correcta and Ilegible.
+inline const char* textoCabecera(EstadoCabecera estado) {
+    switch (estado) {
+        case EstadoCabecera::NoEsBMP: return kMensajeNoEsBMP;
+        case EstadoCabecera::NoMonocromo: return kMensajeNoMonocromo;
+        case EstadoCabecera::AnchoNoValido: return kMensajeAnchoNoValido;
+        case EstadoCabecera::AltoCero: return kMensajeAltoCero;
+        case EstadoCabecera::DemasiadoGrande: return kMensajeDemasiadoGrande;
+        case EstadoCabecera::Correcta:
+        case EstadoCabecera::Ilegible: break;
+    }
+    return nullptr;
+}
 
 }  // namespace teselas

@@ -1,3 +1,4 @@
+#include "bitmap/textos.h"
 #include "cli/comun.h"
 
 #include <unistd.h>
@@ -7,7 +8,6 @@
 #include <memory>
 #include <new>
 
-#include "bitmap/entrada.h"
 #include "cli/ordenes.h"
 #include "cli/textos.h"
 #include "drivers/decodificacion.h"
@@ -41,35 +41,22 @@ std::optional<std::string> unaImagen(const Argumentos& a, const char* ayuda, int
     return a.posicionales[0];
 }
 
-ArchivoEntrada abreEntrada(const std::string& argumento) {
-    return argumento == "-" ? ArchivoEntrada::deDescriptor(STDIN_FILENO) : ArchivoEntrada::abre(argumento);
+ImagenAbierta abreEntrada(const std::string& argumento) {
+    return argumento == "-" ? ImagenAbierta::deDescriptor(STDIN_FILENO) : ImagenAbierta::abre(argumento);
 }
 
-std::optional<CabeceraBMP> cabeceraValida(ArchivoEntrada& entrada, const std::string& nombre, int& codigo) {
-    switch (entrada.estado()) {
+std::optional<CabeceraBMP> cabeceraValida(const ImagenAbierta& imagen, const std::string& nombre, int& codigo) {
+    switch (imagen.archivo.estado()) {
         case EstadoEntrada::Abierta: break;
         case EstadoEntrada::NoSePuedeAbrir: codigo = error(textos::kNoSeAbre + nombre); return std::nullopt;
         case EstadoEntrada::NoSePuedeLeer: codigo = error(textos::kNoSeLee + nombre); return std::nullopt;
         case EstadoEntrada::DemasiadoGrande: codigo = error(kMensajeDemasiadoGrande); return std::nullopt;
     }
-    const CabeceraBMP c = leeCabecera(entrada);
+    const CabeceraBMP& c = imagen.cabecera;
     if (c.estado == EstadoCabecera::Correcta) return c;
     if (const char* texto = textoCabecera(c.estado)) codigo = error(texto);
     else codigo = error(textos::kNoSeLee + nombre);
     return std::nullopt;
-}
-
-CamposCabecera camposCabecera(ArchivoEntrada& entrada) {
-    CamposCabecera r;
-    uint8_t b[26] = {};
-    if (entrada.lee(0, b, sizeof b) != static_cast<int64_t>(sizeof b)) return r;
-    auto campo = [&](int i) {
-        return static_cast<int32_t>(b[i] | b[i + 1] << 8 | b[i + 2] << 16 | uint32_t{b[i + 3]} << 24);
-    };
-    r.desplazamiento = campo(10);
-    r.tamanoCabecera = campo(14);
-    r.deArribaAbajo = campo(22) < 0;
-    return r;
 }
 
 int64_t capacidad(const CabeceraBMP& c) {
@@ -82,13 +69,12 @@ int errorDeLectura(ErrorLectura e) {
                                                                : ErrorDecodificacion::NoSeLeeBase));
 }
 
-std::string camposJson(ArchivoEntrada& entrada, const CabeceraBMP& c) {
-    const CamposCabecera h = camposCabecera(entrada);
+std::string camposJson(const CabeceraBMP& c) {
     return "\"ancho\": " + std::to_string(c.ancho) + ", \"alto\": " + std::to_string(c.alto) +
            ", \"capacidad\": " + std::to_string(capacidad(c)) +
-           ", \"desplazamiento_pixeles\": " + std::to_string(h.desplazamiento) +
-           ", \"tamano_cabecera\": " + std::to_string(h.tamanoCabecera) +
-           ", \"de_arriba_abajo\": " + (h.deArribaAbajo ? "true" : "false");
+           ", \"desplazamiento_pixeles\": " + std::to_string(c.desplazamiento) +
+           ", \"tamano_cabecera\": " + std::to_string(c.tamanoInfo) +
+           ", \"de_arriba_abajo\": " + (c.deArribaAbajo ? "true" : "false");
 }
 
 }  // namespace teselas::cli

@@ -4,8 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "bitmap/cabecera.h"
-#include "bitmap/entrada.h"
+#include "bitmap/imagen.h"
 #include "bitmap/matriz.h"
 #include "cli/opciones.h"
 
@@ -25,19 +24,11 @@ std::optional<std::string> unaImagen(const Argumentos& a, const char* ayuda, int
 
 // The image a command reads, opened once: "-" is standard input, anything else a
 // path (a FIFO or a process substitution such as /dev/fd/63 included).
-ArchivoEntrada abreEntrada(const std::string& argumento);
+ImagenAbierta abreEntrada(const std::string& argumento);
 
 // The header of the open image, with a sentence for every refusal (the window keeps
 // some silent); `nombre` is the argument, for the message.
-std::optional<CabeceraBMP> cabeceraValida(ArchivoEntrada& entrada, const std::string& nombre, int& codigo);
-
-// Header fields shown by --json beyond width and height.
-struct CamposCabecera {
-    int64_t desplazamiento = 0;  // pixel data offset (bytes 10-13)
-    int64_t tamanoCabecera = 0;  // info header size (bytes 14-17)
-    bool deArribaAbajo = false;  // negative height
-};
-CamposCabecera camposCabecera(ArchivoEntrada& entrada);
+std::optional<CabeceraBMP> cabeceraValida(const ImagenAbierta& imagen, const std::string& nombre, int& codigo);
 
 // Longest message, never below 0.
 int64_t capacidad(const CabeceraBMP& c);
@@ -46,6 +37,6 @@ int64_t capacidad(const CabeceraBMP& c);
 int errorDeLectura(ErrorLectura e);
 
 // The fields of info --json, without braces, for check to extend.
-std::string camposJson(ArchivoEntrada& entrada, const CabeceraBMP& c);
+std::string camposJson(const CabeceraBMP& c);
 
 }  // namespace teselas::cli

@@ -22,11 +22,11 @@ int codigoDe(FormaMensaje forma) {
 // Tiles are numbered from 1 for people and scripts alike; -1 becomes null.
 std::string mosaicoJson(int64_t indice) { return indice < 0 ? "null" : std::to_string(indice + 1); }
 
-void informeJson(ArchivoEntrada& entrada, const CabeceraBMP& c, const Examen& r) {
+void informeJson(const CabeceraBMP& c, const Examen& r) {
     const char* resultado = r.forma == FormaMensaje::Completo ? "completo"
                             : r.forma == FormaMensaje::Danado ? "danado"
                                                               : "ninguno";
-    std::cout << "{" << camposJson(entrada, c) << ", \"mosaicos_completos\": " << r.mosaicosCompletos
+    std::cout << "{" << camposJson(c) << ", \"mosaicos_completos\": " << r.mosaicosCompletos
               << ", \"mosaicos_validos\": " << r.mosaicosValidos
               << ", \"primer_invalido\": " << mosaicoJson(r.primerInvalido)
               << ", \"mosaico_terminador\": " << mosaicoJson(r.posicionTerminador)
@@ -61,13 +61,13 @@ int check(const Argumentos& a) {
     int codigo = kBien;
     const auto imagen = unaImagen(a, textos::kAyudaCheck, codigo);
     if (!imagen) return codigo;
-    ArchivoEntrada entrada = abreEntrada(*imagen);
+    ImagenAbierta entrada = abreEntrada(*imagen);
     const auto c = cabeceraValida(entrada, *imagen, codigo);
     if (!c) return codigo;
-    const MatrizLeida leida = leeMatrizImagen(entrada, c->ancho, c->alto);
+    const MatrizLeida leida = leeMatrizImagen(entrada);
     if (leida.error != ErrorLectura::Ninguno) return errorDeLectura(leida.error);
     const Examen r = examinaMatriz(leida.matriz, c->ancho, c->alto);
-    if (a.tiene('j')) informeJson(entrada, *c, r);
+    if (a.tiene('j')) informeJson(*c, r);
     else informeTexto(*c, r);
     return codigoDe(r.forma);
 }

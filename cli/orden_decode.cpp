@@ -30,7 +30,7 @@ int decode(const Argumentos& a) {
     if (!imagen) return codigo;
     const auto origen = origenClave(a, textos::kAyudaDecode, codigo);
     if (!origen) return codigo;
-    ArchivoEntrada entrada = abreEntrada(*imagen);
+    ImagenAbierta entrada = abreEntrada(*imagen);
     const auto c = cabeceraValida(entrada, *imagen, codigo);
     if (!c) return codigo;
     if (const char* rechazo = textoRechazo(compruebaDecodificacion(true, c->ancho, c->alto)))
@@ -44,7 +44,7 @@ int decode(const Argumentos& a) {
     if (clave) {
         // The pixels are released before the key derivation takes its memory; the tag
         // vouches for every symbol, so there is no tile check to make afterwards.
-        const ResultadoDecodificacion r = decodificaMensajeConClave(entrada, c->ancho, c->alto, &*clave);
+        const ResultadoDecodificacion r = decodificaMensajeConClave(std::move(entrada), c->ancho, c->alto, &*clave);
         if (r.error != ErrorDecodificacion::Ninguno) return error(textoError(r.error));
         escribeTexto(r.mensaje, lf);
         return r.terminador ? kBien : error(textos::kSinFinal);
@@ -52,7 +52,7 @@ int decode(const Argumentos& a) {
 
     if (!cabeEnMemoria(c->ancho, c->alto)) return errorDeLectura(ErrorLectura::DemasiadoGrande);
     ErrorLectura errorLectura = ErrorLectura::Ninguno;
-    const LecturaMosaicos leidos = leeMosaicos(entrada, c->ancho, c->alto, {}, errorLectura);
+    const LecturaMosaicos leidos = leeMosaicos(std::move(entrada), c->ancho, c->alto, {}, errorLectura);
     if (errorLectura != ErrorLectura::Ninguno) return errorDeLectura(errorLectura);
     if (leidos.error != ErrorDecodificacion::Ninguno) return error(textoError(leidos.error));
     // The text goes out in pieces from its places.

@@ -100,7 +100,7 @@ int encode(const Argumentos& a) {
     const auto origen = origenClave(a, textos::kAyudaEncode, codigo);
     if (!origen) return codigo;
 
-    ArchivoEntrada entrada = abreEntrada(*imagen);
+    ImagenAbierta entrada = abreEntrada(*imagen);
     const auto c = cabeceraValida(entrada, *imagen, codigo);
     if (!c) return codigo;
     if (archivo) {
@@ -136,7 +136,7 @@ int encode(const Argumentos& a) {
     bool dicho = true;
     if (!aSalidaEstandar)
         peticion.confirma = [&] { return dicho = diceRuta(destino); };
-    const ResultadoCodificacion r = codificaMensajeConClave(peticion, entrada, clave ? &*clave : nullptr);
+    const ResultadoCodificacion r = codificaMensajeConClave(peticion, std::move(entrada), clave ? &*clave : nullptr);
     if (!dicho) return kError;  // main tells that standard output failed
     if (r.error != ErrorCodificacion::Ninguno) return error(textoError(r));
     return kBien;

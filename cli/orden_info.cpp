@@ -12,11 +12,11 @@ int info(const Argumentos& a) {
     int codigo = kBien;
     const auto imagen = unaImagen(a, textos::kAyudaInfo, codigo);
     if (!imagen) return codigo;
-    ArchivoEntrada entrada = abreEntrada(*imagen);
+    ImagenAbierta entrada = abreEntrada(*imagen);
     const auto c = cabeceraValida(entrada, *imagen, codigo);
     if (!c) return codigo;
     if (a.tiene('j')) {
-        std::cout << "{" << camposJson(entrada, *c) << "}\n";
+        std::cout << "{" << camposJson(*c) << "}\n";
         return kBien;
     }
     std::cout << textos::kAncho << c->ancho << textos::kPixels << "\n"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "bitmap/entrada.h"
+#include "bitmap/imagen.h"
 #include "clave/valores.h"
 #include "codec/alfabeto.h"
 #include "drivers/comprobaciones.h"
@@ -40,19 +40,12 @@ std::optional<std::u32string> abreMensaje(const std::u32string& leidos, const Cl
     return mensaje;
 }
 
-ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& p, const Clave* clave,
-                                              const Progreso& progreso, FuenteAleatoria& fuente,
-                                              const FuenteSal& sal) {
-    ArchivoEntrada entrada = ArchivoEntrada::abre(p.rutaEntrada);
-    return codificaMensajeConClave(p, entrada, clave, progreso, fuente, sal);
-}
-
-ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& p, ArchivoEntrada& entrada,
+ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& p, ImagenAbierta imagen,
                                               const Clave* clave, const Progreso& progreso,
                                               FuenteAleatoria& fuente, const FuenteSal& sal) {
-    if (clave == nullptr) return codificaMensaje(p, entrada, progreso, fuente);
+    if (clave == nullptr) return codificaMensaje(p, std::move(imagen), progreso, fuente);
     ResultadoCodificacion resultado;
-    resultado.rechazo = compruebaCodificacion(entrada.abierta() || !p.rutaEntrada.empty(), p.ancho, p.alto,
+    resultado.rechazo = compruebaCodificacion(imagen.archivo.abierta() || !p.rutaEntrada.empty(), p.ancho, p.alto,
                                               p.mensaje, simbolosDeClave(clave));
     if (resultado.rechazo != RechazoCodificacion::Ninguno) {
         resultado.error = ErrorCodificacion::Rechazado;
@@ -66,7 +59,7 @@ ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& p, Arc
         resultado.error = ErrorCodificacion::DemasiadoGrande;
         return resultado;
     }
-    return codificaTexto(p, entrada, sellado, progreso, fuente);
+    return codificaTexto(p, std::move(imagen), sellado, progreso, fuente);
 }
 
 ResultadoDecodificacion abreDecodificacion(ResultadoDecodificacion r, const Clave* clave) {
@@ -88,15 +81,9 @@ ResultadoDecodificacion abreDecodificacion(ResultadoDecodificacion r, const Clav
     return r;
 }
 
-ResultadoDecodificacion decodificaMensajeConClave(const std::string& rutaEntrada, int32_t ancho,
-                                                  int32_t alto, const Clave* clave,
-                                                  const Progreso& progreso) {
-    return abreDecodificacion(decodificaMensaje(rutaEntrada, ancho, alto, progreso), clave);
-}
-
-ResultadoDecodificacion decodificaMensajeConClave(ArchivoEntrada& entrada, int32_t ancho, int32_t alto,
+ResultadoDecodificacion decodificaMensajeConClave(ImagenAbierta imagen, int32_t ancho, int32_t alto,
                                                   const Clave* clave, const Progreso& progreso) {
-    return abreDecodificacion(decodificaMensaje(entrada, ancho, alto, progreso), clave);
+    return abreDecodificacion(decodificaMensaje(std::move(imagen), ancho, alto, progreso), clave);
 }
 
 }  // namespace teselas

@@ -22,23 +22,14 @@ std::optional<std::u32string> abreMensaje(const std::u32string& leidos, const Cl
 
 // codificaMensaje when `clave` is null; otherwise the same checks with 30 symbols less
 // of capacity (NoCabe gives Rechazado) and the sealed message hidden.
-ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& peticion, const Clave* clave,
-                                              const Progreso& progreso = {},
-                                              FuenteAleatoria& fuente = fuentePorDefecto(),
-                                              const FuenteSal& sal = salDelSistema);
-// Same, from an input the caller opened.
-ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& peticion, ArchivoEntrada& entrada,
+ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& peticion, ImagenAbierta imagen,
                                               const Clave* clave, const Progreso& progreso = {},
                                               FuenteAleatoria& fuente = fuentePorDefecto(),
                                               const FuenteSal& sal = salDelSistema);
 
 // decodificaMensaje when `clave` is null; otherwise the symbols up to the terminator
 // opened, or ClaveIncorrecta (no terminator, too few symbols, tag not matching) and no text.
-ResultadoDecodificacion decodificaMensajeConClave(const std::string& rutaEntrada, int32_t ancho,
-                                                  int32_t alto, const Clave* clave,
-                                                  const Progreso& progreso = {});
-// Same, from an input the caller opened.
-ResultadoDecodificacion decodificaMensajeConClave(ArchivoEntrada& entrada, int32_t ancho, int32_t alto,
+ResultadoDecodificacion decodificaMensajeConClave(ImagenAbierta imagen, int32_t ancho, int32_t alto,
                                                   const Clave* clave, const Progreso& progreso = {});
 // The opening step of decodificaMensajeConClave, for a plain read made elsewhere
 // (from a matrix already read, released first: the key derivation needs 64 MiB).

@@ -1,11 +1,11 @@
+#include "bitmap/textos.h"
 #include "drivers/codificacion.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "bitmap/cabecera.h"
-#include "bitmap/entrada.h"
+#include "bitmap/imagen.h"
 #include "bitmap/matriz.h"
 #include "bitmap/salida.h"
 #include "codec/alfabeto.h"
@@ -157,12 +157,6 @@ void codificaMatriz(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t
     codificaTramo(entrada, salida, ancho, alto, mensaje, aviso, 0, estado, fuente);
 }
 
-ResultadoCodificacion codificaMensaje(const PeticionCodificacion& p, const Progreso& progreso,
-                                      FuenteAleatoria& fuente) {
-    ArchivoEntrada entrada = ArchivoEntrada::abre(p.rutaEntrada);
-    return codificaMensaje(p, entrada, progreso, fuente);
-}
-
 namespace {
 ErrorCodificacion errorDeEscritura(ErrorEscritura e) {
     switch (e) {
@@ -178,7 +172,7 @@ ErrorCodificacion errorDeEscritura(ErrorEscritura e) {
 
 }  // namespace
 
-ResultadoCodificacion codificaMensaje(const PeticionCodificacion& p, ArchivoEntrada& entrada,
+ResultadoCodificacion codificaMensaje(const PeticionCodificacion& p, ImagenAbierta imagen,
                                       const Progreso& progreso, FuenteAleatoria& fuente) {
     ResultadoCodificacion resultado;
     auto falla = [&](ErrorCodificacion e) {
@@ -186,18 +180,12 @@ ResultadoCodificacion codificaMensaje(const PeticionCodificacion& p, ArchivoEntr
         return resultado;
     };
     resultado.rechazo =
-        compruebaCodificacion(entrada.abierta() || !p.rutaEntrada.empty(), p.ancho, p.alto, p.mensaje);
+        compruebaCodificacion(imagen.archivo.abierta() || !p.rutaEntrada.empty(), p.ancho, p.alto, p.mensaje);
     if (resultado.rechazo != RechazoCodificacion::Ninguno) return falla(ErrorCodificacion::Rechazado);
-    return codificaTexto(p, entrada, p.mensaje, progreso, fuente);
+    return codificaTexto(p, std::move(imagen), p.mensaje, progreso, fuente);
 }
 
-ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, const Mensaje& texto,
-                                    const Progreso& progreso, FuenteAleatoria& fuente) {
-    ArchivoEntrada entrada = ArchivoEntrada::abre(p.rutaEntrada);
-    return codificaTexto(p, entrada, texto, progreso, fuente);
-}
-
-ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ArchivoEntrada& entrada,
+ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ImagenAbierta imagen,
                                     const Mensaje& texto, const Progreso& progreso,
                                     FuenteAleatoria& fuente) {
     ResultadoCodificacion resultado;
@@ -206,17 +194,18 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ArchivoEntrad
         return resultado;
     };
     if (!cabeEnMemoria(p.ancho, p.alto)) return falla(ErrorCodificacion::DemasiadoGrande);
+    ArchivoEntrada& entrada = imagen.archivo;
     if (entrada.estado() == EstadoEntrada::DemasiadoGrande) return falla(ErrorCodificacion::DemasiadoGrande);
     if (!entrada.abierta()) return falla(ErrorCodificacion::NoSeLeeBase);
 
     // The size the command was given must still be the file's.
-    const CabeceraBMP cabecera = leeCabecera(entrada);
+    const CabeceraBMP& cabecera = imagen.cabecera;
     if (cabecera.estado == EstadoCabecera::Ilegible) return falla(ErrorCodificacion::NoSeLeeBase);
     if (cabecera.estado != EstadoCabecera::Correcta || cabecera.ancho != p.ancho || cabecera.alto != p.alto)
         return falla(ErrorCodificacion::BaseCambiada);
     const int64_t columnas = columnasDeBytes(p.ancho);
     // Refused before the walk: a few bytes claiming a huge area must not become a huge output.
-    if (const ErrorEscritura e = compruebaOrigen(entrada, p.alto, columnas); e != ErrorEscritura::Ninguno)
+    if (const ErrorEscritura e = compruebaOrigen(imagen, p.alto, columnas); e != ErrorEscritura::Ninguno)
         return falla(errorDeEscritura(e));
 
     try {
@@ -230,7 +219,7 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ArchivoEntrad
         EstadoCodificacion estado;
         auto produce = [&](int64_t primera, int32_t n, ErrorEscritura& error) -> const MatrizPixeles* {
             // Stretches start on a band: only the last one may end with the short bottom band.
-            if (leeFilasBMP(tramo, primera, n, static_cast<int32_t>(columnas), entrada) != ErrorLectura::Ninguno) {
+            if (leeFilasBMP(tramo, primera, n, static_cast<int32_t>(columnas), imagen) != ErrorLectura::Ninguno) {
                 error = ErrorEscritura::OrigenIlegible;
                 return nullptr;
             }
@@ -241,7 +230,7 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ArchivoEntrad
         const std::string destino =
             p.rutaSalida.empty() ? nombreSalida(p.rutaCompleta, {p.rutaEntrada, p.rutaCompleta})
                                  : p.rutaSalida;
-        if (const ErrorEscritura e = escribeBMPPorTramos(entrada, p.alto, static_cast<int32_t>(columnas),
+        if (const ErrorEscritura e = escribeBMPPorTramos(imagen, p.alto, static_cast<int32_t>(columnas),
                                                          filasPorTramo, produce, destino, &resultado.causa,
                                                          p.confirma);
             e != ErrorEscritura::Ninguno)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bitmap/imagen.h"
 #include "bitmap/salida.h"
 #include "codec/mensaje.h"
 #include "codec/relleno.h"
@@ -39,26 +40,19 @@ struct ResultadoCodificacion {
     CausaEscritura causa = CausaEscritura::Ninguna;  // why, for NoSeEscribeSalida
 };
 
-class ArchivoEntrada;
 class MatrizPixeles;
 
-// Opens rutaEntrada once and reads everything from that open file.
-ResultadoCodificacion codificaMensaje(const PeticionCodificacion& peticion,
-                                      const Progreso& progreso = {},
-                                      FuenteAleatoria& fuente = fuentePorDefecto());
-// Same, from an input the caller opened (rutaEntrada is then not opened).
-ResultadoCodificacion codificaMensaje(const PeticionCodificacion& peticion, ArchivoEntrada& entrada,
+// Reads everything from the one open picture (rutaEntrada names it, for the
+// output's name); its header must still give the request's size.
+ResultadoCodificacion codificaMensaje(const PeticionCodificacion& peticion, ImagenAbierta imagen,
                                       const Progreso& progreso = {},
                                       FuenteAleatoria& fuente = fuentePorDefecto());
 
 // The file part of codificaMensaje, for a text already accepted and known to fit:
 // any table places other than the terminator's, in any order.
-ResultadoCodificacion codificaTexto(const PeticionCodificacion& peticion, ArchivoEntrada& entrada,
+ResultadoCodificacion codificaTexto(const PeticionCodificacion& peticion, ImagenAbierta imagen,
                                     const Mensaje& texto, const Progreso& progreso,
                                     FuenteAleatoria& fuente);
-// Same, opening rutaEntrada for it.
-ResultadoCodificacion codificaTexto(const PeticionCodificacion& peticion, const Mensaje& texto,
-                                    const Progreso& progreso, FuenteAleatoria& fuente);
 
 // The text for the result's exact cause (the refusal, or the system's cause of a
 // write failure); empty on success.

@@ -1,3 +1,4 @@
+#include "bitmap/textos.h"
 #include "drivers/decodificacion.h"
 
 #include <algorithm>
@@ -6,8 +7,7 @@
 #include <new>
 #include <string_view>
 
-#include "bitmap/cabecera.h"
-#include "bitmap/entrada.h"
+#include "bitmap/imagen.h"
 #include "bitmap/limites.h"
 #include "bitmap/matriz.h"
 #include "codec/alfabeto.h"
@@ -173,7 +173,7 @@ LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t 
     return r;
 }
 
-LecturaMosaicos leeMosaicos(ArchivoEntrada& entrada, int32_t ancho, int32_t alto,
+LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto,
                             const Progreso& progreso, ErrorLectura& errorLectura) {
     errorLectura = ErrorLectura::Ninguno;
     LecturaMosaicos r;
@@ -190,7 +190,7 @@ LecturaMosaicos leeMosaicos(ArchivoEntrada& entrada, int32_t ancho, int32_t alto
     int32_t b = 0;
     for (; b < bandas && estado.paso == Paso::Sigue; b += porTramo) {
         const int32_t n = std::min(porTramo, bandas - b);
-        errorLectura = leeFilasBMP(tramo, int64_t{8} * b, 8 * n, columnas, entrada);
+        errorLectura = leeFilasBMP(tramo, int64_t{8} * b, 8 * n, columnas, imagen);
         if (errorLectura != ErrorLectura::Ninguno) return r;
         leeBandas(tramo, n, ancho / 8, b, aviso, estado);
     }
@@ -231,14 +231,7 @@ ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t an
     return aResultado(leeMosaicos(matriz, ancho, alto, progreso), salida);
 }
 
-ResultadoDecodificacion decodificaMensaje(const std::string& rutaEntrada, int32_t ancho,
-                                          int32_t alto, const Progreso& progreso,
-                                          const SalidaTexto& salida) {
-    ArchivoEntrada entrada = ArchivoEntrada::abre(rutaEntrada);
-    return decodificaMensaje(entrada, ancho, alto, progreso, salida);
-}
-
-ResultadoDecodificacion decodificaMensaje(ArchivoEntrada& entrada, int32_t ancho, int32_t alto,
+ResultadoDecodificacion decodificaMensaje(ImagenAbierta imagen, int32_t ancho, int32_t alto,
                                           const Progreso& progreso, const SalidaTexto& salida) {
     ResultadoDecodificacion resultado;
     auto falla = [&](ErrorDecodificacion e) {
@@ -246,16 +239,16 @@ ResultadoDecodificacion decodificaMensaje(ArchivoEntrada& entrada, int32_t ancho
         return resultado;
     };
     if (ancho < 0 || alto < 0 || !cabeEnMemoria(ancho, alto) ||
-        entrada.estado() == EstadoEntrada::DemasiadoGrande)
+        imagen.archivo.estado() == EstadoEntrada::DemasiadoGrande)
         return falla(ErrorDecodificacion::DemasiadoGrande);
-    if (!entrada.abierta()) return falla(ErrorDecodificacion::NoSeLeeBase);
-    const CabeceraBMP cabecera = leeCabecera(entrada);
+    if (!imagen.archivo.abierta()) return falla(ErrorDecodificacion::NoSeLeeBase);
+    const CabeceraBMP& cabecera = imagen.cabecera;
     if (cabecera.estado == EstadoCabecera::Ilegible) return falla(ErrorDecodificacion::NoSeLeeBase);
     if (cabecera.estado != EstadoCabecera::Correcta || cabecera.ancho != ancho || cabecera.alto != alto)
         return falla(ErrorDecodificacion::BaseCambiada);
     try {
         ErrorLectura errorLectura = ErrorLectura::Ninguno;
-        const LecturaMosaicos leidos = leeMosaicos(entrada, ancho, alto, progreso, errorLectura);
+        const LecturaMosaicos leidos = leeMosaicos(std::move(imagen), ancho, alto, progreso, errorLectura);
         switch (errorLectura) {
             case ErrorLectura::Ninguno: break;
             case ErrorLectura::DemasiadoGrande: return falla(ErrorDecodificacion::DemasiadoGrande);

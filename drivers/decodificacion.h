@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "bitmap/imagen.h"
 #include "bitmap/matriz.h"
 #include "bitmap/memoria.h"
 #include "drivers/progreso.h"
 
 namespace teselas {
 
-class ArchivoEntrada;
 class MatrizPixeles;
 
 enum class ErrorDecodificacion {
@@ -34,11 +34,9 @@ struct ResultadoDecodificacion {
 // nothing has been handed over.
 using SalidaTexto = std::function<void(const std::u32string& trozo)>;
 
-// Opens rutaEntrada once and reads everything from that open file.
-ResultadoDecodificacion decodificaMensaje(const std::string& rutaEntrada, int32_t ancho,
-                                          int32_t alto, const Progreso& progreso = {},
-                                          const SalidaTexto& salida = {});
-ResultadoDecodificacion decodificaMensaje(ArchivoEntrada& entrada, int32_t ancho, int32_t alto,
+// Reads everything from the one open picture; its header must still give the size
+// the command was given (BaseCambiada otherwise).
+ResultadoDecodificacion decodificaMensaje(ImagenAbierta imagen, int32_t ancho, int32_t alto,
                                           const Progreso& progreso = {},
                                           const SalidaTexto& salida = {});
 
@@ -58,7 +56,7 @@ LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t 
                             const Progreso& progreso = {});
 // The same straight from the open image, a stretch of bands at a time, reading
 // nothing past the terminator. `errorLectura` tells a failed read.
-LecturaMosaicos leeMosaicos(ArchivoEntrada& entrada, int32_t ancho, int32_t alto,
+LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto,
                             const Progreso& progreso, ErrorLectura& errorLectura);
 
 ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t ancho,

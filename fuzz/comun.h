@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/cabecera.h"
 #include "bitmap/matriz.h"
 #include "tests/support/bmp_prueba.h"
 
@@ -59,7 +60,7 @@ private:
 inline MatrizPixeles matrizDeReferencia(const uint8_t* d, size_t n, int32_t filas,
                                         int32_t columnas) {
     MatrizPixeles m(filas, columnas);
-    const int64_t desplazamiento = desplazamientoPixeles(d, n);
+    const int64_t desplazamiento = analizaCabecera(d, n).desplazamiento;
     const int64_t paso = bytesPorFilaAlmacenada(columnas);
     for (int32_t r = 0; r < filas; ++r)
         for (int32_t c = 0; c < columnas; ++c) {

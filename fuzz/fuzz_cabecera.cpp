@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tests/support/por_ruta.h"
 #include "bitmap/cabecera.h"
 #include "bitmap/limites.h"
 #include "bitmap/matriz.h"
@@ -22,7 +23,7 @@ int64_t campo(const uint8_t* d, size_t pos) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     static fuzz::ArchivoEnMemoria archivo;
     const CabeceraBMP c = analizaCabecera(d, n);
-    const CabeceraBMP f = leeCabecera(archivo.con(d, n));
+    const CabeceraBMP f = prueba::cabeceraDe(archivo.con(d, n));
     EXIGE(c.estado == f.estado && c.ancho == f.ancho && c.alto == f.alto &&
           c.deArribaAbajo == f.deArribaAbajo);
 

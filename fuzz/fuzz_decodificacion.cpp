@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     // The same pixels from a file.
     static fuzz::ArchivoEnMemoria archivo;
     const std::vector<uint8_t> bmp = fuzz::construyeBMP(m, ancho, alto);
-    const ResultadoDecodificacion f = decodificaMensaje(archivo.con(bmp.data(), bmp.size()), ancho, alto);
+    const ResultadoDecodificacion f = decodificaMensaje(ImagenAbierta::abre(archivo.con(bmp.data(), bmp.size())), ancho, alto);
     if (ancho == 0 || alto == 0) EXIGE(f.error == ErrorDecodificacion::BaseCambiada);
     else EXIGE(f.error == r.error && f.mensaje == r.mensaje && f.terminador == r.terminador);
 

@@ -26,6 +26,7 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/support/por_ruta.h"
 #include "bitmap/cabecera.h"
 #include "bitmap/matriz.h"
 #include "codec/alfabeto.h"
@@ -177,10 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     p.mensaje = mensaje;
     FuenteSemilla fuente(semilla);
     std::vector<int> avancesArchivo;
-    const ResultadoCodificacion rc = codificaMensaje(p, [&](int x) { avancesArchivo.push_back(x); }, fuente);
+    const ResultadoCodificacion rc = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), [&](int x) { avancesArchivo.push_back(x); }, fuente);
     EXIGE(lee(base) == bmp);
 
-    const int64_t desplazamiento = desplazamientoPixeles(bmp.data(), bmp.size());
+    const int64_t desplazamiento = analizaCabecera(bmp.data(), bmp.size()).desplazamiento;
     const CabeceraBMP cabecera = analizaCabecera(bmp.data(), bmp.size());
     const int64_t finUltimaFila = desplazamiento + bytesPorFilaAlmacenada(columnas) * (alto - 1) + columnas;
     if (rechazo != RechazoCodificacion::Ninguno) {
@@ -210,9 +211,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
             for (int64_t c = columnas; c < paso; ++c) EXIGE(out[desplazamiento + r * paso + c] == 0);
 
         const CabeceraBMP ci = analizaCabecera(bmp.data(), bmp.size());
-        const CabeceraBMP co = leeCabecera(salidaEsperada.string());
+        const CabeceraBMP co = prueba::cabeceraDe(salidaEsperada.string());
         EXIGE(ci.estado == co.estado && ci.ancho == co.ancho && ci.alto == co.alto);
-        const ResultadoDecodificacion r = decodificaMensaje(salidaEsperada.string(), ancho, alto);
+        const ResultadoDecodificacion r = decodificaMensaje(ImagenAbierta::abre(salidaEsperada.string()), ancho, alto);
         EXIGE(r.error == ErrorDecodificacion::Ninguno && r.terminador && r.mensaje == esperado);
     }
     // Only the output may have appeared.

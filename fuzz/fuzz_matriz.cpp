@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tests/support/por_ruta.h"
 #include "bitmap/cabecera.h"
 #include "bitmap/limites.h"
 #include "bitmap/matriz.h"
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
 
     EXIGE(cabeEnMemoria(ancho, alto) == (bytes <= kMaxBytesMatriz));
     if (!cabeEnMemoria(ancho, alto)) {
-        const ResultadoDecodificacion r = decodificaMensaje(ruta, ancho, alto);
+        const ResultadoDecodificacion r = decodificaMensaje(ImagenAbierta::abre(ruta), ancho, alto);
         EXIGE(r.error == ErrorDecodificacion::DemasiadoGrande && r.mensaje.empty());
         return 0;
     }
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     MatrizPixeles leida(alto, columnas);
     for (int32_t r = 0; r < alto; ++r)
         for (int32_t c = 0; c < columnas; ++c) leida(r, c) = static_cast<uint8_t>(0xA5 ^ r ^ c);
-    EXIGE(leeMatrizBMP(leida, alto - 1, columnas - 1, ruta) == ErrorLectura::Ninguno);
+    EXIGE(prueba::leeMatrizBMP(leida, alto - 1, columnas - 1, ruta) == ErrorLectura::Ninguno);
     EXIGE(leida == esperada);
 
     MatrizPixeles enMemoria(alto, columnas);
@@ -64,12 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     MatrizPixeles mayor(alto + 1, columnas + 1);
     for (int32_t c = 0; c <= columnas; ++c) mayor(alto, c) = 0x5A;
     for (int32_t r = 0; r <= alto; ++r) mayor(r, columnas) = 0x5A;
-    EXIGE(leeMatrizBMP(mayor, alto - 1, columnas - 1, ruta) == ErrorLectura::Ninguno);
+    EXIGE(prueba::leeMatrizBMP(mayor, alto - 1, columnas - 1, ruta) == ErrorLectura::Ninguno);
     for (int32_t r = 0; r <= alto; ++r)
         for (int32_t c = 0; c <= columnas; ++c)
             EXIGE(r < alto && c < columnas ? mayor(r, c) == esperada(r, c) : mayor(r, c) == 0x5A);
 
-    const ResultadoDecodificacion desdeArchivo = decodificaMensaje(ruta, ancho, alto);
+    const ResultadoDecodificacion desdeArchivo = decodificaMensaje(ImagenAbierta::abre(ruta), ancho, alto);
     // A size the header does not give is refused as a changed image.
     if (cab.estado != EstadoCabecera::Correcta) {
         EXIGE(desdeArchivo.error == ErrorDecodificacion::BaseCambiada && desdeArchivo.mensaje.empty());

@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "bitmap/cabecera.h"
 #include "clave/memoria.h"
 
 class QLabel;
@@ -97,6 +98,7 @@ private:
     QString rutaEntrada_;
     QString rutaSalida_;
     QString tagImage2_;
+    CabeceraBMP cabeceraAbierta_;  // the header record of the file Open loaded last
     std::optional<Clave> clave_;  // for this run only, never saved
 
     // The controls the handlers use; the others are reached by name.

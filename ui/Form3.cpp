@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bitmap/cabecera.h"
+#include "bitmap/imagen.h"
 #include "bitmap/limites.h"
 #include "ui/VisorBMP.h"
 #include "ui/bordeTexto.h"
@@ -138,14 +138,15 @@ void Form3::Form_Load() {
 QSize Form3::cargaImagen() {
     const std::string ruta = enDisco(rutaImagen_);
     // The size comes from the header, before anything is decoded.
-    const CabeceraBMP cabecera = leeCabecera(ruta);
+    ImagenAbierta abierta = ImagenAbierta::abre(ruta);
+    const CabeceraBMP cabecera = abierta.cabecera;
     const bool correcta = cabecera.estado == EstadoCabecera::Correcta;
     if (correcta && !cabeEnVisor(cabecera.ancho, cabecera.alto)) {
         muestraAviso(aTexto(kZoomDemasiadoGrande));
         return {};
     }
     // A 1-bit BMP is drawn straight from its file, a visible part at a time.
-    if (Image1->abre(rutaImagen_)) {
+    if (Image1->abre(std::move(abierta))) {
         const QSize tamano = Image1->tamanoImagen();
         if (cabeEnVisor(tamano.width(), tamano.height())) return tamano;
         Image1->cierra();

@@ -14,9 +14,9 @@ VisorBMP::VisorBMP(QWidget* parent) : QLabel(parent) {}
 
 VisorBMP::~VisorBMP() = default;
 
-bool VisorBMP::abre(const QString& ruta) {
+bool VisorBMP::abre(ImagenAbierta imagen) {
     cierra();
-    lector_ = LectorFilasBMP::abre(enDisco(ruta));
+    lector_ = LectorFilasBMP::abre(std::move(imagen));
     if (!lector_) return false;
     // Every pixel of a paint is drawn: moving the control can shift what is on screen
     // and paint only the strip that comes into view.

@@ -9,6 +9,7 @@
 namespace teselas {
 
 class LectorFilasBMP;
+struct ImagenAbierta;
 
 class VisorBMP : public QLabel {
     Q_OBJECT
@@ -16,8 +17,9 @@ public:
     explicit VisorBMP(QWidget* parent = nullptr);
     ~VisorBMP() override;
 
-    // Starts showing the file; false, and nothing shown, when it is not a 1-bit BMP.
-    bool abre(const QString& ruta);
+    // Starts showing the open picture; false, and nothing shown, when it is not a
+    // 1-bit BMP.
+    bool abre(ImagenAbierta imagen);
     // Shows nothing any more and lets the file go.
     void cierra();
 

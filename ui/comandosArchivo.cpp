@@ -15,7 +15,9 @@
 #include <optional>
 #include <system_error>
 
-#include "bitmap/cabecera.h"
+#include "bitmap/textos.h"
+#include "bitmap/filasBMP.h"
+#include "bitmap/imagen.h"
 #include "bitmap/limites.h"
 #include "bitmap/miniatura.h"
 #include "bitmap/salida.h"
@@ -73,11 +75,23 @@ bool tamanoRechazado(EstadoCabecera estado) {
            estado == EstadoCabecera::DemasiadoGrande;
 }
 
-bool cargaEnPanel(QLabel* panel, const QString& ruta) {
+// What a pane loaded: whether it shows the picture, and the picture's header record,
+// read once from the same open file the picture was drawn from.
+struct Cargada {
+    bool mostrada = false;
+    CabeceraBMP cabecera;
+};
+
+Cargada cargaEnPanel(QLabel* panel, const QString& ruta) {
     const qreal escala = panel->devicePixelRatioF();
     const QSize destino = panel->contentsRect().size() * escala;
     const QSize muestra = destino * 4;
-    const std::optional<Miniatura> miniatura = miniaturaBMP(enDisco(ruta), muestra.width(), muestra.height());
+    Cargada r;
+    ImagenAbierta abierta = ImagenAbierta::abre(enDisco(ruta));
+    r.cabecera = abierta.cabecera;
+    std::optional<Miniatura> miniatura;
+    if (const auto lector = LectorFilasBMP::abre(std::move(abierta)))
+        miniatura = miniaturaBMP(*lector, muestra.width(), muestra.height());
     QImage imagen;  // may look at miniatura's pixels: declared after it, gone before it
     if (miniatura) {
         // Its rows already are opaque QRgb pixels: read in place, since a fresh copy of
@@ -87,13 +101,14 @@ bool cargaEnPanel(QLabel* panel, const QString& ruta) {
     } else if (std::optional<QImage> leida = leeConQt(ruta, muestra)) {
         imagen = std::move(*leida);
     } else {
-        return false;
+        return r;
     }
     QPixmap dibujo = QPixmap::fromImage(
         imagen.scaled(destino, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     dibujo.setDevicePixelRatio(escala);
     panel->setPixmap(dibujo);
-    return true;
+    r.mostrada = true;
+    return r;
 }
 
 }  // namespace
@@ -119,19 +134,22 @@ void Form1::preparaApertura() {
 
 // From here on every failure ends the command silently.
 void Form1::cargaBase(const QString& ruta) {
-    if (!cargaEnPanel(Image1, ruta)) {
-        if (const EstadoCabecera estado = leeCabecera(enDisco(ruta)).estado; tamanoRechazado(estado))
+    const Cargada cargada = cargaEnPanel(Image1, ruta);
+    if (!cargada.mostrada) {
+        if (const EstadoCabecera estado = cargada.cabecera.estado; tamanoRechazado(estado))
             dialogos_.mensaje(this, QString::fromUtf8(textoCabecera(estado)),
                               QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
         return;
     }
     rutaCompleta_ = QFileInfo(ruta).absoluteFilePath();
     rutaEntrada_ = rutaCompleta_;
+    cabeceraAbierta_ = cargada.cabecera;
     verificaBMP();
 }
 
+// Takes the header record the pane was loaded with: the file is read once.
 void Form1::verificaBMP() {
-    const CabeceraBMP cabecera = leeCabecera(enDisco(rutaCompleta_));
+    const CabeceraBMP& cabecera = cabeceraAbierta_;
     switch (cabecera.estado) {
     case EstadoCabecera::Correcta:
         muestraValor(Label10, cabecera.ancho);
@@ -164,7 +182,7 @@ void Form1::verificaBMP() {
 void Form1::ponSalida(const QString& ruta) {
     rutaSalida_ = ruta;
     tagImage2_ = ruta;
-    if (!cargaEnPanel(Image2, ruta)) Image2->clear();
+    if (!cargaEnPanel(Image2, ruta).mostrada) Image2->clear();
 }
 
 void Form1::borraSalida() {
@@ -224,7 +242,7 @@ void Form1::Command7_Click() {
         return;
     }
     // Loaded first: a file that can no longer be shown leaves both panes as they were.
-    if (!cargaEnPanel(Image1, rutaSalida_)) {
+    if (!cargaEnPanel(Image1, rutaSalida_).mostrada) {
         dialogos_.mensaje(this, aTexto(kSalidaIlegible), aTexto(kTituloTrasladar), Dialogos::Icono::Exclamacion);
         return;
     }
@@ -275,7 +293,7 @@ void Form1::dropEvent(QDropEvent* evento) {
         this,
         [this, ruta] {
             // Only a 1-bit BMP opens directly; any other picture is imported first.
-            if (leeCabecera(enDisco(ruta)).estado == EstadoCabecera::NoMonocromo ||
+            if (ImagenAbierta::abre(enDisco(ruta)).cabecera.estado == EstadoCabecera::NoMonocromo ||
                 !ruta.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
                 return importaImagen(ruta);
             abreArchivo(ruta);

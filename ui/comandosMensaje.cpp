@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "bitmap/imagen.h"
 #include "drivers/caracteres.h"
 #include "drivers/clave.h"
 #include "drivers/codificacion.h"
@@ -71,7 +72,7 @@ void Form1::Command1_Click() {
     ResultadoCodificacion resultado;
     {
         CursorOcupado ocupado;
-        resultado = codificaMensajeConClave(peticion, clave_ ? &*clave_ : nullptr, [this](int porcentaje) {
+        resultado = codificaMensajeConClave(peticion, ImagenAbierta::abre(peticion.rutaEntrada), clave_ ? &*clave_ : nullptr, [this](int porcentaje) {
             muestraProgreso(*Picture3, porcentaje);
         });
     }
@@ -109,7 +110,7 @@ void Form1::Command2_Click() {
     // of its own. Not over a message box.
     std::optional<CursorOcupado> ocupado(std::in_place);
     const ResultadoDecodificacion resultado = decodificaMensajeConClave(
-        enDisco(rutaEntrada_), static_cast<int32_t>(ancho), static_cast<int32_t>(alto),
+        ImagenAbierta::abre(enDisco(rutaEntrada_)), static_cast<int32_t>(ancho), static_cast<int32_t>(alto),
         clave_ ? &*clave_ : nullptr, [this](int porcentaje) { muestraProgreso(*Picture3, porcentaje); });
     if (resultado.error != ErrorDecodificacion::Ninguno) {
         ocupado.reset();

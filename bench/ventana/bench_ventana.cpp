@@ -110,7 +110,7 @@ void Codifica(benchmark::State& st, const std::string& mensaje) {
     for (auto _ : st) {
         double t0 = ahora();
         p.mensaje = mensajeDesdeUtf8(mensaje);
-        const auto r = codificaMensaje(p, nada);
+        const auto r = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), nada);
         motor += ahora() - t0;
         if (r.error != ErrorCodificacion::Ninguno) st.SkipWithError("codificaMensaje falló");
 
@@ -145,7 +145,7 @@ void Decodifica(benchmark::State& st, const std::string& mensaje) {
     size_t leidos = 0;
     for (auto _ : st) {
         double t0 = ahora();
-        const auto r = decodificaMensaje(codificada, kAncho, kAlto, nada);
+        const auto r = decodificaMensaje(ImagenAbierta::abre(codificada), kAncho, kAlto, nada);
         motor += ahora() - t0;
         if (r.error != ErrorDecodificacion::Ninguno) st.SkipWithError("decodificaMensaje falló");
         leidos = r.mensaje.size();

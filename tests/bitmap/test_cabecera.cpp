@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/por_ruta.h"
+#include "bitmap/textos.h"
 #include "bitmap/cabecera.h"
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
@@ -76,7 +78,7 @@ TEST_P(Cabecera, DesdeArchivo) {
     teselas::prueba::CarpetaTemporal carpeta;
     const std::string ruta = carpeta.archivo("imagen.bmp");
     teselas::prueba::escribeArchivo(ruta, aplica(GetParam()));
-    compruebaResultado(teselas::leeCabecera(ruta), GetParam());
+    compruebaResultado(teselas::prueba::cabeceraDe(ruta), GetParam());
 }
 
 const CasoCabecera kCasosCabecera[] = {
@@ -115,13 +117,13 @@ const CasoCabecera kCasosCabecera[] = {
     {"alto_cero", {}, {{22, {0, 0, 0, 0}}}, EstadoCabecera::AltoCero, 0, 0},
     {"ancho_negativo_y_alto_cero", {}, {{18, {0xF0, 0xFF, 0xFF, 0xFF}}, {22, {0, 0, 0, 0}}},
      EstadoCabecera::AnchoNoValido, 0, 0},
-    {"alto_minimo_int32", {}, {{22, {0, 0, 0, 0x80}}}, EstadoCabecera::DemasiadoGrande, 0, 0},
+    {"alto_minimo_int32", {}, {{22, {0, 0, 0, 0x80}}}, EstadoCabecera::DemasiadoGrande, 0, 0, true},
     {"justo_en_el_limite", {}, {{18, {0, 0, 8, 0}}, {22, {0, 0x20, 0, 0}}}, EstadoCabecera::Correcta,
      524288, 8192},
     {"una_fila_sobre_el_limite", {}, {{18, {0, 0, 8, 0}}, {22, {1, 0x20, 0, 0}}},
      EstadoCabecera::DemasiadoGrande, 0, 0},
     {"una_fila_sobre_el_limite_descendente", {}, {{18, {0, 0, 8, 0}}, {22, {0xFF, 0xDF, 0xFF, 0xFF}}},
-     EstadoCabecera::DemasiadoGrande, 0, 0},
+     EstadoCabecera::DemasiadoGrande, 0, 0, true},
     {"bpp_257_cuenta_como_1", {}, {{28, {0x01, 0x01}}}, EstadoCabecera::Correcta, 16, 16},
     {"bpp_256", {}, {{28, {0x00, 0x01}}}, EstadoCabecera::NoMonocromo, 0, 0},
     {"bpp_8", {.bitsPorPixel = 8}, {}, EstadoCabecera::NoMonocromo, 0, 0},
@@ -169,7 +171,7 @@ TEST(CabeceraCorta, MenosDe29BytesNoEsBMP) {
         EXPECT_STREQ(nombre(r.estado), nombre(c.estado));
         const std::string ruta = carpeta.archivo(std::string(c.nombre) + ".bmp");
         teselas::prueba::escribeArchivo(ruta, c.bytes);
-        EXPECT_STREQ(nombre(teselas::leeCabecera(ruta).estado), nombre(c.estado));
+        EXPECT_STREQ(nombre(teselas::prueba::cabeceraDe(ruta).estado), nombre(c.estado));
     }
     // 29 bytes hold the dimension bytes too.
     const auto b = primeros(29);
@@ -180,10 +182,10 @@ TEST(CabeceraCorta, MenosDe29BytesNoEsBMP) {
 
 TEST(CabeceraArchivo, LoQueNoSePuedeLeerEsIlegible) {
     teselas::prueba::CarpetaTemporal carpeta;
-    EXPECT_STREQ(nombre(teselas::leeCabecera(carpeta.archivo("no-existe.bmp")).estado), "Ilegible");
-    EXPECT_STREQ(nombre(teselas::leeCabecera("").estado), "Ilegible");
+    EXPECT_STREQ(nombre(teselas::prueba::cabeceraDe(carpeta.archivo("no-existe.bmp")).estado), "Ilegible");
+    EXPECT_STREQ(nombre(teselas::prueba::cabeceraDe("").estado), "Ilegible");
     std::filesystem::create_directory(carpeta.archivo("carpeta.bmp"));
-    EXPECT_STREQ(nombre(teselas::leeCabecera(carpeta.archivo("carpeta.bmp")).estado), "Ilegible");
+    EXPECT_STREQ(nombre(teselas::prueba::cabeceraDe(carpeta.archivo("carpeta.bmp")).estado), "Ilegible");
 }
 
 TEST(CabeceraArchivo, SoloLeeLosPrimeros29Bytes) {
@@ -191,10 +193,34 @@ TEST(CabeceraArchivo, SoloLeeLosPrimeros29Bytes) {
     teselas::prueba::CarpetaTemporal carpeta;
     const std::string ruta = carpeta.archivo("grande.bmp");
     teselas::prueba::escribeArchivo(ruta, bmpBase({.ancho = 4000, .alto = 700, .cola = 3}));
-    const auto r = teselas::leeCabecera(ruta);
+    const auto r = teselas::prueba::cabeceraDe(ruta);
     EXPECT_STREQ(nombre(r.estado), "Correcta");
     EXPECT_EQ(r.ancho, 4000);
     EXPECT_EQ(r.alto, 700);
+}
+
+// The record carries what later steps need, so none of them reads the header again.
+TEST(CabeceraArchivo, ElRegistroLlevaDesplazamientoYPaleta) {
+    struct Caso {
+        const char* nombre;
+        OpcionesBMP opciones;
+        int64_t desplazamiento, tamanoInfo;
+    };
+    const Caso casos[] = {
+        {"info_40", {}, 62, 40},
+        {"info_124", {.tamanoInfo = 124}, 146, 124},
+        {"hueco_y_256_colores", {.coloresPaleta = 256, .hueco = 7}, 14 + 40 + 1024 + 7, 40},
+    };
+    teselas::prueba::CarpetaTemporal carpeta;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const std::string ruta = carpeta.archivo(std::string(c.nombre) + ".bmp");
+        teselas::prueba::escribeArchivo(ruta, bmpBase(c.opciones));
+        const CabeceraBMP r = teselas::prueba::cabeceraDe(ruta);
+        EXPECT_EQ(r.desplazamiento, c.desplazamiento);
+        EXPECT_EQ(r.tamanoInfo, c.tamanoInfo);
+        EXPECT_EQ(r.posicionPaleta(), 14 + c.tamanoInfo);
+    }
 }
 
 TEST(LongitudMaxima, TilesEnterasMenosElTerminador) {

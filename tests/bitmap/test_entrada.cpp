@@ -14,6 +14,7 @@
 
 #include "bitmap/cabecera.h"
 #include "bitmap/entrada.h"
+#include "bitmap/imagen.h"
 #include "bitmap/matriz.h"
 #include "bitmap/salida.h"
 #include "tests/support/bmp_prueba.h"
@@ -53,8 +54,10 @@ ArchivoEntrada deTuberia(const std::vector<uint8_t>& bytes, int& lectura) {
     return ArchivoEntrada::deDescriptor(lectura = tubo[0]);
 }
 
-MatrizPixeles leeDe(ArchivoEntrada& entrada, int32_t ancho, int32_t alto) {
-    MatrizLeida leida = leeMatrizImagen(entrada, ancho, alto);
+MatrizPixeles leeDe(ImagenAbierta& imagen, int32_t ancho, int32_t alto) {
+    EXPECT_EQ(imagen.cabecera.ancho, ancho);
+    EXPECT_EQ(imagen.cabecera.alto, alto);
+    MatrizLeida leida = leeMatrizImagen(imagen);
     EXPECT_EQ(leida.error, ErrorLectura::Ninguno);
     return std::move(leida.matriz);
 }
@@ -70,19 +73,19 @@ TEST(ArchivoEntrada, UnaTuberiaSeLeeComoElArchivo) {
     const std::vector<uint8_t> bytes = imagenDePrueba();
     const std::string ruta = carpeta.archivo("foto.bmp");
     prueba::escribeArchivo(ruta, bytes);
-    ArchivoEntrada archivo = ArchivoEntrada::abre(ruta);
+    ImagenAbierta archivo = ImagenAbierta::abre(ruta);
     const MatrizPixeles esperada = leeDe(archivo, 300, 500);
 
     int lectura = -1;
-    ArchivoEntrada tuberia = deTuberia(bytes, lectura);
-    ASSERT_TRUE(tuberia.abierta());
-    EXPECT_EQ(tuberia.tamano(), static_cast<int64_t>(bytes.size()));
-    const CabeceraBMP cabecera = leeCabecera(tuberia);
+    ImagenAbierta tuberia = ImagenAbierta::de(deTuberia(bytes, lectura));
+    ASSERT_TRUE(tuberia.archivo.abierta());
+    EXPECT_EQ(tuberia.archivo.tamano(), static_cast<int64_t>(bytes.size()));
+    const CabeceraBMP cabecera = tuberia.cabecera;
     EXPECT_EQ(cabecera.estado, EstadoCabecera::Correcta);
     EXPECT_EQ(cabecera.ancho, 300);
     EXPECT_EQ(cabecera.alto, 500);
     EXPECT_EQ(leeDe(tuberia, 300, 500), esperada);
-    EXPECT_TRUE(tuberia.sinCambios());
+    EXPECT_TRUE(tuberia.archivo.sinCambios());
 
     // The output made from the pipe is the one made from the file.
     ASSERT_EQ(escribeMatrizBMP(esperada, tuberia, carpeta.archivo("de-tuberia.tmp")), ErrorEscritura::Ninguno);
@@ -100,10 +103,10 @@ TEST(ArchivoEntrada, PermisosDeLaSalida) {
     const std::string ruta = carpeta.archivo("foto.bmp");
     prueba::escribeArchivo(ruta, bytes);
     ASSERT_EQ(chmod(ruta.c_str(), 0600), 0);
-    ArchivoEntrada archivo = ArchivoEntrada::abre(ruta);
+    ImagenAbierta archivo = ImagenAbierta::abre(ruta);
     const MatrizPixeles matriz = leeDe(archivo, 300, 500);
     int lectura = -1;
-    ArchivoEntrada tuberia = deTuberia(bytes, lectura);
+    ImagenAbierta tuberia = ImagenAbierta::de(deTuberia(bytes, lectura));
     const mode_t anterior = umask(022);
     const ErrorEscritura deArchivo = escribeMatrizBMP(matriz, archivo, carpeta.archivo("de-archivo.tmp"));
     const ErrorEscritura deTuberia = escribeMatrizBMP(matriz, tuberia, carpeta.archivo("de-tuberia.tmp"));
@@ -156,14 +159,14 @@ TEST(ArchivoEntrada, LoQueNoSeAbreONoSeLeeEsUnError) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
-        ArchivoEntrada entrada = ArchivoEntrada::abre(c.ruta);
-        EXPECT_EQ(entrada.estado(), c.estado);
+        ImagenAbierta imagen = ImagenAbierta::abre(c.ruta);
+        EXPECT_EQ(imagen.archivo.estado(), c.estado);
         uint8_t b;
-        EXPECT_EQ(entrada.lee(0, &b, 1), -1);
+        EXPECT_EQ(imagen.archivo.lee(0, &b, 1), -1);
+        EXPECT_EQ(imagen.cabecera.estado, EstadoCabecera::Ilegible);
         MatrizPixeles m(8, 1);
-        EXPECT_NE(leeMatrizBMP(m, 7, 0, entrada), ErrorLectura::Ninguno);
-        EXPECT_NE(leeMatrizImagen(entrada, 8, 8).error, ErrorLectura::Ninguno);
-        EXPECT_EQ(leeCabecera(entrada).estado, EstadoCabecera::Ilegible);
+        EXPECT_NE(leeMatrizBMP(m, 7, 0, imagen), ErrorLectura::Ninguno);
+        EXPECT_NE(leeMatrizImagen(imagen).error, ErrorLectura::Ninguno);
     }
     // A descriptor that is not open.
     EXPECT_FALSE(ArchivoEntrada::deDescriptor(-1).abierta());
@@ -187,16 +190,16 @@ TEST(ArchivoEntrada, UnArchivoQueEncogeNoDejaBytesDeLaMatrizAnterior) {
         CarpetaTemporal carpeta;
         const std::string ruta = carpeta.archivo("foto.bmp");
         prueba::escribeArchivo(ruta, bytes);
-        ArchivoEntrada entrada = ArchivoEntrada::abre(ruta);
+        ImagenAbierta entrada = ImagenAbierta::abre(ruta);
         std::filesystem::resize_file(ruta, c.queda);
-        EXPECT_FALSE(entrada.sinCambios());
+        EXPECT_FALSE(entrada.archivo.sinCambios());
 
         MatrizPixeles reusada(6, 5);
         for (int32_t r = 0; r < 6; ++r)
             for (int32_t k = 0; k < 5; ++k) reusada(r, k) = 0xEE;
         ASSERT_EQ(leeMatrizBMP(reusada, 5, 4, entrada), ErrorLectura::Ninguno);
         MatrizPixeles nueva(6, 5);
-        ASSERT_EQ(leeMatrizBMP(nueva, 5, 4, ruta), ErrorLectura::Ninguno);
+        ASSERT_EQ(leeMatrizBMP(nueva, 5, 4, entrada), ErrorLectura::Ninguno);
         EXPECT_EQ(reusada, nueva);
     }
 }

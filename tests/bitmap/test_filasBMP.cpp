@@ -5,6 +5,7 @@
 #include <climits>
 #include <vector>
 
+#include "tests/support/por_ruta.h"
 #include "bitmap/cabecera.h"
 #include "bitmap/filasBMP.h"
 #include "tests/support/bmp_prueba.h"
@@ -133,7 +134,7 @@ TEST(FilasBMP, LosMismosTamanosQueElMotor) {
         }
         const std::string ruta = dir.archivo("t.bmp");
         escribeArchivo(ruta, bytes);
-        const EstadoCabecera estado = leeCabecera(ruta).estado;
+        const EstadoCabecera estado = prueba::cabeceraDe(ruta).estado;
         EXPECT_EQ(estado == EstadoCabecera::Correcta || estado == EstadoCabecera::DemasiadoGrande, c.abre);
         const auto lector = LectorFilasBMP::abre(ruta);
         ASSERT_EQ(lector != nullptr, c.abre);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/por_ruta.h"
 #include "bitmap/limites.h"
 #include "bitmap/matriz.h"
 #include "tests/support/bmp_prueba.h"
@@ -127,12 +128,12 @@ TEST(DesplazamientoPixeles, EnteroConSignoEnElByte10) {
     for (const auto& c : casos) {
         std::vector<uint8_t> b(14, 0xAA);
         std::copy(c.bytes10a13.begin(), c.bytes10a13.end(), b.begin() + 10);
-        EXPECT_EQ(teselas::desplazamientoPixeles(b.data(), b.size()), c.valor);
+        EXPECT_EQ(teselas::analizaCabecera(b.data(), b.size()).desplazamiento, c.valor);
     }
     // Too short to hold the field: 0.
     std::vector<uint8_t> corto(13, 0x3E);
-    EXPECT_EQ(teselas::desplazamientoPixeles(corto.data(), corto.size()), 0);
-    EXPECT_EQ(teselas::desplazamientoPixeles(nullptr, 0), 0);
+    EXPECT_EQ(teselas::analizaCabecera(corto.data(), corto.size()).desplazamiento, 0);
+    EXPECT_EQ(teselas::analizaCabecera(nullptr, 0).desplazamiento, 0);
 }
 
 // ---------------------------------------------------------------- reading
@@ -202,7 +203,7 @@ TEST_P(Lectura, CadaByteDesdeSuPosicion) {
     MatrizPixeles m(c.filas + 1, columnas + 2);
     for (int32_t r = 0; r < m.filas(); ++r)
         for (int32_t col = 0; col < m.columnas(); ++col) m(r, col) = 0xEE;
-    ASSERT_STREQ(nombre(teselas::leeMatrizBMP(m, c.filas - 1, columnas - 1, ruta)), "Ninguno");
+    ASSERT_STREQ(nombre(teselas::prueba::leeMatrizBMP(m, c.filas - 1, columnas - 1, ruta)), "Ninguno");
     compruebaContraModelo(m, c, f);
 
     MatrizPixeles n(c.filas + 1, columnas + 2);
@@ -222,11 +223,11 @@ TEST_P(Lectura, MatrizDeFormaExacta) {
     teselas::prueba::escribeArchivo(ruta, f);
     const int32_t columnas = static_cast<int32_t>(teselas::columnasDeBytes(c.ancho));
     MatrizPixeles m(c.filas, columnas);
-    ASSERT_STREQ(nombre(teselas::leeMatrizBMP(m, c.filas - 1, columnas - 1, ruta)), "Ninguno");
+    ASSERT_STREQ(nombre(teselas::prueba::leeMatrizBMP(m, c.filas - 1, columnas - 1, ruta)), "Ninguno");
     compruebaContraModelo(m, c, f);
     for (int32_t r = 0; r < m.filas(); ++r)
         for (int32_t col = 0; col < m.columnas(); ++col) m(r, col) = 0xEE;
-    ASSERT_STREQ(nombre(teselas::leeMatrizBMP(m, c.filas - 1, columnas - 1, ruta)), "Ninguno");
+    ASSERT_STREQ(nombre(teselas::prueba::leeMatrizBMP(m, c.filas - 1, columnas - 1, ruta)), "Ninguno");
     compruebaContraModelo(m, c, f);
 }
 
@@ -293,7 +294,7 @@ TEST(LeeMatrizBMP, PasosDeFilaConDesplazamiento62) {
         const std::string ruta = carpeta.archivo("paso.bmp");
         teselas::prueba::escribeArchivo(ruta, f);
         MatrizPixeles m(3, c.columnas);
-        ASSERT_STREQ(nombre(teselas::leeMatrizBMP(m, 2, c.columnas - 1, ruta)), "Ninguno");
+        ASSERT_STREQ(nombre(teselas::prueba::leeMatrizBMP(m, 2, c.columnas - 1, ruta)), "Ninguno");
         for (int r = 0; r < 3; ++r)
             for (int col = 0; col < c.columnas; ++col)
                 EXPECT_EQ(m(r, col), f[c.inicios[r] + col]) << "row " << r << " column " << col;
@@ -307,7 +308,7 @@ MatrizPixeles leeBMP(const std::vector<uint8_t>& bmp, int32_t ancho, int32_t alt
     teselas::prueba::escribeArchivo(ruta, bmp);
     const int32_t columnas = static_cast<int32_t>(teselas::columnasDeBytes(ancho));
     MatrizPixeles m(alto, columnas);
-    EXPECT_STREQ(nombre(teselas::leeMatrizBMP(m, alto - 1, columnas - 1, ruta)), "Ninguno");
+    EXPECT_STREQ(nombre(teselas::prueba::leeMatrizBMP(m, alto - 1, columnas - 1, ruta)), "Ninguno");
     return m;
 }
 
@@ -384,7 +385,7 @@ TEST(LeeMatrizBMP, Errores) {
         for (int32_t r = 0; r < m.filas(); ++r)
             for (int32_t col = 0; col < m.columnas(); ++col) m(r, col) = 0xEE;
         const MatrizPixeles antes = m;
-        EXPECT_STREQ(nombre(teselas::leeMatrizBMP(m, c.ultimaFila, c.ultimaColumna, c.ruta)), c.error);
+        EXPECT_STREQ(nombre(teselas::prueba::leeMatrizBMP(m, c.ultimaFila, c.ultimaColumna, c.ruta)), c.error);
         EXPECT_EQ(m, antes) << "a failed read changed the matrix";
     }
 }
@@ -395,7 +396,7 @@ TEST(LeeMatrizBMP, SinFilasNoTocaNada) {
     teselas::prueba::escribeArchivo(ruta, archivoPatron(100, 62));
     MatrizPixeles m(2, 2);
     m(0, 0) = 0xEE;
-    EXPECT_STREQ(nombre(teselas::leeMatrizBMP(m, -1, 1, ruta)), "Ninguno");
+    EXPECT_STREQ(nombre(teselas::prueba::leeMatrizBMP(m, -1, 1, ruta)), "Ninguno");
     EXPECT_EQ(m(0, 0), 0xEE);
 }
 

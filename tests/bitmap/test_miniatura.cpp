@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "bitmap/filasBMP.h"
 #include "bitmap/miniatura.h"
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
@@ -8,6 +9,14 @@ using namespace teselas;
 using namespace teselas::prueba;
 
 namespace {
+
+// The thumbnail of a file, as the panes make it: nothing for a file the row reader
+// refuses.
+std::optional<Miniatura> miniaturaDe(const std::string& ruta, int32_t ancho, int32_t alto) {
+    const auto lector = LectorFilasBMP::abre(ruta);
+    if (!lector) return std::nullopt;
+    return miniaturaBMP(*lector, ancho, alto);
+}
 
 constexpr uint32_t kNegro = 0xFF000000u, kBlanco = 0xFFFFFFFFu;
 
@@ -27,7 +36,7 @@ TEST(Miniatura, OrdenDeFilasYPaleta) {
             escribeArchivo(dir.archivo("m.bmp"), construyeBMP(o, [&](int32_t x, int32_t y) {
                                return (y == filaArriba && x == 0) ? bitBlanco : 1 - bitBlanco;
                            }));
-            const auto m = miniaturaBMP(dir.archivo("m.bmp"), 16, 4);
+            const auto m = miniaturaDe(dir.archivo("m.bmp"), 16, 4);
             ASSERT_TRUE(m.has_value());
             EXPECT_EQ(m->pixeles[0], kBlanco) << deArribaAbajo << invertida;
             EXPECT_EQ(m->pixeles[1], kNegro);
@@ -43,7 +52,7 @@ TEST(Miniatura, EstiraYEncoge) {
     o.alto = 3;
     // Left half white, right half black.
     escribeArchivo(dir.archivo("m.bmp"), construyeBMP(o, [](int32_t x, int32_t) { return x < 2000; }));
-    const auto chica = miniaturaBMP(dir.archivo("m.bmp"), 10, 6);
+    const auto chica = miniaturaDe(dir.archivo("m.bmp"), 10, 6);
     ASSERT_TRUE(chica);
     EXPECT_EQ(chica->pixeles.size(), 60u);
     EXPECT_EQ(chica->pixeles[0], kBlanco);
@@ -58,9 +67,9 @@ TEST(Miniatura, ArchivosQueNoSirven) {
     color.bitsPorPixel = 24;
     escribeArchivo(dir.archivo("color.bmp"), construyeBMP(color, [](int, int) { return 0; }));
     escribeArchivo(dir.archivo("corto.bmp"), {'B', 'M', 0});
-    EXPECT_FALSE(miniaturaBMP(dir.archivo("color.bmp"), 10, 10));
-    EXPECT_FALSE(miniaturaBMP(dir.archivo("corto.bmp"), 10, 10));
-    EXPECT_FALSE(miniaturaBMP(dir.archivo("no-existe.bmp"), 10, 10));
+    EXPECT_FALSE(miniaturaDe(dir.archivo("color.bmp"), 10, 10));
+    EXPECT_FALSE(miniaturaDe(dir.archivo("corto.bmp"), 10, 10));
+    EXPECT_FALSE(miniaturaDe(dir.archivo("no-existe.bmp"), 10, 10));
 
     // A header that promises far more rows than the file holds: the rest is the
     // colour of bit 0, and nothing is allocated for the promised size.
@@ -73,7 +82,7 @@ TEST(Miniatura, ArchivosQueNoSirven) {
     bytes[24] = 0xFF;
     bytes[25] = 0x00;  // 16 million rows
     escribeArchivo(dir.archivo("promete.bmp"), bytes);
-    const auto m = miniaturaBMP(dir.archivo("promete.bmp"), 4, 4);
+    const auto m = miniaturaDe(dir.archivo("promete.bmp"), 4, 4);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->pixeles[0], kNegro);
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tests/support/por_ruta.h"
 #include "bitmap/cabecera.h"
 #include "bitmap/nuevo.h"
 #include "bitmap/salida.h"
@@ -43,7 +44,7 @@ TEST(BMPNuevo, BytesDeUnaImagenDe13Por3) {
     EXPECT_EQ(std::vector<uint8_t>(b.begin() + 62, b.end()),
               (std::vector<uint8_t>{0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0, 0}));
 
-    const CabeceraBMP c = leeCabecera(ruta);
+    const CabeceraBMP c = prueba::cabeceraDe(ruta);
     EXPECT_EQ(c.estado, EstadoCabecera::Correcta);
     EXPECT_EQ(c.ancho, 13);
     EXPECT_EQ(c.alto, 3);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/por_ruta.h"
 #include "bitmap/matriz.h"
 #include "bitmap/salida.h"
 #include "tests/support/bmp_prueba.h"
@@ -225,7 +226,7 @@ TEST_P(Escritura, CopiaConFilasNuevas) {
     const size_t paso = static_cast<size_t>(teselas::bytesPorFilaAlmacenada(columnas));
     const auto matriz = matrizAleatoria(alto, columnas, 99);
 
-    ASSERT_STREQ(nombre(teselas::escribeMatrizBMP(matriz, ruta, rutaSalida)), "Ninguno");
+    ASSERT_STREQ(nombre(teselas::prueba::escribeMatrizBMP(matriz, ruta, rutaSalida)), "Ninguno");
     const auto salida = teselas::prueba::leeArchivo(rutaSalida);
     const size_t d = teselas::prueba::desplazamientoDe(entrada);
     const size_t fin = d + paso * alto;
@@ -249,7 +250,7 @@ TEST_P(Escritura, CopiaConFilasNuevas) {
 
     // Reads back to the same matrix.
     MatrizPixeles leida(alto, columnas);
-    ASSERT_EQ(teselas::leeMatrizBMP(leida, alto - 1, columnas - 1, rutaSalida), teselas::ErrorLectura::Ninguno);
+    ASSERT_EQ(teselas::prueba::leeMatrizBMP(leida, alto - 1, columnas - 1, rutaSalida), teselas::ErrorLectura::Ninguno);
     EXPECT_EQ(leida, matriz);
     // The input is untouched, and no temporary is left beside the output.
     EXPECT_EQ(teselas::prueba::leeArchivo(ruta), entrada);
@@ -341,7 +342,7 @@ TEST(EscribeMatrizBMP, UnFalloNoDejaNadaNiTocaLaSalidaAnterior) {
         Escenario e;
         c.prepara(e);
         const auto antes = foto(e.carpeta.ruta());
-        EXPECT_STREQ(nombre(teselas::escribeMatrizBMP(e.matriz, e.ruta, e.rutaSalida)), c.error);
+        EXPECT_STREQ(nombre(teselas::prueba::escribeMatrizBMP(e.matriz, e.ruta, e.rutaSalida)), c.error);
         EXPECT_EQ(foto(e.carpeta.ruta()), antes) << "the folder changed";
     }
 }
@@ -358,8 +359,8 @@ TEST(EscribeMatrizBMP, CarpetaDeSoloLectura) {
         GTEST_SKIP() << "folder permissions do not bite for this user";
     }
     const auto antes = foto(e.carpeta.ruta());
-    EXPECT_STREQ(nombre(teselas::escribeMatrizBMP(e.matriz, e.ruta, carpeta + "/salida.tmp")), "NoSePuedeEscribir");
-    EXPECT_STREQ(nombre(teselas::escribeMatrizBMP(e.matriz, e.ruta, carpeta + "/nueva.tmp")), "NoSePuedeEscribir");
+    EXPECT_STREQ(nombre(teselas::prueba::escribeMatrizBMP(e.matriz, e.ruta, carpeta + "/salida.tmp")), "NoSePuedeEscribir");
+    EXPECT_STREQ(nombre(teselas::prueba::escribeMatrizBMP(e.matriz, e.ruta, carpeta + "/nueva.tmp")), "NoSePuedeEscribir");
     fs::permissions(carpeta, fs::perms::owner_all);
     EXPECT_EQ(foto(e.carpeta.ruta()), antes);
 }
@@ -374,7 +375,7 @@ TEST(EscribeMatrizBMP, DiscoLlenoAMitadDeEscritura) {
     ErrorEscritura r;
     {
         LimiteDeArchivo limite(1000);
-        r = teselas::escribeMatrizBMP(e.matriz, e.ruta, e.rutaSalida);
+        r = teselas::prueba::escribeMatrizBMP(e.matriz, e.ruta, e.rutaSalida);
     }
     EXPECT_STREQ(nombre(r), "NoSePuedeEscribir");
     EXPECT_EQ(foto(e.carpeta.ruta()), antes) << "a half file or a temporary was left, or the old output changed";
@@ -383,31 +384,31 @@ TEST(EscribeMatrizBMP, DiscoLlenoAMitadDeEscritura) {
 TEST(EscribeMatrizBMP, SalidaExistenteSeReemplazaEntera) {
     Escenario e;
     teselas::prueba::escribeArchivo(e.rutaSalida, std::vector<uint8_t>(5000, 0x99));  // longer than the result
-    ASSERT_STREQ(nombre(teselas::escribeMatrizBMP(e.matriz, e.ruta, e.rutaSalida)), "Ninguno");
+    ASSERT_STREQ(nombre(teselas::prueba::escribeMatrizBMP(e.matriz, e.ruta, e.rutaSalida)), "Ninguno");
     const auto salida = teselas::prueba::leeArchivo(e.rutaSalida);
     EXPECT_EQ(salida.size(), e.entrada.size());
     MatrizPixeles leida(8, 3);
-    teselas::leeMatrizBMP(leida, 7, 2, e.rutaSalida);
+    teselas::prueba::leeMatrizBMP(leida, 7, 2, e.rutaSalida);
     EXPECT_EQ(leida, e.matriz);
 }
 
 TEST(EscribeMatrizBMP, SalidaSobreLaPropiaEntrada) {
     // Writing over the file being copied must still give the right bytes.
     Escenario e;
-    ASSERT_STREQ(nombre(teselas::escribeMatrizBMP(e.matriz, e.ruta, e.ruta)), "Ninguno");
+    ASSERT_STREQ(nombre(teselas::prueba::escribeMatrizBMP(e.matriz, e.ruta, e.ruta)), "Ninguno");
     const auto salida = teselas::prueba::leeArchivo(e.ruta);
     ASSERT_EQ(salida.size(), e.entrada.size());
     const size_t d = teselas::prueba::desplazamientoDe(e.entrada);
     EXPECT_TRUE(std::equal(e.entrada.begin(), e.entrada.begin() + d, salida.begin()));
     MatrizPixeles leida(8, 3);
-    teselas::leeMatrizBMP(leida, 7, 2, e.ruta);
+    teselas::prueba::leeMatrizBMP(leida, 7, 2, e.ruta);
     EXPECT_EQ(leida, e.matriz);
     EXPECT_EQ(nombres(foto(e.carpeta.ruta())), (std::vector<std::string>{"entrada.bmp", "salida.tmp"}));
 }
 
 TEST(EscribeMatrizBMP, MatrizVaciaEsUnaCopia) {
     Escenario e;
-    ASSERT_STREQ(nombre(teselas::escribeMatrizBMP(MatrizPixeles(), e.ruta, e.rutaSalida)), "Ninguno");
+    ASSERT_STREQ(nombre(teselas::prueba::escribeMatrizBMP(MatrizPixeles(), e.ruta, e.rutaSalida)), "Ninguno");
     EXPECT_EQ(teselas::prueba::leeArchivo(e.rutaSalida), e.entrada);
 }
 
@@ -416,7 +417,7 @@ TEST(EscribeMatrizBMP, PermisosComoUnArchivoNormal) {
     Escenario e;
     fs::remove(e.rutaSalida);
     const mode_t anterior = umask(022);
-    const auto r = teselas::escribeMatrizBMP(e.matriz, e.ruta, e.rutaSalida);
+    const auto r = teselas::prueba::escribeMatrizBMP(e.matriz, e.ruta, e.rutaSalida);
     umask(anterior);
     ASSERT_STREQ(nombre(r), "Ninguno");
     struct stat info {};
@@ -431,7 +432,7 @@ TEST(EscribeMatrizBMP, ConfirmacionAntesDelNombre) {
         Escenario e;
         bool completa = false;
         teselas::CausaEscritura causa{};
-        const auto r = teselas::escribeMatrizBMP(e.matriz, e.ruta, e.rutaSalida, &causa, [&] {
+        const auto r = teselas::prueba::escribeMatrizBMP(e.matriz, e.ruta, e.rutaSalida, &causa, [&] {
             completa = fs::file_size(fs::path(e.carpeta.ruta()) / nombres(foto(e.carpeta.ruta())).front()) ==
                        e.entrada.size();
             return si;
@@ -465,7 +466,7 @@ TEST(EscribeMatrizBMP, NombreDeArchivoLargo) {
     const std::string ruta = e.carpeta.archivo(base + ".bmp");
     const std::string rutaSalida = e.carpeta.archivo(base + ".tmp");
     teselas::prueba::escribeArchivo(ruta, e.entrada);
-    EXPECT_STREQ(nombre(teselas::escribeMatrizBMP(e.matriz, ruta, rutaSalida)), "Ninguno");
+    EXPECT_STREQ(nombre(teselas::prueba::escribeMatrizBMP(e.matriz, ruta, rutaSalida)), "Ninguno");
     EXPECT_TRUE(fs::exists(rutaSalida));
     EXPECT_STREQ(nombre(teselas::copiaArchivoSeguro(ruta, e.carpeta.archivo(base + ".cpy"))), "Ninguno");
 }

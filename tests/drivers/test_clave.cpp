@@ -11,6 +11,7 @@
 #include "drivers/clave.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/examen.h"
+#include "tests/support/por_ruta.h"
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
 #include "tests/support/forma_codificada.h"
@@ -93,17 +94,17 @@ TEST_P(IdaYVueltaConClave, VuelveConLaClaveYSinEllaTieneLaForma) {
     const std::u32string mensaje = mensajeDe(static_cast<size_t>(std::min<int64_t>(capacidad, 500)));
 
     FuenteSemilla fuente(7);
-    const auto r = codificaMensajeConClave(img.peticion(mensaje), &kClave, {}, fuente);
+    const auto r = prueba::codificaRutaConClave(img.peticion(mensaje), &kClave, {}, fuente);
     ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
     const auto salida = leeArchivo(r.rutaSalida);
     EXPECT_EQ(defectosDeForma(img.bytes, salida, t.ancho, t.alto), "");
 
-    const auto d = decodificaMensajeConClave(r.rutaSalida, t.ancho, t.alto, &kClave);
+    const auto d = decodificaMensajeConClave(ImagenAbierta::abre(r.rutaSalida), t.ancho, t.alto, &kClave);
     ASSERT_EQ(d.error, ErrorDecodificacion::Ninguno);
     EXPECT_EQ(d.mensaje, minusculas(mensaje));
 
     // Without the passphrase: an ordinary encoded picture holding 30 more symbols.
-    const auto sin = decodificaMensajeConClave(r.rutaSalida, t.ancho, t.alto, nullptr);
+    const auto sin = decodificaMensajeConClave(ImagenAbierta::abre(r.rutaSalida), t.ancho, t.alto, nullptr);
     ASSERT_EQ(sin.error, ErrorDecodificacion::Ninguno);
     EXPECT_TRUE(sin.terminador);
     EXPECT_EQ(sin.mensaje.size(), mensaje.size() + 30);
@@ -117,7 +118,7 @@ TEST_P(IdaYVueltaConClave, VuelveConLaClaveYSinEllaTieneLaForma) {
 
     // The wrong passphrase gives the refusal and no text.
     const Clave otra("caballo grapa bateria");
-    const auto mal = decodificaMensajeConClave(r.rutaSalida, t.ancho, t.alto, &otra);
+    const auto mal = decodificaMensajeConClave(ImagenAbierta::abre(r.rutaSalida), t.ancho, t.alto, &otra);
     EXPECT_EQ(mal.error, ErrorDecodificacion::ClaveIncorrecta);
     EXPECT_TRUE(mal.mensaje.empty());
     EXPECT_STREQ(textoError(mal.error), "La clave no es correcta o el mensaje está dañado.");
@@ -132,17 +133,17 @@ TEST(Clave, ImagenDemasiadoPequenaOMensajeQueNoCabe) {
     for (const Tamano t : {Tamano{8, 16}, Tamano{33, 9}}) {
         const Imagen img(t.ancho, t.alto);
         FuenteSemilla fuente(1);
-        EXPECT_EQ(codificaMensajeConClave(img.peticion(U"a"), nullptr, {}, fuente).error,
+        EXPECT_EQ(prueba::codificaRutaConClave(img.peticion(U"a"), nullptr, {}, fuente).error,
                   ErrorCodificacion::Ninguno);
-        EXPECT_EQ(codificaMensajeConClave(img.peticion(U"a"), &kClave, {}, fuente).error,
+        EXPECT_EQ(prueba::codificaRutaConClave(img.peticion(U"a"), &kClave, {}, fuente).error,
                   ErrorCodificacion::Rechazado);
     }
     // 100 x 50: 72 tiles, 41 characters with a passphrase.
     const Imagen img(100, 50);
     FuenteSemilla fuente(1);
-    EXPECT_EQ(codificaMensajeConClave(img.peticion(mensajeDe(42)), &kClave, {}, fuente).error,
+    EXPECT_EQ(prueba::codificaRutaConClave(img.peticion(mensajeDe(42)), &kClave, {}, fuente).error,
               ErrorCodificacion::Rechazado);
-    EXPECT_EQ(codificaMensajeConClave(img.peticion(mensajeDe(41)), &kClave, {}, fuente).error,
+    EXPECT_EQ(prueba::codificaRutaConClave(img.peticion(mensajeDe(41)), &kClave, {}, fuente).error,
               ErrorCodificacion::Ninguno);
 }
 
@@ -156,9 +157,9 @@ TEST(Clave, UnMosaicoCambiadoSeRechaza) {
         for (size_t j = 0; j < sellado.size(); ++j)
             cambiado.anade(j == i ? lugarDeValor(static_cast<uint8_t>(valorDeLugar(sellado[j]) + 1)) : sellado[j]);
         FuenteSemilla fuente(3);
-        const auto r = codificaTexto(img.peticion(U"x"), cambiado, {}, fuente);
+        const auto r = prueba::codificaTextoRuta(img.peticion(U"x"), cambiado, {}, fuente);
         ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
-        const auto d = decodificaMensajeConClave(r.rutaSalida, 100, 50, &kClave);
+        const auto d = decodificaMensajeConClave(ImagenAbierta::abre(r.rutaSalida), 100, 50, &kClave);
         EXPECT_EQ(d.error, ErrorDecodificacion::ClaveIncorrecta) << i;
         EXPECT_TRUE(d.mensaje.empty());
     }
@@ -169,15 +170,15 @@ TEST(Clave, ImagenSinClaveOSinTerminadorLeidaConClave) {
     FuenteSemilla fuente(4);
     // Fewer than 30 symbols, then enough symbols that were never sealed.
     for (const std::u32string& m : {std::u32string(U"hola"), mensajeDe(60)}) {
-        const auto r = codificaMensajeConClave(img.peticion(m), nullptr, {}, fuente);
+        const auto r = prueba::codificaRutaConClave(img.peticion(m), nullptr, {}, fuente);
         ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
-        EXPECT_EQ(decodificaMensajeConClave(r.rutaSalida, 100, 50, &kClave).error,
+        EXPECT_EQ(decodificaMensajeConClave(ImagenAbierta::abre(r.rutaSalida), 100, 50, &kClave).error,
                   ErrorDecodificacion::ClaveIncorrecta);
     }
     // Every tile a symbol and no terminator: not opened.
-    const auto r = codificaTexto(img.peticion(U"x"), std::u32string(72, U'a'), {}, fuente);
+    const auto r = prueba::codificaTextoRuta(img.peticion(U"x"), std::u32string(72, U'a'), {}, fuente);
     ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
-    EXPECT_EQ(decodificaMensajeConClave(r.rutaSalida, 100, 50, &kClave).error,
+    EXPECT_EQ(decodificaMensajeConClave(ImagenAbierta::abre(r.rutaSalida), 100, 50, &kClave).error,
               ErrorDecodificacion::ClaveIncorrecta);
 }
 
@@ -202,11 +203,11 @@ TEST(Clave, DoradoByteAByte) {
     p.alto = 41;
     p.mensaje = U"Hola\r\n!";
     FuenteSemilla fuente(5);
-    const auto r = codificaMensajeConClave(p, &kClave, {}, fuente, salFija);
+    const auto r = codificaMensajeConClave(p, ImagenAbierta::abre(p.rutaEntrada), &kClave, {}, fuente, salFija);
     ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
     if (regenera) escribeArchivo(rutaEsperado, leeArchivo(r.rutaSalida));
     EXPECT_EQ(leeArchivo(r.rutaSalida), leeArchivo(rutaEsperado));
-    const auto d = decodificaMensajeConClave(rutaEsperado, 66, 41, &kClave);
+    const auto d = decodificaMensajeConClave(ImagenAbierta::abre(rutaEsperado), 66, 41, &kClave);
     EXPECT_EQ(d.mensaje, U"hola\r\n!");
 }
 

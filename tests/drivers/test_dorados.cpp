@@ -63,13 +63,13 @@ TEST(Dorados, CodificacionByteAByte) {
         p.alto = alto;
         p.mensaje = c.mensaje;
         FuenteSemilla fuente(c.semilla);
-        const auto r = codificaMensaje(p, {}, fuente);
+        const auto r = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente);
         ASSERT_EQ(r.error, ErrorCodificacion::Ninguno) << c.entrada;
         const auto obtenido = leeArchivo(r.rutaSalida);
         const std::string rutaEsperado = datos + "/" + c.esperado;
         if (regenera) escribeArchivo(rutaEsperado, obtenido);
         EXPECT_EQ(obtenido, leeArchivo(rutaEsperado)) << c.esperado;
-        const auto d = decodificaMensaje(rutaEsperado, ancho, alto);
+        const auto d = decodificaMensaje(ImagenAbierta::abre(rutaEsperado), ancho, alto);
         std::u32string minusculas = c.mensaje;
         for (auto& ch : minusculas) ch = (ch >= U'A' && ch <= U'Z') ? ch + 32 : ch;
         EXPECT_EQ(d.mensaje, minusculas) << c.esperado;
@@ -112,10 +112,10 @@ TEST(Dorados, ImagenesGrandesConSemilla) {
         p.alto = c.alto;
         p.mensaje = c.mensaje;
         FuenteSemilla fuente(c.semilla);
-        const auto r = codificaMensaje(p, {}, fuente);
+        const auto r = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente);
         ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
         EXPECT_EQ(huella(leeArchivo(r.rutaSalida)), c.esperado);
-        const auto d = decodificaMensaje(r.rutaSalida, c.ancho, c.alto);
+        const auto d = decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), c.ancho, c.alto);
         std::u32string minusculas = c.mensaje;
         for (auto& ch : minusculas) ch = (ch >= U'A' && ch <= U'Z') ? ch + 32 : ch;
         EXPECT_EQ(d.mensaje, minusculas);

@@ -71,7 +71,7 @@ PeticionCodificacion peticion(const CarpetaConVecinos& c, const std::string& ent
 
 ResultadoCodificacion codifica(const PeticionCodificacion& p, const Progreso& progreso = {}) {
     FuenteSemilla fuente(7);
-    return codificaMensaje(p, progreso, fuente);
+    return codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), progreso, fuente);
 }
 
 struct Caso {
@@ -117,7 +117,7 @@ const Caso kCasos[] = {
      [](CarpetaConVecinos& c) {
          EXPECT_EQ(codifica(peticion(c, "base.bmp", "uno")).error, ErrorCodificacion::Ninguno);
          EXPECT_EQ(codifica(peticion(c, "base.bmp", "dos")).error, ErrorCodificacion::Ninguno);
-         EXPECT_EQ(decodificaMensaje(c.ruta("base.tmp"), 64, 64).mensaje, U"dos");
+         EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(c.ruta("base.tmp")), 64, 64).mensaje, U"dos");
      },
      {"base.tmp"}},
     {"SalidaEnUnaSubcarpeta", {},
@@ -128,7 +128,7 @@ const Caso kCasos[] = {
     {"DecodificaUnaImagenCualquiera", {},
      [](CarpetaConVecinos& c) {
          for (const char* n : {"base.bmp", "otra.bmp", "notas.txt", "enlace.bmp"})
-             EXPECT_NE(decodificaMensaje(c.ruta(n), 64, 64).error, ErrorDecodificacion::NoSeLeeBase) << n;
+             EXPECT_NE(decodificaMensaje(ImagenAbierta::abre(c.ruta(n)), 64, 64).error, ErrorDecodificacion::NoSeLeeBase) << n;
      },
      {}},
     {"RechazaUnCaracterInvalido", {},
@@ -148,14 +148,14 @@ const Caso kCasos[] = {
          PeticionCodificacion p = peticion(c, "base.bmp", "hola");
          p.ancho = p.alto = 16744447;
          EXPECT_EQ(codifica(p).error, ErrorCodificacion::DemasiadoGrande);
-         EXPECT_EQ(decodificaMensaje(p.rutaEntrada, p.ancho, p.alto).error,
+         EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(p.rutaEntrada), p.ancho, p.alto).error,
                    ErrorDecodificacion::DemasiadoGrande);
      },
      {}},
     {"BaseInexistente", {},
      [](CarpetaConVecinos& c) {
          EXPECT_EQ(codifica(peticion(c, "falta.bmp", "hola")).error, ErrorCodificacion::NoSeLeeBase);
-         EXPECT_EQ(decodificaMensaje(c.ruta("falta.bmp"), 64, 64).error, ErrorDecodificacion::NoSeLeeBase);
+         EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(c.ruta("falta.bmp")), 64, 64).error, ErrorDecodificacion::NoSeLeeBase);
      },
      {}},
     // The input is opened once: whatever happens to its path during the run, the
@@ -166,7 +166,7 @@ const Caso kCasos[] = {
          PeticionCodificacion p = peticion(c, "copia.bmp", "hola");
          const auto r = codifica(p, alPrimerAvance([&] { fs::remove(p.rutaEntrada); }));
          ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
-         EXPECT_EQ(decodificaMensaje(r.rutaSalida, 64, 64).mensaje, U"hola");
+         EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), 64, 64).mensaje, U"hola");
      },
      {"copia.bmp", "copia.tmp"}},
     {"BaseSustituidaPorOtraDuranteLaCodificacion", {},
@@ -181,7 +181,7 @@ const Caso kCasos[] = {
          const auto salida = prueba::leeArchivo(r.rutaSalida);
          const auto original = imagen(64, 64, 1);
          EXPECT_TRUE(std::equal(original.begin(), original.begin() + 62, salida.begin()));
-         EXPECT_EQ(decodificaMensaje(r.rutaSalida, 64, 64).mensaje, U"hola");
+         EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), 64, 64).mensaje, U"hola");
      },
      {"copia.bmp", "copia.tmp"}},
     {"BaseCambiadaPorUnaCarpetaDuranteLaCodificacion", {},
@@ -192,7 +192,7 @@ const Caso kCasos[] = {
              fs::create_directory(p.rutaEntrada);
          }));
          ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
-         EXPECT_EQ(decodificaMensaje(r.rutaSalida, 64, 64).mensaje, U"hola");
+         EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), 64, 64).mensaje, U"hola");
      },
      {"copia.bmp", "copia.tmp"}},
     {"BaseCortadaDuranteLaCodificacion", {},
@@ -219,7 +219,7 @@ const Caso kCasos[] = {
      [](CarpetaConVecinos& c) {
          // Opened as 64 x 64 (the labels say so); the file is now 16 x 16.
          EXPECT_EQ(codifica(peticion(c, "copia.bmp", "hola")).error, ErrorCodificacion::BaseCambiada);
-         EXPECT_EQ(decodificaMensaje(c.ruta("copia.bmp"), 64, 64).error, ErrorDecodificacion::BaseCambiada);
+         EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(c.ruta("copia.bmp")), 64, 64).error, ErrorDecodificacion::BaseCambiada);
      },
      {}},
     {"UnFalloConservaLaSalidaAnterior",
@@ -230,7 +230,7 @@ const Caso kCasos[] = {
          PeticionCodificacion p = peticion(c, "copia.bmp", "segundo", "base.tmp");
          EXPECT_NE(codifica(p, alPrimerAvance([&] { fs::resize_file(p.rutaEntrada, 100); })).error,
                    ErrorCodificacion::Ninguno);
-         EXPECT_EQ(decodificaMensaje(c.ruta("base.tmp"), 64, 64).mensaje, U"primero");
+         EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(c.ruta("base.tmp")), 64, 64).mensaje, U"primero");
      },
      {"copia.bmp"}},
     {"SalidaOcupadaPorUnEnlaceALaEntrada",
@@ -307,7 +307,7 @@ TEST(FalloDeEscritura, LimiteDeTamanoDeArchivo) {
     if (h.saltado()) GTEST_SKIP() << "no se puede limitar el tamaño de los archivos";
     ASSERT_EQ(h.codigo, 0) << h.informe;
     EXPECT_EQ(h.informe, esperado(ErrorCodificacion::NoSeEscribeSalida));
-    EXPECT_EQ(decodificaMensaje(carpeta.ruta() + "/grande.tmp", 256, 256).mensaje, U"anterior");
+    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(carpeta.ruta() + "/grande.tmp"), 256, 256).mensaje, U"anterior");
 }
 
 TEST(FalloDeEscritura, DiscoLleno) {
@@ -339,7 +339,7 @@ TEST(FalloDeEscritura, CarpetaDeSoloLectura) {
         const prueba::Instantanea antes = prueba::instantanea(montaje);
         const ResultadoCodificacion r = codifica(peticionGrande(montaje, "nuevo"));
         // Reading still works.
-        const ResultadoDecodificacion d = decodificaMensaje(montaje + "/grande.tmp", 256, 256);
+        const ResultadoDecodificacion d = decodificaMensaje(ImagenAbierta::abre(montaje + "/grande.tmp"), 256, 256);
         return informe(r.error, prueba::cambios(antes, prueba::instantanea(montaje))) + ":" +
                aUtf8(d.mensaje);
     });

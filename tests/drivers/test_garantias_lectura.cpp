@@ -24,6 +24,7 @@
 #include "drivers/examen.h"
 #include "drivers/texto.h"
 #include "tests/drivers/test_garantias_apoyo.h"
+#include "tests/support/por_ruta.h"
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
 
@@ -77,22 +78,22 @@ TEST_P(TamanoEnorme, SeRechazaSinReservarMemoriaNiEscribir) {
     CarpetaTemporal carpeta;
     const std::string ruta = carpeta.archivo("enorme.bmp");
     prueba::escribeArchivo(ruta, archivoDiminuto(e.ancho, e.alto));
-    EXPECT_EQ(leeCabecera(ruta).estado, EstadoCabecera::DemasiadoGrande);
+    EXPECT_EQ(prueba::cabeceraDe(ruta).estado, EstadoCabecera::DemasiadoGrande);
     EXPECT_FALSE(cabeEnMemoria(e.ancho, e.alto));
 
     const auto antes = prueba::instantanea(carpeta.ruta());
     const int64_t picoDecodificar = prueba::picoDeMemoria([&] {
-        const ResultadoDecodificacion r = decodificaMensaje(ruta, e.ancho, e.alto);
+        const ResultadoDecodificacion r = decodificaMensaje(ImagenAbierta::abre(ruta), e.ancho, e.alto);
         if (r.error != ErrorDecodificacion::DemasiadoGrande || !r.mensaje.empty()) std::abort();
     });
     const int64_t picoCodificar = prueba::picoDeMemoria([&] {
-        if (codificaMensaje(peticion(ruta, e.ancho, e.alto, "hola")).error !=
+        if (prueba::codificaRuta(peticion(ruta, e.ancho, e.alto, "hola")).error !=
             ErrorCodificacion::DemasiadoGrande)
             std::abort();
     });
     // The same calls here, for their results (the children only measured).
-    EXPECT_EQ(decodificaMensaje(ruta, e.ancho, e.alto).error, ErrorDecodificacion::DemasiadoGrande);
-    const ResultadoCodificacion c = codificaMensaje(peticion(ruta, e.ancho, e.alto, "hola"));
+    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(ruta), e.ancho, e.alto).error, ErrorDecodificacion::DemasiadoGrande);
+    const ResultadoCodificacion c = prueba::codificaRuta(peticion(ruta, e.ancho, e.alto, "hola"));
     EXPECT_EQ(c.error, ErrorCodificacion::DemasiadoGrande);
     EXPECT_TRUE(c.rutaSalida.empty());
     EXPECT_EQ(prueba::cambios(antes, prueba::instantanea(carpeta.ruta())), std::set<std::string>{});
@@ -132,12 +133,12 @@ TEST(TamanoGrandeConArchivoDiminuto, SeLeeComoCerosYNoSeCodifica) {
     const std::vector<uint8_t> bytes = archivoDiminuto(ancho, alto);
     prueba::escribeArchivo(ruta, bytes);
 
-    const ResultadoDecodificacion d = decodificaMensaje(ruta, ancho, alto);
+    const ResultadoDecodificacion d = decodificaMensaje(ImagenAbierta::abre(ruta), ancho, alto);
     EXPECT_EQ(d.error, ErrorDecodificacion::SinMensaje);
     EXPECT_TRUE(d.mensaje.empty());
 
     const auto antes = prueba::instantanea(carpeta.ruta());
-    const ResultadoCodificacion c = codificaMensaje(peticion(ruta, ancho, alto, "hola"));
+    const ResultadoCodificacion c = prueba::codificaRuta(peticion(ruta, ancho, alto, "hola"));
     EXPECT_EQ(c.error, ErrorCodificacion::AreaIncompleta);
     EXPECT_TRUE(c.rutaSalida.empty());
     EXPECT_EQ(prueba::cambios(antes, prueba::instantanea(carpeta.ruta())), std::set<std::string>{});
@@ -151,7 +152,7 @@ TEST(TamanoGrandeConArchivoDiminuto, ReservaSoloLaMatriz) {
     prueba::escribeArchivo(ruta, archivoDiminuto(kMaxCampo, 8));
     const int64_t bytesMatriz = columnasDeBytes(kMaxCampo) * 8;
     const int64_t pico = prueba::picoDeMemoria([&] {
-        if (decodificaMensaje(ruta, kMaxCampo, 8).error != ErrorDecodificacion::SinMensaje) std::abort();
+        if (decodificaMensaje(ImagenAbierta::abre(ruta), kMaxCampo, 8).error != ErrorDecodificacion::SinMensaje) std::abort();
     });
     if (pico < 0) GTEST_SKIP() << "no se puede medir la memoria";
     // The pages the file does not fill are never touched, so the peak may well stay
@@ -187,14 +188,14 @@ TEST(MemoriaDeUnaPasada, CodificarYDecodificarSeQuedanEnElMensaje) {
     const int64_t bytesMensaje = static_cast<int64_t>(p.mensaje.size());
 
     const int64_t picoCodificar = prueba::picoDeMemoria([&] {
-        if (codificaMensaje(p).error != ErrorCodificacion::Ninguno) std::abort();
+        if (codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada)).error != ErrorCodificacion::Ninguno) std::abort();
     });
     const std::string salida = carpeta.archivo("grande.tmp");
     ASSERT_TRUE(std::filesystem::exists(salida));
     // Decoding as teselas-cli does, the text going out as it is read.
     const int64_t picoDecodificar = prueba::picoDeMemoria([&] {
         size_t leidos = 0;
-        const auto r = decodificaMensaje(salida, lado, lado, {}, [&](const std::u32string& t) { leidos += t.size(); });
+        const auto r = decodificaMensaje(ImagenAbierta::abre(salida), lado, lado, {}, [&](const std::u32string& t) { leidos += t.size(); });
         if (r.error != ErrorDecodificacion::Ninguno || leidos != texto.size()) std::abort();
     });
     if (picoCodificar < 0 || picoDecodificar < 0) GTEST_SKIP() << "no se puede medir la memoria";
@@ -214,8 +215,8 @@ TEST(MemoriaDeUnaPasada, ExaminarUnArchivoDiminutoNoLlenaLaMatriz) {
     bytes.resize(62);
     prueba::escribeArchivo(ruta, bytes);
     const int64_t pico = prueba::picoDeMemoria([&] {
-        ArchivoEntrada entrada = ArchivoEntrada::abre(ruta);
-        const MatrizLeida leida = leeMatrizImagen(entrada, 65536, 65536);
+        ImagenAbierta entrada = ImagenAbierta::abre(ruta);
+        const MatrizLeida leida = leeMatrizImagen(entrada);
         if (leida.error != ErrorLectura::Ninguno) std::abort();
         if (examinaMatriz(leida.matriz, 65536, 65536).forma != FormaMensaje::Ninguno) std::abort();
     });
@@ -235,7 +236,7 @@ std::vector<uint8_t> codificadaEn(const CarpetaTemporal& carpeta, int64_t despla
     prueba::escribeArchivo(base, prueba::construyeBMPAleatorio(o, 3));
     FuenteSemilla fuente(9);
     const ResultadoCodificacion c =
-        codificaMensaje(peticion(base, 64, 64, "hola", carpeta.archivo("cod.bmp")), {}, fuente);
+        prueba::codificaRuta(peticion(base, 64, 64, "hola", carpeta.archivo("cod.bmp")), {}, fuente);
     if (c.error != ErrorCodificacion::Ninguno) throw std::runtime_error("no se pudo preparar");
     const std::vector<uint8_t> cod = prueba::leeArchivo(c.rutaSalida);
     std::filesystem::remove(base);
@@ -274,13 +275,13 @@ TEST_P(DesplazamientoDePixeles, CodificaSoloSiLaSalidaSeLeeIgual) {
     // fails to read and never crashes.
     // Rows moved over the size fields change the size the header gives: both
     // commands, given 64 x 64, say the image has changed.
-    const CabeceraBMP leida = leeCabecera(ruta);
+    const CabeceraBMP leida = prueba::cabeceraDe(ruta);
     const bool mismoTamano =
         leida.estado == EstadoCabecera::Correcta && leida.ancho == 64 && leida.alto == 64;
-    const ResultadoDecodificacion d = decodificaMensaje(ruta, 64, 64);
+    const ResultadoDecodificacion d = decodificaMensaje(ImagenAbierta::abre(ruta), 64, 64);
     if (!mismoTamano) {
         EXPECT_EQ(d.error, ErrorDecodificacion::BaseCambiada);
-        EXPECT_EQ(codificaMensaje(peticion(ruta, 64, 64, "otro mensaje")).error, ErrorCodificacion::BaseCambiada);
+        EXPECT_EQ(prueba::codificaRuta(peticion(ruta, 64, 64, "otro mensaje")).error, ErrorCodificacion::BaseCambiada);
         EXPECT_EQ(prueba::cambios(antes, prueba::instantanea(carpeta.ruta())), std::set<std::string>{});
         return;
     }
@@ -293,7 +294,7 @@ TEST_P(DesplazamientoDePixeles, CodificaSoloSiLaSalidaSeLeeIgual) {
     }
 
     FuenteSemilla fuente(1);
-    const ResultadoCodificacion c = codificaMensaje(peticion(ruta, 64, 64, "otro mensaje"), {}, fuente);
+    const ResultadoCodificacion c = prueba::codificaRuta(peticion(ruta, 64, 64, "otro mensaje"), {}, fuente);
     EXPECT_EQ(prueba::leeArchivo(ruta), bytes);
     if (!caso.seCodifica) {
         EXPECT_EQ(c.error, ErrorCodificacion::DesplazamientoInvalido);
@@ -301,13 +302,13 @@ TEST_P(DesplazamientoDePixeles, CodificaSoloSiLaSalidaSeLeeIgual) {
         return;
     }
     ASSERT_EQ(c.error, ErrorCodificacion::Ninguno);
-    const CabeceraBMP cab = leeCabecera(c.rutaSalida);
+    const CabeceraBMP cab = prueba::cabeceraDe(c.rutaSalida);
     EXPECT_EQ(cab.estado, EstadoCabecera::Correcta);
     EXPECT_EQ(cab.ancho, 64);
     EXPECT_EQ(cab.alto, 64);
     const std::vector<uint8_t> salida = prueba::leeArchivo(c.rutaSalida);
     EXPECT_EQ(prueba::desplazamientoDe(salida), static_cast<uint32_t>(caso.valor));
-    const ResultadoDecodificacion vuelta = decodificaMensaje(c.rutaSalida, 64, 64);
+    const ResultadoDecodificacion vuelta = decodificaMensaje(ImagenAbierta::abre(c.rutaSalida), 64, 64);
     EXPECT_EQ(vuelta.error, ErrorDecodificacion::Ninguno);
     EXPECT_EQ(vuelta.mensaje, U"otro mensaje");
 }
@@ -335,9 +336,9 @@ TEST(DesplazamientoDePixelesAlFinal, SeLeeComoCerosYNoSeCodifica) {
     bytes.resize(62);
     const std::string ruta = carpeta.archivo("sin-pixeles.bmp");
     prueba::escribeArchivo(ruta, bytes);
-    EXPECT_EQ(decodificaMensaje(ruta, 16, 16).error, ErrorDecodificacion::SinMensaje);
+    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(ruta), 16, 16).error, ErrorDecodificacion::SinMensaje);
     const auto antes = prueba::instantanea(carpeta.ruta());
-    EXPECT_EQ(codificaMensaje(peticion(ruta, 16, 16, "ok!")).error, ErrorCodificacion::AreaIncompleta);
+    EXPECT_EQ(prueba::codificaRuta(peticion(ruta, 16, 16, "ok!")).error, ErrorCodificacion::AreaIncompleta);
     EXPECT_EQ(prueba::cambios(antes, prueba::instantanea(carpeta.ruta())), std::set<std::string>{});
 }
 
@@ -367,7 +368,7 @@ TEST_P(AreaDePixelesCortada, LoQueFaltaSeLeeComoCeros) {
     const std::string base = carpeta.archivo("base.bmp");
     prueba::escribeArchivo(base, prueba::construyeBMP(o, [](int32_t, int32_t) { return 0; }));
     FuenteSemilla fuente(4);
-    const ResultadoCodificacion c = codificaMensaje(peticion(base, 64, 32, "hola"), {}, fuente);
+    const ResultadoCodificacion c = prueba::codificaRuta(peticion(base, 64, 32, "hola"), {}, fuente);
     ASSERT_EQ(c.error, ErrorCodificacion::Ninguno);
 
     std::vector<uint8_t> bytes = prueba::leeArchivo(c.rutaSalida);
@@ -375,7 +376,7 @@ TEST_P(AreaDePixelesCortada, LoQueFaltaSeLeeComoCeros) {
     const std::string cortado = carpeta.archivo("cortado.bmp");
     prueba::escribeArchivo(cortado, bytes);
 
-    const ResultadoDecodificacion d = decodificaMensaje(cortado, 64, 32);
+    const ResultadoDecodificacion d = decodificaMensaje(ImagenAbierta::abre(cortado), 64, 32);
     if (corte.mensajeEntero) {
         EXPECT_EQ(d.error, ErrorDecodificacion::Ninguno);
         EXPECT_TRUE(d.terminador);
@@ -387,8 +388,8 @@ TEST_P(AreaDePixelesCortada, LoQueFaltaSeLeeComoCeros) {
 
     // The examination counts the rows the file never filled without walking them:
     // the same answer as walking the same pixels held in full.
-    ArchivoEntrada entrada = ArchivoEntrada::abre(cortado);
-    const MatrizLeida leida = leeMatrizImagen(entrada, 64, 32);
+    ImagenAbierta entrada = ImagenAbierta::abre(cortado);
+    const MatrizLeida leida = leeMatrizImagen(entrada);
     ASSERT_EQ(leida.error, ErrorLectura::Ninguno);
     const MatrizPixeles entera(leida.matriz);
     const Examen contado = examinaMatriz(leida.matriz, 64, 32), recorrido = examinaMatriz(entera, 64, 32);
@@ -402,7 +403,7 @@ TEST_P(AreaDePixelesCortada, LoQueFaltaSeLeeComoCeros) {
     // Encode refuses a cut base, and writes nothing.
     const auto antes = prueba::instantanea(carpeta.ruta());
     const ResultadoCodificacion c2 =
-        codificaMensaje(peticion(cortado, 64, 32, "adios", carpeta.archivo("de-cortado.tmp")));
+        prueba::codificaRuta(peticion(cortado, 64, 32, "adios", carpeta.archivo("de-cortado.tmp")));
     EXPECT_EQ(c2.error, ErrorCodificacion::AreaIncompleta);
     EXPECT_EQ(prueba::cambios(antes, prueba::instantanea(carpeta.ruta())), std::set<std::string>{});
 }
@@ -437,7 +438,7 @@ TEST(AreaDePixelesCortadaGrande, CadaCorteDaLosBytesDelArchivoYCeros) {
         const std::vector<uint8_t> bytes(completo.begin(), completo.begin() + 62 + corte);
         prueba::escribeArchivo(ruta, bytes);
         MatrizPixeles leida(o.alto, 250);
-        ASSERT_EQ(leeMatrizBMP(leida, o.alto - 1, 249, ruta), ErrorLectura::Ninguno);
+        ASSERT_EQ(prueba::leeMatrizBMP(leida, o.alto - 1, 249, ruta), ErrorLectura::Ninguno);
         int64_t distintos = 0;
         for (int32_t r = 0; r < o.alto; ++r)
             for (int32_t c = 0; c < 250; ++c) {

@@ -12,6 +12,7 @@
 #include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"
 #include "drivers/examen.h"
+#include "tests/support/por_ruta.h"
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
 #include "tests/support/forma_codificada.h"
@@ -76,13 +77,13 @@ TEST_P(IdaYVuelta, ElMensajeVuelveEnteroYElArchivoTieneLaForma) {
         if (n < 1 || static_cast<int64_t>(n) > capacidad) continue;
         const std::u32string mensaje = mensajeDe(n);
         FuenteSemilla fuente(42);
-        const auto r = codificaMensaje(peticion(entrada, o, mensaje), {}, fuente);
+        const auto r = prueba::codificaRuta(peticion(entrada, o, mensaje), {}, fuente);
         ASSERT_EQ(r.error, ErrorCodificacion::Ninguno) << n;
         EXPECT_EQ(r.rutaSalida, dir.archivo("foto.tmp"));
         EXPECT_EQ(leeArchivo(entrada.ruta), entrada.bytes) << "la entrada no se toca";
         EXPECT_EQ(defectosDeForma(entrada.bytes, leeArchivo(r.rutaSalida), t.ancho, t.alto), "");
 
-        const auto d = decodificaMensaje(r.rutaSalida, t.ancho, t.alto);
+        const auto d = decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), t.ancho, t.alto);
         ASSERT_EQ(d.error, ErrorDecodificacion::Ninguno);
         EXPECT_TRUE(d.terminador);
         EXPECT_EQ(d.mensaje, mensaje) << "n=" << n;
@@ -133,9 +134,9 @@ TEST(Recorridos, ProgresoPorBanda) {
         const Archivo e = imagen(dir, o, 5);
         std::vector<int> cod, dec;
         FuenteSemilla fuente(2);
-        const auto r = codificaMensaje(peticion(e, o, U"a"), [&](int p) { cod.push_back(p); }, fuente);
+        const auto r = prueba::codificaRuta(peticion(e, o, U"a"), [&](int p) { cod.push_back(p); }, fuente);
         ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
-        const auto d = decodificaMensaje(r.rutaSalida, c.ancho, c.alto, [&](int p) { dec.push_back(p); });
+        const auto d = decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), c.ancho, c.alto, [&](int p) { dec.push_back(p); });
         EXPECT_EQ(d.mensaje, U"a");
         EXPECT_EQ(cod, dec) << "both walks report alike";
         if (!c.esperado.empty()) {
@@ -167,7 +168,7 @@ TEST(Recorridos, DecodificarImagenNuncaCodificada) {
         const std::string ruta = dir.archivo("x.bmp");
         escribeArchivo(ruta, construyeBMP(o, c.pixel));
         std::vector<int> progreso;
-        const auto d = decodificaMensaje(ruta, 32, 16, [&](int p) { progreso.push_back(p); });
+        const auto d = decodificaMensaje(ImagenAbierta::abre(ruta), 32, 16, [&](int p) { progreso.push_back(p); });
         EXPECT_EQ(d.error, c.esperado) << c.nombre;
         if (d.error != ErrorDecodificacion::Ninguno) {
             EXPECT_TRUE(d.mensaje.empty());
@@ -185,16 +186,16 @@ TEST(Recorridos, MosaicoUniformeTrasElTerminadorNoDetiene) {
     o.alto = 8;
     const Archivo e = imagen(dir, o, 9);
     FuenteSemilla fuente(3);
-    const auto r = codificaMensaje(peticion(e, o, U"z"), {}, fuente);
+    const auto r = prueba::codificaRuta(peticion(e, o, U"z"), {}, fuente);
     ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
     auto bytes = leeArchivo(r.rutaSalida);
     const uint32_t off = desplazamientoDe(bytes);
     for (int y = 0; y < 8; ++y) bytes[off + 4 * y + 2] = 0xFF;  // third tile made plain
     escribeArchivo(r.rutaSalida, bytes);
-    EXPECT_EQ(decodificaMensaje(r.rutaSalida, 24, 8).mensaje, U"z");
+    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), 24, 8).mensaje, U"z");
     for (int y = 0; y < 8; ++y) bytes[off + 4 * y + 0] = 0x00;  // first tile made plain
     escribeArchivo(r.rutaSalida, bytes);
-    EXPECT_EQ(decodificaMensaje(r.rutaSalida, 24, 8).error, ErrorDecodificacion::SinMensaje);
+    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), 24, 8).error, ErrorDecodificacion::SinMensaje);
 }
 
 TEST(Recorridos, PrimerMosaicoTerminadorDaMensajeVacio) {
@@ -213,9 +214,9 @@ TEST(Recorridos, MayusculasVuelvenEnMinuscula) {
     o.ancho = o.alto = 64;
     const Archivo e = imagen(dir, o, 11);
     FuenteSemilla fuente(4);
-    const auto r = codificaMensaje(peticion(e, o, U"HOLA \u00D1U\r\nFIN"), {}, fuente);
+    const auto r = prueba::codificaRuta(peticion(e, o, U"HOLA \u00D1U\r\nFIN"), {}, fuente);
     ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
-    EXPECT_EQ(decodificaMensaje(r.rutaSalida, 64, 64).mensaje, U"hola \u00F1u\r\nfin");
+    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), 64, 64).mensaje, U"hola \u00F1u\r\nfin");
 }
 
 TEST(Recorridos, SalidaNuncaEsLaEntrada) {
@@ -226,18 +227,18 @@ TEST(Recorridos, SalidaNuncaEsLaEntrada) {
     const Archivo foto = imagen(dir, o, 1);
     FuenteSemilla fuente(5);
     auto p = peticion(foto, o, U"a");
-    const auto primera = codificaMensaje(p, {}, fuente);
+    const auto primera = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente);
     ASSERT_EQ(primera.rutaSalida, dir.archivo("foto.tmp"));
     const auto movida = leeArchivo(primera.rutaSalida);
     p.rutaEntrada = primera.rutaSalida;  // after the move
-    const auto segunda = codificaMensaje(p, {}, fuente);
+    const auto segunda = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente);
     ASSERT_EQ(segunda.error, ErrorCodificacion::Ninguno);
     EXPECT_EQ(segunda.rutaSalida, dir.archivo("foto-1.tmp"));
     EXPECT_EQ(leeArchivo(primera.rutaSalida), movida) << "the base image's file is untouched";
-    EXPECT_EQ(decodificaMensaje(segunda.rutaSalida, 16, 16).mensaje, U"a");
+    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(segunda.rutaSalida), 16, 16).mensaje, U"a");
 
     const Archivo abierta = imagen(dir, o, 2, "otra.tmp");
-    const auto tercera = codificaMensaje(peticion(abierta, o, U"b"), {}, fuente);
+    const auto tercera = prueba::codificaRuta(peticion(abierta, o, U"b"), {}, fuente);
     EXPECT_EQ(tercera.rutaSalida, dir.archivo("otra-1.tmp"));
     EXPECT_EQ(leeArchivo(abierta.ruta), abierta.bytes);
 }
@@ -251,22 +252,22 @@ TEST(Recorridos, ErroresDeArchivo) {
 
     auto p = peticion(e, o, U"a");
     p.rutaEntrada = p.rutaCompleta = dir.archivo("no-existe.bmp");
-    EXPECT_EQ(codificaMensaje(p, {}, fuente).error, ErrorCodificacion::NoSeLeeBase);
-    EXPECT_EQ(decodificaMensaje(p.rutaEntrada, 16, 16).error, ErrorDecodificacion::NoSeLeeBase);
+    EXPECT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente).error, ErrorCodificacion::NoSeLeeBase);
+    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(p.rutaEntrada), 16, 16).error, ErrorDecodificacion::NoSeLeeBase);
 
     p = peticion(e, o, U"a");
     p.rutaSalida = dir.archivo("carpeta-que-no-existe/salida.tmp");
-    EXPECT_EQ(codificaMensaje(p, {}, fuente).error, ErrorCodificacion::NoSeEscribeSalida);
+    EXPECT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente).error, ErrorCodificacion::NoSeEscribeSalida);
 
     p = peticion(e, o, U"a");
     p.mensaje = U"demasiado largo";
-    EXPECT_EQ(codificaMensaje(p, {}, fuente).error, ErrorCodificacion::Rechazado);
+    EXPECT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente).error, ErrorCodificacion::Rechazado);
 
     p = peticion(e, o, U"a");
     p.ancho = 1 << 23;
     p.alto = 1 << 23;
-    EXPECT_EQ(codificaMensaje(p, {}, fuente).error, ErrorCodificacion::DemasiadoGrande);
-    EXPECT_EQ(decodificaMensaje(e.ruta, 1 << 23, 1 << 23).error, ErrorDecodificacion::DemasiadoGrande);
+    EXPECT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente).error, ErrorCodificacion::DemasiadoGrande);
+    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(e.ruta), 1 << 23, 1 << 23).error, ErrorDecodificacion::DemasiadoGrande);
 
     std::vector<std::string> quedan;
     for (const auto& f : fs::directory_iterator(dir.ruta())) quedan.push_back(f.path().filename());
@@ -280,7 +281,7 @@ TEST(Examen, TresResultados) {
     o.alto = 16;
     const Archivo e = imagen(dir, o, 8);
     FuenteSemilla fuente(7);
-    const auto r = codificaMensaje(peticion(e, o, U"abc"), {}, fuente);
+    const auto r = prueba::codificaRuta(peticion(e, o, U"abc"), {}, fuente);
     auto bytes = leeArchivo(r.rutaSalida);
     MatrizPixeles m(16, 5);
     leeMatrizDeMemoria(m, 15, 4, bytes.data(), bytes.size());
@@ -347,14 +348,14 @@ TEST(Codificacion, ElTextoDelRechazoEsElDeSuCausa) {
         PeticionCodificacion p = peticion(a, o, c.mensaje);
         p.ancho = c.ancho;
         p.alto = c.alto;
-        const ResultadoCodificacion r = codificaMensaje(p);
+        const ResultadoCodificacion r = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada));
         EXPECT_EQ(r.error, ErrorCodificacion::Rechazado);
         EXPECT_EQ(r.rechazo, c.rechazo);
         EXPECT_EQ(textoError(r), textoRechazo(c.rechazo));
     }
     PeticionCodificacion sinImagen = peticion(a, o, U"hola");
     sinImagen.rutaEntrada.clear();
-    EXPECT_EQ(codificaMensaje(sinImagen).rechazo, RechazoCodificacion::SinImagen);
+    EXPECT_EQ(codificaMensaje(sinImagen, ImagenAbierta::abre(sinImagen.rutaEntrada)).rechazo, RechazoCodificacion::SinImagen);
 }
 
 // The decoded text handed over in pieces: in order, all of it, more than one
@@ -407,19 +408,19 @@ TEST(IdaYVueltaConTamanosNuevos, AltosAnchosYDeArribaAbajo) {
         CarpetaTemporal dir;
         const OpcionesBMP o{.ancho = c.ancho, .alto = c.campoAlto};
         const Archivo a = imagen(dir, o, 5);
-        const CabeceraBMP cabecera = leeCabecera(a.ruta);
+        const CabeceraBMP cabecera = prueba::cabeceraDe(a.ruta);
         ASSERT_EQ(cabecera.estado, EstadoCabecera::Correcta);
         EXPECT_EQ(cabecera.ancho, c.ancho);
         EXPECT_EQ(cabecera.alto, c.alto);
         EXPECT_EQ(cabecera.deArribaAbajo, c.campoAlto < 0);
         PeticionCodificacion p = peticion(a, o, U"de arriba abajo");
         p.alto = cabecera.alto;
-        const ResultadoCodificacion r = codificaMensaje(p);
+        const ResultadoCodificacion r = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada));
         ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
         const std::vector<uint8_t> salida = leeArchivo(r.rutaSalida);
         ASSERT_EQ(salida.size(), a.bytes.size());
         EXPECT_TRUE(std::equal(a.bytes.begin(), a.bytes.begin() + 62, salida.begin()));
-        EXPECT_EQ(decodificaMensaje(r.rutaSalida, cabecera.ancho, cabecera.alto).mensaje, U"de arriba abajo");
+        EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), cabecera.ancho, cabecera.alto).mensaje, U"de arriba abajo");
     }
 }
 

@@ -27,14 +27,14 @@ struct Lectura {
 
 Lectura porArchivo(const std::string& ruta) {
     Lectura l;
-    l.resultado = decodificaMensaje(ruta, kAncho, kAlto, [&](int p) { l.avances.push_back(p); });
+    l.resultado = decodificaMensaje(ImagenAbierta::abre(ruta), kAncho, kAlto, [&](int p) { l.avances.push_back(p); });
     return l;
 }
 
 Lectura porMatriz(const std::string& ruta) {
     Lectura l;
-    ArchivoEntrada entrada = ArchivoEntrada::abre(ruta);
-    const MatrizLeida leida = leeMatrizImagen(entrada, kAncho, kAlto);
+    ImagenAbierta entrada = ImagenAbierta::abre(ruta);
+    const MatrizLeida leida = leeMatrizImagen(entrada);
     EXPECT_EQ(leida.error, ErrorLectura::Ninguno);
     l.resultado = decodificaMatriz(leida.matriz, kAncho, kAlto, [&](int p) { l.avances.push_back(p); });
     return l;
@@ -74,7 +74,7 @@ TEST(DecodificacionPorTramos, IgualQueLaMatrizEntera) {
         p.alto = kAlto;
         p.mensaje = mensaje;
         FuenteSemilla fuente(1);
-        ASSERT_EQ(codificaMensaje(p, {}, fuente).error, ErrorCodificacion::Ninguno);
+        ASSERT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente).error, ErrorCodificacion::Ninguno);
         if (c.corte > 0) {
             auto bytes = leeArchivo(p.rutaSalida);
             bytes.resize(bytes.size() - static_cast<size_t>(c.corte));
@@ -116,11 +116,11 @@ TEST(CodificacionPorTramos, LosMismosBytesQueLaMatrizEntera) {
         p.mensaje = mensaje;
         std::vector<int> avancesTramos, avancesMatriz;
         FuenteSemilla porTramos(11);
-        ASSERT_EQ(codificaMensaje(p, [&](int a) { avancesTramos.push_back(a); }, porTramos).error,
+        ASSERT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), [&](int a) { avancesTramos.push_back(a); }, porTramos).error,
                   ErrorCodificacion::Ninguno);
 
-        ArchivoEntrada entrada = ArchivoEntrada::abre(base);
-        MatrizLeida leida = leeMatrizImagen(entrada, kAncho, alto);
+        ImagenAbierta entrada = ImagenAbierta::abre(base);
+        MatrizLeida leida = leeMatrizImagen(entrada);
         ASSERT_EQ(leida.error, ErrorLectura::Ninguno);
         FuenteSemilla entera(11);
         codificaMatriz(leida.matriz, leida.matriz, kAncho, alto, Mensaje(mensaje),

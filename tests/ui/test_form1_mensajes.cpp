@@ -1,6 +1,7 @@
 // Encode, decode and zoom driven through the window with fake dialogs: the refusals,
 // the files on disk, what the panes, the boxes and the progress box show, and the
 // run errors (a base file gone, an output that cannot be written).
+#include "tests/support/por_ruta.h"
 #include "tests/ui/test_form1.h"
 
 #include <QCursor>
@@ -540,7 +541,7 @@ TEST_F(Form1Decodificar, SinTerminadorSeMuestraLoLeidoSinAviso) {
     MatrizPixeles matriz(8, 2);
     FuenteSemilla fuente(5);
     codificaMatriz(matriz, matriz, 16, 8, U"abc", {}, fuente);
-    ASSERT_EQ(escribeMatrizBMP(matriz, base.toStdString(), base.toStdString()), ErrorEscritura::Ninguno);
+    ASSERT_EQ(prueba::escribeMatrizBMP(matriz, base.toStdString(), base.toStdString()), ErrorEscritura::Ninguno);
     abre(base);
     pulsa("Command2");
     esperaSinMensajes();

@@ -1,0 +1,47 @@
+#pragma once
+// The engine's entry points on a picture named by its path, opened once the way the
+// window opens it: for tests that name a file in one expression.
+#include <string>
+
+#include "bitmap/imagen.h"
+#include "bitmap/matriz.h"
+#include "bitmap/salida.h"
+#include "drivers/clave.h"
+#include "drivers/codificacion.h"
+
+namespace teselas::prueba {
+
+inline CabeceraBMP cabeceraDe(const std::string& ruta) { return ImagenAbierta::abre(ruta).cabecera; }
+
+inline ErrorLectura leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColumna,
+                                 const std::string& ruta) {
+    ImagenAbierta imagen = ImagenAbierta::abre(ruta);
+    return teselas::leeMatrizBMP(m, ultimaFila, ultimaColumna, imagen);
+}
+
+inline ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& ruta,
+                                       const std::string& rutaSalida, CausaEscritura* causa = nullptr,
+                                       const Confirmacion& confirma = {}) {
+    if (causa) *causa = CausaEscritura::Ninguna;
+    ImagenAbierta imagen = ImagenAbierta::abre(ruta);
+    if (!imagen.archivo.abierta()) return ErrorEscritura::OrigenIlegible;
+    return teselas::escribeMatrizBMP(matriz, imagen, rutaSalida, causa, confirma);
+}
+
+inline ResultadoCodificacion codificaRuta(const PeticionCodificacion& p, const Progreso& progreso = {},
+                                          FuenteAleatoria& fuente = fuentePorDefecto()) {
+    return codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), progreso, fuente);
+}
+
+inline ResultadoCodificacion codificaRutaConClave(const PeticionCodificacion& p, const Clave* clave,
+                                                  const Progreso& progreso = {},
+                                                  FuenteAleatoria& fuente = fuentePorDefecto()) {
+    return codificaMensajeConClave(p, ImagenAbierta::abre(p.rutaEntrada), clave, progreso, fuente);
+}
+
+inline ResultadoCodificacion codificaTextoRuta(const PeticionCodificacion& p, const Mensaje& texto,
+                                               const Progreso& progreso, FuenteAleatoria& fuente) {
+    return codificaTexto(p, ImagenAbierta::abre(p.rutaEntrada), texto, progreso, fuente);
+}
+
+}  // namespace teselas::prueba
