@@ -54,7 +54,6 @@ Form1::Form1(Dialogos& dialogos, QWidget* parent) : QMainWindow(parent), dialogo
     setWindowIcon(QIcon(QString::fromLatin1(recursos::kLlave)));
     construyeControles();
     construyeMenu();
-    conectaManejadores(this);
     instalaConvenciones();
     // The client area keeps its size; the menu bar sits above it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -124,25 +123,32 @@ void Form1::construyeControles() {
         {Tipo::Etiqueta, "Label21", nullptr, {13800, 5760, 615, 255}, kGrabar, kNegrita,
          {.companero = "Command6"}},
         {Tipo::BotonIcono, "Command1", nullptr, {4560, 6000, 615, 615}, nullptr, {},
-         {.nombreAccesible = kCodificar, .icono = recursos::kCandadoCerrado}},
+         {.manejador = {this, &Form1::Command1_Click}, .nombreAccesible = kCodificar,
+          .icono = recursos::kCandadoCerrado}},
         {Tipo::BotonIcono, "Command2", nullptr, {6000, 6000, 615, 615}, nullptr, {},
-         {.nombreAccesible = kDecodificar, .icono = recursos::kCandadoAbierto}},
+         {.manejador = {this, &Form1::Command2_Click}, .nombreAccesible = kDecodificar,
+          .icono = recursos::kCandadoAbierto}},
         {Tipo::BotonIcono, "Command4", nullptr, {7920, 6000, 615, 615}, nullptr, {},
-         {.nombreAccesible = kLimpiarImagenes, .icono = recursos::kPapelera}},
+         {.manejador = {this, &Form1::Command4_Click}, .nombreAccesible = kLimpiarImagenes,
+          .icono = recursos::kPapelera}},
         {Tipo::BotonIcono, "Command3", nullptr, {9960, 6000, 615, 615}, nullptr, {},
-         {.nombreAccesible = kZoom, .icono = recursos::kOjo}},
+         {.manejador = {this, &Form1::Command3_Click}, .nombreAccesible = kZoom,
+          .icono = recursos::kOjo}},
         {Tipo::BotonIcono, "Command5", nullptr, {11880, 6000, 615, 615}, nullptr, {},
-         {.nombreAccesible = kLimpiarImagenCodificada, .icono = recursos::kPapelera}},
+         {.manejador = {this, &Form1::Command5_Click}, .nombreAccesible = kLimpiarImagenCodificada,
+          .icono = recursos::kPapelera}},
         {Tipo::BotonIcono, "Command6", nullptr, {13800, 6000, 615, 615}, nullptr, {},
-         {.nombreAccesible = kGrabar, .icono = recursos::kDisquete}},
+         {.manejador = {this, &Form1::Command6_Click}, .nombreAccesible = kGrabar,
+          .icono = recursos::kDisquete}},
         {Tipo::BotonIcono, "Command7", nullptr, {9240, 2640, 735, 615}, nullptr, {},
-         {.nombreAccesible = kTrasladarImagen, .icono = recursos::kFlechaIzquierda}},
+         {.manejador = {this, &Form1::Command7_Click}, .nombreAccesible = kTrasladarImagen,
+          .icono = recursos::kFlechaIzquierda}},
 
         // The message area.
         {Tipo::Etiqueta, "Label16", nullptr, {720, 7080, 1695, 255}, kRotuloMensajeACodificar, kNormal,
          {.companero = "Text1"}},
         {Tipo::TextoVariasLineas, "Text1", nullptr, {720, 7440, 5175, 2895}, nullptr, kGrande,
-         {.destino = Text1, .nombreAccesible = kMensajeACodificar}},
+         {.destino = Text1, .manejador = {this, &Form1::Text1_Change}, .nombreAccesible = kMensajeACodificar}},
         {Tipo::Etiqueta, "Label2", nullptr, {3240, 7080, 1575, 255}, kLongitudMensaje, kNormal,
          {.companero = "Text2"}},
         {Tipo::TextoLinea, "Text2", nullptr, {5040, 7080, 855, 285}, kCero, kNormal,
@@ -173,21 +179,21 @@ void Form1::construyeControles() {
 }
 
 void Form1::construyeMenu() {
-    // Each item's handler is connected by its name.
-    const auto anade = [](auto* menu, const char* nombre, const char* texto) {
+    const auto anade = [this](auto* menu, const char* nombre, const char* texto, void (Form1::*manejador)()) {
         QAction* accion = menu->addAction(aTexto(texto));
         accion->setObjectName(QString::fromLatin1(nombre));
+        connect(accion, &QAction::triggered, this, manejador);
         return accion;
     };
     QMenu* menuArch = menuBar()->addMenu(aTexto(kMenuArchivo));
     menuArch->setObjectName(QStringLiteral("menuArch"));
-    anade(menuArch, "menuAbrirArch", kMenuAbrir);
-    anade(menuArch, "menuImportar", kMenuImportar);
-    anade(menuArch, "menuArchGuardar", kMenuGuardar);
-    anade(menuArch, "menuArchClave", kMenuClave);
+    anade(menuArch, "menuAbrirArch", kMenuAbrir, &Form1::menuAbrirArch_Click);
+    anade(menuArch, "menuImportar", kMenuImportar, &Form1::menuImportar_Click);
+    anade(menuArch, "menuArchGuardar", kMenuGuardar, &Form1::menuArchGuardar_Click);
+    anade(menuArch, "menuArchClave", kMenuClave, &Form1::menuArchClave_Click);
     menuArch->addSeparator()->setObjectName(QStringLiteral("menuArchcSep1"));
-    anade(menuArch, "menuArchSal", kMenuSalir);
-    anade(menuBar(), "menuAcercaDe", kMenuAcercaDe);
+    anade(menuArch, "menuArchSal", kMenuSalir, &Form1::menuArchSal_Click);
+    anade(menuBar(), "menuAcercaDe", kMenuAcercaDe, &Form1::menuAcercaDe_Click);
 }
 
 void Form1::muestraValor(QLabel* etiqueta, qint64 valor) {

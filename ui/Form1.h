@@ -46,7 +46,7 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private slots:
-    // Connected by name (conectaManejadores).
+    // Each named in its control's row, or its menu item's, in construyeControles and construyeMenu.
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();

@@ -48,7 +48,7 @@ Form2::Form2(QWidget* parent) : QDialog(parent) {
     // credits: each role, right-aligned against the middle, and who did it.
     const Control controles[] = {
         {Tipo::Boton, "Command1", nullptr, {2400, 4200, 1335, 495}, kAceptar, {},
-         {.destino = aceptar, .nombreAccesible = kAceptar}},
+         {.destino = aceptar, .manejador = {this, &Form2::Command1_Click}, .nombreAccesible = kAceptar}},
         {Tipo::MarcoGrabado, "Frame3", nullptr, {240, 240, 1455, 1815}},
         {Tipo::DibujoNatural, "Image1", "Frame3", {120, 240, 1215, 1455}, nullptr, {}, {.destino = dibujo}},
         {Tipo::MarcoGrabado, "Frame2", nullptr, {1920, 240, 3735, 1815}},
@@ -66,7 +66,6 @@ Form2::Form2(QWidget* parent) : QDialog(parent) {
         {Tipo::Etiqueta, "Label11", "Frame1", {2880, 960, 2295, 255}, kEquipo},
     };
     construyeControles(this, controles);
-    conectaManejadores(this);
     dibujo->setPixmap(decoracion(dibujo->size(), devicePixelRatioF()));
     aceptar->setDefault(true);
     aceptar->setFocus(Qt::OtherFocusReason);

@@ -10,7 +10,7 @@ public:
     explicit Form2(QWidget* parent);
 
 private slots:
-    // Connected by name (conectaManejadores).
+    // Named in its control's row.
     void Command1_Click();
 };
 

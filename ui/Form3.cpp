@@ -56,14 +56,18 @@ Form3::Form3(const QString& rutaImagen, QWidget* parent) : QDialog(parent), ruta
     // Cerrar first, so that it is first in the tab order and takes the focus.
     const Control controles[] = {
         {Tipo::Boton, "Command1", nullptr, {6960, 9960, 1935, 495}, kCerrar, {},
-         {.destino = Command1, .nombreAccesible = kCerrar}},
+         {.destino = Command1, .manejador = {this, &Form3::Command1_Click}, .nombreAccesible = kCerrar}},
         {Tipo::Visor, "Picture1", nullptr, {kVisorIzquierda, kVisorArriba, kVisorAncho, kVisorAlto}, nullptr, {},
          {.destino = Picture1}},
         {Tipo::DibujoArchivo, "Image1", "Picture1", {}, nullptr, {}, {.destino = Image1}},
+        // The picture follows the thumb while it is dragged: the values are the same as if
+        // it only moved on release, and the user sees where the drag is going.
         {Tipo::BarraVertical, "VScroll1", nullptr, {14640, 0, kGrosorBarra, 9495}, nullptr, {},
-         {.destino = VScroll1, .nombreAccesible = kDesplazamientoVertical}},
+         {.destino = VScroll1, .manejador = {this, &Form3::VScroll1_Change},
+          .nombreAccesible = kDesplazamientoVertical}},
         {Tipo::BarraHorizontal, "HScroll1", nullptr, {240, 9480, 14415, kGrosorBarra}, nullptr, {},
-         {.destino = HScroll1, .nombreAccesible = kDesplazamientoHorizontal}},
+         {.destino = HScroll1, .manejador = {this, &Form3::HScroll1_Change},
+          .nombreAccesible = kDesplazamientoHorizontal}},
     };
     construyeControles(this, controles);
     Command1->setDefault(true);
@@ -78,9 +82,6 @@ Form3::Form3(const QString& rutaImagen, QWidget* parent) : QDialog(parent), ruta
     // The wheel over the picture moves it, whichever of the two gets it.
     Picture1->installEventFilter(this);
     Image1->installEventFilter(this);
-    // The picture follows the thumb while it is dragged: the values are the same as if it
-    // only moved on release, and the user sees where the drag is going.
-    conectaManejadores(this);
 
     Form_Load();
     Command1->setFocus(Qt::OtherFocusReason);

@@ -34,7 +34,7 @@ public:
     bool imagenCargada() const { return imagenCargada_; }
 
 private slots:
-    // Connected by name (conectaManejadores).
+    // Each named in its control's row.
     void HScroll1_Change();
     void VScroll1_Change();
     void Command1_Click();

@@ -1,7 +1,5 @@
 #include "ui/controles.h"
 
-#include <QAbstractButton>
-#include <QAction>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QFrame>
@@ -10,7 +8,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaMethod>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -190,6 +187,7 @@ void construyeControles(QWidget* ventana, std::span<const Control> controles) {
             w->setProperty(kPuntosDiseno, w->font().pointSizeF());
         }
         c.extras.destino.asigna(w);
+        c.extras.manejador.conecta(w, c.tipo);
         porNombre.insert(w->objectName(), w);
     }
     // Once every control stands where it goes: a caption grows only up to its neighbours.
@@ -264,26 +262,23 @@ void preparaDialogo(QDialog* dialogo, const char* nombre, const QString& titulo,
     dialogo->setModal(true);
 }
 
-void conectaManejadores(QObject* ventana) {
-    const QMetaObject* meta = ventana->metaObject();
-    const auto conecta = [&](QObject* control, const char* senal, const char* evento) {
-        const QByteArray manejador = control->objectName().toLatin1() + evento + "()";
-        const int indice = meta->indexOfSlot(manejador.constData());
-        if (indice < 0) return;
-        const QMetaObject* metaControl = control->metaObject();
-        QObject::connect(control, metaControl->method(metaControl->indexOfSignal(senal)), ventana,
-                         meta->method(indice));
-    };
-    for (QObject* control : ventana->findChildren<QObject*>()) {
-        if (control->objectName().isEmpty()) continue;
-        if (qobject_cast<QAbstractButton*>(control))
-            conecta(control, "clicked(bool)", "_Click");
-        else if (qobject_cast<QAction*>(control))
-            conecta(control, "triggered(bool)", "_Click");
-        else if (qobject_cast<QScrollBar*>(control))
-            conecta(control, "valueChanged(int)", "_Change");
-        else if (qobject_cast<QPlainTextEdit*>(control))
-            conecta(control, "textChanged()", "_Change");
+void Manejador::conecta(QWidget* control, Tipo tipo) const {
+    if (!llama_) return;
+    switch (tipo) {
+    case Tipo::Boton:
+    case Tipo::BotonIcono:
+        QObject::connect(static_cast<QPushButton*>(control), &QPushButton::clicked, ventana_, llama_);
+        return;
+    case Tipo::BarraVertical:
+    case Tipo::BarraHorizontal:
+        QObject::connect(static_cast<QScrollBar*>(control), &QScrollBar::valueChanged, ventana_, llama_);
+        return;
+    case Tipo::TextoVariasLineas:
+        QObject::connect(static_cast<QPlainTextEdit*>(control), &QPlainTextEdit::textChanged, ventana_, llama_);
+        return;
+    default:
+        // Left unconnected it would fail only when a user tries the control.
+        qFatal("%s: a control of this kind has no signal for a handler", qPrintable(control->objectName()));
     }
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // One way to build a window: a table with a row per control (kind, name, container,
-// twip rectangle, text, font), read by construyeControles.
+// twip rectangle, text, font, handler), read by construyeControles.
+#include <QObject>
 #include <QtGlobal>
+#include <functional>
 #include <span>
 
 class QDialog;
 class QLabel;
 class QString;
-class QObject;
 class QWidget;
 
 namespace teselas {
@@ -65,9 +66,28 @@ private:
     void (*asigna_)(void*, QObject*) = nullptr;
 };
 
+// The window's member function a control runs, on the signal its kind has: a button's
+// click, a scroll bar's new value, a multi-line text box's new text. The row names the
+// member itself, so that a handler that is missing or misspelt does not compile.
+class Manejador {
+public:
+    Manejador() = default;
+    template <class V>
+    Manejador(V* ventana, void (V::*metodo)())
+        : ventana_(ventana), llama_([ventana, metodo] { (ventana->*metodo)(); }) {}
+
+    // Connects the handler to the control's signal; a kind without one is a mistake in the table.
+    void conecta(QWidget* control, Tipo tipo) const;
+
+private:
+    QObject* ventana_ = nullptr;
+    std::function<void()> llama_;
+};
+
 // What only some controls have.
 struct Extras {
     Destino destino = {};
+    Manejador manejador = {};
     const char* nombreAccesible = nullptr;
     const char* descripcion = nullptr;  // accessible description
     const char* companero = nullptr;    // the control a caption names (its buddy)
@@ -85,18 +105,13 @@ struct Control {
 };
 
 // Creates the controls in the table's order (the order Tab follows unless the window
-// says otherwise), places each at its rectangle inside its container, and fits
-// every caption to its text.
+// says otherwise), places each at its rectangle inside its container, connects its
+// handler, and fits every caption to its text.
 void construyeControles(QWidget* ventana, std::span<const Control> controles);
 
 // What the About and Zoom windows share: a fixed-size modal dialog with a title bar
 // and a close button, in the design font.
 void preparaDialogo(QDialog* dialogo, const char* nombre, const QString& titulo, const char* icono);
-
-// Connects each handler named after a control to it, the way the window's code is
-// written: Name_Click to a button's click or a menu item's choice, Name_Change to a
-// scroll bar's value or a text box's text.
-void conectaManejadores(QObject* ventana);
 
 // Fits a caption built from a table to its current text: with a fallback font a text
 // may need a few pixels more than the box it was laid out for, so the caption grows

@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QSet>
 #include <QStyle>
-#include <QTimer>
 #include <iterator>
 
 #include "ui/CuadroProgreso.h"
@@ -329,21 +328,15 @@ TEST_F(Form1Ventana, MenuConSusTeclasDeAcceso) {
 
 TEST_F(Form1Ventana, AcercaDeSeAbreModalSobreLaVentana) {
     for (int vez = 0; vez < 2; ++vez) {
-        QWidget* visto = nullptr;
         bool modal = false;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* acerca = qobject_cast<Form2*>(w); acerca && acerca->isVisible()) {
-                    visto = acerca;
-                    modal = acerca->isModal() && QApplication::activeModalWidget() == acerca;
-                    EXPECT_EQ(acerca->parentWidget(), ventana.get());
-                    EXPECT_FALSE(acerca->windowTitle().isEmpty());
-                    acerca->reject();
-                }
-            }
+        guardia.alAparecer<Form2>([&](Form2* acerca) {
+            modal = acerca->isModal() && QApplication::activeModalWidget() == acerca;
+            EXPECT_EQ(acerca->parentWidget(), ventana.get());
+            EXPECT_FALSE(acerca->windowTitle().isEmpty());
+            acerca->reject();
         });
         elige("menuAcercaDe");
-        EXPECT_NE(visto, nullptr);
+        guardia.termina();  // fails here if it did not open
         EXPECT_TRUE(modal);
         // Unloaded when it closes.
         ESPERA_QUE(ventana->findChildren<Form2*>().isEmpty());

@@ -15,6 +15,7 @@
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
 #include "tests/ui/dialogos_falsos.h"
+#include "tests/ui/guardia_modal.h"
 #include "tests/ui/hijo.h"
 #include "ui/Form1.h"
 
@@ -24,6 +25,8 @@ class Form1Prueba : public ::testing::Test {
 public:
     prueba::CarpetaTemporal carpeta;
     prueba::DialogosFalsos dialogos;
+    // A modal dialog the window opens is looked at through it, and never blocks the run.
+    prueba::GuardiaModal guardia;
     std::unique_ptr<Form1> ventana = std::make_unique<Form1>(dialogos);
 
     template <class T = QWidget>

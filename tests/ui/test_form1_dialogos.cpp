@@ -8,14 +8,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 #include "tests/support/carpeta_temporal.h"
+#include "tests/ui/guardia_modal.h"
 #include "ui/DialogosQt.h"
 #include "ui/traducciones.h"
 
@@ -30,6 +29,7 @@ protected:
         padre_.setWindowTitle(QStringLiteral("padre"));
     }
     void TearDown() override {
+        guardia_.termina();
         if (!traductor_) return;
         QCoreApplication::removeTranslator(traductor_);
         delete traductor_;
@@ -38,21 +38,10 @@ protected:
     // Runs `mirar` on the dialog of type D once it is up; `mirar` must close it.
     template <class D>
     void alAparecer(std::function<void(D*)> mirar) {
-        auto intento = std::make_shared<std::function<void(int)>>();
-        // The function holds itself only weakly; each pending timer holds it strongly.
-        std::weak_ptr<std::function<void(int)>> propio = intento;
-        *intento = [this, mirar, propio](int quedan) {
-            if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
-                visto_ = true;
-                mirar(d);
-            } else if (quedan > 0) {
-                if (auto siguiente = propio.lock())
-                    QTimer::singleShot(10, [siguiente, quedan] { (*siguiente)(quedan - 1); });
-            } else if (QWidget* otro = QApplication::activeModalWidget()) {
-                otro->close();  // not the expected dialog: do not hang
-            }
-        };
-        QTimer::singleShot(0, [intento] { (*intento)(300); });
+        guardia_.alAparecer<D>([this, mirar](D* d) {
+            visto_ = true;
+            mirar(d);
+        });
     }
 
     QTranslator* traductor_ = nullptr;
@@ -60,6 +49,7 @@ protected:
     DialogosQt dialogos_;
     bool visto_ = false;
     prueba::CarpetaTemporal carpeta_;
+    prueba::GuardiaModal guardia_;
 };
 
 TEST_F(Form1DialogosQt, MensajeConSuIconoTituloYBotonAceptar) {

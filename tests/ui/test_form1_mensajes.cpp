@@ -6,7 +6,6 @@
 
 #include <QCursor>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -141,19 +140,15 @@ public:
     // it. True when it opened.
     bool zoom(const std::function<void(Form3&)>& mira = {}) {
         bool abierta = false;
-        QTimer cierre;
-        cierre.setSingleShot(true);
-        QObject::connect(&cierre, &QTimer::timeout, [&] {
-            auto* ventanaZoom = qobject_cast<Form3*>(QApplication::activeModalWidget());
-            if (!ventanaZoom) return;
+        guardia.siAparece<Form3>([&](Form3* ventanaZoom) {
             abierta = true;
             EXPECT_EQ(ventanaZoom->parentWidget(), ventana.get());
             EXPECT_TRUE(ventanaZoom->isModal());
             if (mira) mira(*ventanaZoom);
             prueba::hijo<QPushButton>(*ventanaZoom, "Command1")->click();
         });
-        cierre.start(0);
         pulsa("Command3");
+        guardia.termina();
         return abierta;
     }
 };
