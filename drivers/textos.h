@@ -1,10 +1,9 @@
 #pragma once
-#include <string>
-
-#include "bitmap/salida.h"
+#include "bitmap/textos.h"
 
 // Texts and titles the commands show: every user-visible string of the drivers.
-// The memory cap's text is the bitmap layer's (bitmap/textos.h).
+// The memory cap's text and the causes of a failed write are the bitmap layer's
+// (bitmap/textos.h).
 namespace teselas::textos {
 
 inline constexpr const char* kTituloCodificar = "Codificar mensaje";
@@ -57,33 +56,5 @@ inline constexpr const char* kNoSeEscribeSalida =
     "disco lleno). No se ha creado ningún archivo.";
 // The same with the system's cause: prefix, cause, ending.
 inline constexpr const char* kNoSeEscribeSalidaPor = "No se ha podido escribir la imagen codificada: ";
-inline constexpr const char* kNadaCreado = ". No se ha creado ningún archivo.";
-
-// nullptr when the cause is unknown (the general text above is shown then).
-constexpr const char* causaEscritura(CausaEscritura causa) {
-    switch (causa) {
-        case CausaEscritura::NoExisteCarpeta: return "la carpeta de destino no existe";
-        case CausaEscritura::EsCarpeta: return "el nombre de la salida es una carpeta";
-        case CausaEscritura::SinPermiso: return "permiso denegado";
-        case CausaEscritura::DiscoLleno: return "el disco está lleno";
-        case CausaEscritura::DemasiadoGrande: return "el archivo supera el tamaño máximo permitido";
-        case CausaEscritura::NombreLargo: return "el nombre es demasiado largo";
-        case CausaEscritura::SoloLectura: return "el sistema de archivos es de solo lectura";
-        case CausaEscritura::NoEsArchivo:
-            return "la salida no es un archivo normal, un dispositivo de caracteres, una tubería ni un socket";
-        case CausaEscritura::Existe: return "ya existe un archivo con ese nombre";
-        case CausaEscritura::Ninguna:
-        case CausaEscritura::Rehusada:
-        case CausaEscritura::Otra: break;
-    }
-    return nullptr;
-}
-
-// A write failure's text: `prefijo`, the cause and kNadaCreado, or `sinCausa`
-// when the cause is unknown.
-inline std::string conCausa(const char* prefijo, CausaEscritura causa, const char* sinCausa) {
-    if (const char* texto = causaEscritura(causa)) return std::string(prefijo) + texto + kNadaCreado;
-    return sinCausa ? sinCausa : "";
-}
 
 }  // namespace teselas::textos

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "bitmap/nuevo.h"
-#include "drivers/textos.h"
+#include "bitmap/textos.h"
 #include "importa/textos.h"
 
 namespace teselas {

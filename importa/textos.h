@@ -13,7 +13,7 @@ inline constexpr const char* kImpDemasiadoGrande =
 inline constexpr const char* kImpNoSeEscribe =
     "No se ha podido escribir la imagen BMP (carpeta sin permiso de escritura o disco lleno). "
     "No se ha creado ningún archivo.";
-// The same with the system's cause, followed by the drivers' kNadaCreado.
+// The same with the system's cause, followed by kNadaCreado (bitmap/textos.h).
 inline constexpr const char* kImpNoSeEscribePor = "No se ha podido escribir la imagen BMP: ";
 inline constexpr const char* kImpSobreLaImagen =
     "La imagen BMP no puede escribirse sobre la imagen que se convierte.";

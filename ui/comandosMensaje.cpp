@@ -20,6 +20,7 @@
 #include "ui/Form1.h"
 #include "ui/Form3.h"
 #include "ui/bordeTexto.h"
+#include "ui/causaSistema.h"
 #include "ui/muestraProgreso.h"
 #include "ui/textos.h"
 
@@ -77,9 +78,14 @@ void Form1::Command1_Click() {
         });
     }
     if (resultado.error != ErrorCodificacion::Ninguno) {
-        // Nothing was written: the window stays without an output.
-        dialogos_.mensaje(this, desdeMotor(textoError(resultado).c_str()), titulo,
-                          Dialogos::Icono::Exclamacion);
+        // Nothing was written: the window stays without an output. A write's cause is
+        // worded as Save words it: one wording per cause in the window.
+        const bool conCausa = resultado.error == ErrorCodificacion::NoSeEscribeSalida &&
+                              textos::causaEscritura(resultado.causa) != nullptr;
+        const QString texto = conCausa ? desdeMotor(textos::kNoSeEscribeSalidaPor) + causaSistema(resultado.causa) +
+                                             desdeMotor(textos::kNadaCreado)
+                                       : desdeMotor(textoError(resultado).c_str());
+        dialogos_.mensaje(this, texto, titulo, Dialogos::Icono::Exclamacion);
         return;
     }
     ponSalida(desdeDisco(resultado.rutaSalida));

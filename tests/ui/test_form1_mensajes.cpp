@@ -576,7 +576,7 @@ void borraBase(Form1Mensajes& f) {
 const CasoErrorRun kErroresEnMarcha[] = {
     {"CodificarConLaBaseBorrada", borraBase, "Command1", textos::kNoSeLeeBase, kTituloCodificar, {}},
     // A folder where the output file goes: the file cannot be put in place, and the
-    // message says so.
+    // message says so, naming the cause in the words Save uses for it.
     {"CodificarSinPoderEscribirLaSalida",
      [](Form1Mensajes& f) {
          f.abreAleatoria("foto.bmp", 100, 50);
@@ -584,7 +584,7 @@ const CasoErrorRun kErroresEnMarcha[] = {
          f.ponMensaje(QStringLiteral("hola"));
      },
      "Command1",
-     "No se ha podido escribir la imagen codificada: el nombre de la salida es una carpeta. No se ha "
+     "No se ha podido escribir la imagen codificada: ese nombre es el de una carpeta. No se ha "
      "creado ningún archivo.",
      kTituloCodificar, {"foto.bmp", "foto.tmp"}},
     {"CodificarConLaBaseCambiada", cambiaBase, "Command1", textos::kBaseCambiada, kTituloCodificar,
