@@ -21,19 +21,19 @@ CabeceraBMP analizaCabecera(const uint8_t* d, size_t n) {
     if (n >= 14) c.desplazamiento = le32(d + 10);
     if (n >= 18) c.tamanoInfo = le32(d + 14);
     if (n < kBytesCabecera || d[0] != 0x42 || d[1] != 0x4D) {
-        c.estado = EstadoCabecera::NoEsBMP;
+        c.estado = ErrorBitmap::NoEsBMP;
         return c;
     }
     c.anchoCampo = le32(d + 18);
     const int64_t campoAlto = le32(d + 22);
     c.altoCampo = campoAlto < 0 ? -campoAlto : campoAlto;
     c.deArribaAbajo = campoAlto < 0;
-    if (d[28] != 1) c.estado = EstadoCabecera::NoMonocromo;
-    else if (c.anchoCampo <= 0) c.estado = EstadoCabecera::AnchoNoValido;
-    else if (c.altoCampo == 0) c.estado = EstadoCabecera::AltoCero;
-    else if (!cabeEnMemoria(c.anchoCampo, c.altoCampo)) c.estado = EstadoCabecera::DemasiadoGrande;
+    if (d[28] != 1) c.estado = ErrorBitmap::NoMonocromo;
+    else if (c.anchoCampo <= 0) c.estado = ErrorBitmap::AnchoNoValido;
+    else if (c.altoCampo == 0) c.estado = ErrorBitmap::AltoCero;
+    else if (!cabeEnMemoria(c.anchoCampo, c.altoCampo)) c.estado = ErrorBitmap::DemasiadoGrande;
     else {
-        c.estado = EstadoCabecera::Correcta;
+        c.estado = ErrorBitmap::Ninguno;
         c.ancho = static_cast<int32_t>(c.anchoCampo);
         c.alto = static_cast<int32_t>(c.altoCampo);
     }

@@ -4,28 +4,21 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bitmap/error.h"
+
 namespace teselas {
 
 class ArchivoEntrada;
-
-// Outcome of checking a freshly opened file, in the order the checks run.
-enum class EstadoCabecera {
-    Correcta,         // "BM", 1 bit per pixel, a usable size
-    NoEsBMP,          // bytes 0-1 are not "BM", or the file is too short to hold byte 28
-    NoMonocromo,      // byte 28 is not 1
-    AnchoNoValido,    // the width is zero or negative
-    AltoCero,         // the height is zero
-    DemasiadoGrande,  // the pixel matrix would pass the memory cap
-    Ilegible,         // the file cannot be opened or read
-};
 
 // Bytes the record is read from: up to byte 28, the bits per pixel.
 inline constexpr size_t kBytesCabecera = 29;
 
 struct CabeceraBMP {
-    EstadoCabecera estado = EstadoCabecera::Ilegible;
-    int32_t ancho = 0;  // pixels, valid for Correcta
-    int32_t alto = 0;   // rows, always positive; valid for Correcta
+    // Ninguno for a header the engine accepts; otherwise the first check it fails,
+    // in the order the checks run, and NoSePuedeLeer when it could not be read.
+    ErrorBitmap estado = ErrorBitmap::NoSePuedeLeer;
+    int32_t ancho = 0;  // pixels, valid for Ninguno
+    int32_t alto = 0;   // rows, always positive; valid for Ninguno
 
     // The fields as stored, whatever the checks decided (from NoMonocromo on): the
     // views draw a picture too large for the engine straight from its file.
@@ -37,10 +30,10 @@ struct CabeceraBMP {
 
     // The palette follows the information header.
     int64_t posicionPaleta() const { return 14 + tamanoInfo; }
-    // The size fields name a picture the row reader can draw: Correcta, or one
+    // The size fields name a picture the row reader can draw: accepted, or one
     // refused only for the memory cap.
     bool dibujable() const {
-        return estado == EstadoCabecera::Correcta || estado == EstadoCabecera::DemasiadoGrande;
+        return estado == ErrorBitmap::Ninguno || estado == ErrorBitmap::DemasiadoGrande;
     }
 };
 

@@ -26,7 +26,7 @@ ArchivoEntrada ArchivoEntrada::abre(const std::string& ruta) {
     a.fd_ = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
     if (a.fd_ < 0) return a;
     a.propio_ = true;
-    a.estado_ = EstadoEntrada::Abierta;
+    a.estado_ = ErrorBitmap::Ninguno;
     a.cargaEnMemoria();
     return a;
 }
@@ -35,7 +35,7 @@ ArchivoEntrada ArchivoEntrada::deDescriptor(int fd) {
     ArchivoEntrada a;
     if (fd < 0) return a;
     a.fd_ = fd;
-    a.estado_ = EstadoEntrada::Abierta;
+    a.estado_ = ErrorBitmap::Ninguno;
     a.cargaEnMemoria();
     return a;
 }
@@ -53,7 +53,7 @@ ArchivoEntrada& ArchivoEntrada::operator=(ArchivoEntrada&& otra) noexcept {
         modo_ = otra.modo_;
         enMemoria_ = otra.enMemoria_;
         bloques_ = std::move(otra.bloques_);
-        otra.estado_ = EstadoEntrada::NoSePuedeAbrir;
+        otra.estado_ = ErrorBitmap::NoSePuedeAbrir;
     }
     return *this;
 }
@@ -71,11 +71,11 @@ void ArchivoEntrada::cierra() {
 void ArchivoEntrada::cargaEnMemoria() {
     struct stat info {};
     if (fstat(fd_, &info) != 0) {
-        estado_ = EstadoEntrada::NoSePuedeLeer;
+        estado_ = ErrorBitmap::NoSePuedeLeer;
         return;
     }
     if (S_ISDIR(info.st_mode)) {
-        estado_ = EstadoEntrada::NoSePuedeLeer;
+        estado_ = ErrorBitmap::NoSePuedeLeer;
         return;
     }
     if (S_ISREG(info.st_mode)) {
@@ -95,7 +95,7 @@ void ArchivoEntrada::cargaEnMemoria() {
                 do n = ::read(fd_, &uno, 1);
                 while (n < 0 && errno == EINTR);
                 if (n != 0) {
-                    estado_ = n < 0 ? EstadoEntrada::NoSePuedeLeer : EstadoEntrada::DemasiadoGrande;
+                    estado_ = n < 0 ? ErrorBitmap::NoSePuedeLeer : ErrorBitmap::DemasiadoGrande;
                     bloques_.clear();
                 }
                 return;
@@ -106,7 +106,7 @@ void ArchivoEntrada::cargaEnMemoria() {
         const ssize_t n = ::read(fd_, bloques_.back().get() + dentro, kBloque - dentro);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            estado_ = EstadoEntrada::NoSePuedeLeer;
+            estado_ = ErrorBitmap::NoSePuedeLeer;
             bloques_.clear();
             return;
         }

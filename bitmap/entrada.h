@@ -9,14 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace teselas {
+#include "bitmap/error.h"
 
-enum class EstadoEntrada {
-    Abierta,
-    NoSePuedeAbrir,   // missing, no permission
-    NoSePuedeLeer,    // a read failed (a folder, an I/O error)
-    DemasiadoGrande,  // a pipe carrying more than the memory cap
-};
+namespace teselas {
 
 class ArchivoEntrada {
 public:
@@ -29,8 +24,10 @@ public:
     ArchivoEntrada& operator=(ArchivoEntrada&&) noexcept;
     ~ArchivoEntrada();
 
-    EstadoEntrada estado() const { return estado_; }
-    bool abierta() const { return estado_ == EstadoEntrada::Abierta; }
+    // Ninguno once open; NoSePuedeAbrir (missing, no permission), NoSePuedeLeer (a
+    // failed read, a folder) or DemasiadoGrande (a pipe carrying more than the cap).
+    ErrorBitmap estado() const { return estado_; }
+    bool abierta() const { return estado_ == ErrorBitmap::Ninguno; }
     int64_t tamano() const { return tamano_; }
     // Permission bits an output made from this input takes: a regular file's own,
     // a new file's usual 0666 for a pipe or a device (the umask applies to both).
@@ -49,7 +46,7 @@ private:
     void cierra();
     void cargaEnMemoria();
 
-    EstadoEntrada estado_ = EstadoEntrada::NoSePuedeAbrir;
+    ErrorBitmap estado_ = ErrorBitmap::NoSePuedeAbrir;
     int fd_ = -1;
     bool propio_ = false;
     int64_t tamano_ = 0;

@@ -11,7 +11,7 @@ namespace teselas {
 
 struct ImagenAbierta {
     ArchivoEntrada archivo;
-    CabeceraBMP cabecera;  // Ilegible when the file could not be opened or read
+    CabeceraBMP cabecera;  // NoSePuedeLeer when the file could not be opened or read
 
     static ImagenAbierta abre(const std::string& ruta) { return de(ArchivoEntrada::abre(ruta)); }
     // A descriptor the caller opened (standard input, say); it is not closed.

@@ -161,7 +161,7 @@ namespace {
 
 // Fills `filas` rows of `m` from the file, row 0 being the one stored at
 // `desplazamiento` (which may lie outside the file: what is not there reads as 0).
-ErrorLectura leeFilasDesde(MatrizPixeles& m, int32_t filas, int32_t columnas, int64_t desplazamiento,
+ErrorBitmap leeFilasDesde(MatrizPixeles& m, int32_t filas, int32_t columnas, int64_t desplazamiento,
                            ArchivoEntrada& entrada) {
     const bool yaEnCeros = m.sinTocar();
     const int64_t paso = bytesPorFilaAlmacenada(columnas);
@@ -180,7 +180,7 @@ ErrorLectura leeFilasDesde(MatrizPixeles& m, int32_t filas, int32_t columnas, in
         while (leidoHasta < fin) {
             const auto pedir = static_cast<size_t>(std::min(kBloque, fin - leidoHasta));
             const int64_t n = entrada.lee(leidoHasta, destino + (leidoHasta - desplazamiento), pedir);
-            if (n < 0) return ErrorLectura::NoSePuedeLeer;
+            if (n < 0) return ErrorBitmap::NoSePuedeLeer;
             leidoHasta += n;
             if (static_cast<size_t>(n) < pedir) break;
         }
@@ -191,7 +191,7 @@ ErrorLectura leeFilasDesde(MatrizPixeles& m, int32_t filas, int32_t columnas, in
         while (leidoHasta < fin) {
             const size_t pedir = static_cast<size_t>(std::min<int64_t>(capacidad, fin - leidoHasta));
             const int64_t n = entrada.lee(leidoHasta, buffer.get(), pedir);
-            if (n < 0) return ErrorLectura::NoSePuedeLeer;
+            if (n < 0) return ErrorBitmap::NoSePuedeLeer;
             copiaFilas(m, filas, columnas, desplazamiento, buffer.get(), leidoHasta, n);
             leidoHasta += n;
             if (static_cast<size_t>(n) < pedir) break;
@@ -201,7 +201,7 @@ ErrorLectura leeFilasDesde(MatrizPixeles& m, int32_t filas, int32_t columnas, in
         // Rows that start at or after the last byte read were never written.
         const int64_t sinEscribir = leidoHasta <= desplazamiento ? 0 : (leidoHasta - desplazamiento + paso - 1) / paso;
         m.marcaCerosDesde(static_cast<int32_t>(std::min<int64_t>(sinEscribir, m.filas())));
-        return ErrorLectura::Ninguno;
+        return ErrorBitmap::Ninguno;
     }
 
     // A reused matrix: clear every byte that was not read, from what was actually
@@ -219,22 +219,22 @@ ErrorLectura leeFilasDesde(MatrizPixeles& m, int32_t filas, int32_t columnas, in
     for (; r < filas && desplazamiento + r * paso < desde; ++r) limpiaFila(r);
     const int64_t resto = leidoHasta - desplazamiento - columnas;  // rows before this are whole
     for (r = std::max<int64_t>(r, resto < 0 ? 0 : resto / paso + 1); r < filas; ++r) limpiaFila(r);
-    return ErrorLectura::Ninguno;
+    return ErrorBitmap::Ninguno;
 }
 
 }  // namespace
 
-ErrorLectura leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColumna,
+ErrorBitmap leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColumna,
                           ImagenAbierta& imagen) {
     return leeFilasBMP(m, 0, ultimaFila + 1, ultimaColumna + 1, imagen);
 }
 
-ErrorLectura leeFilasBMP(MatrizPixeles& m, int64_t primeraFila, int32_t filas, int32_t columnas,
+ErrorBitmap leeFilasBMP(MatrizPixeles& m, int64_t primeraFila, int32_t filas, int32_t columnas,
                          ImagenAbierta& imagen) {
-    if (filas > m.filas() || columnas > m.columnas()) return ErrorLectura::DemasiadoGrande;
-    if (!imagen.archivo.abierta()) return ErrorLectura::NoSePuedeAbrir;
-    if (imagen.cabecera.estado == EstadoCabecera::Ilegible) return ErrorLectura::NoSePuedeLeer;
-    if (filas <= 0 || columnas <= 0) return ErrorLectura::Ninguno;
+    if (filas > m.filas() || columnas > m.columnas()) return ErrorBitmap::DemasiadoGrande;
+    if (!imagen.archivo.abierta()) return ErrorBitmap::NoSePuedeAbrir;
+    if (imagen.cabecera.estado == ErrorBitmap::NoSePuedeLeer) return ErrorBitmap::NoSePuedeLeer;
+    if (filas <= 0 || columnas <= 0) return ErrorBitmap::Ninguno;
     return leeFilasDesde(m, filas, columnas,
                          imagen.cabecera.desplazamiento + primeraFila * bytesPorFilaAlmacenada(columnas),
                          imagen.archivo);
@@ -244,7 +244,7 @@ MatrizLeida leeMatrizImagen(ImagenAbierta& imagen) {
     MatrizLeida r;
     const int32_t ancho = imagen.cabecera.ancho, alto = imagen.cabecera.alto;
     if (ancho < 0 || alto < 0 || !cabeEnMemoria(ancho, alto)) {
-        r.error = ErrorLectura::DemasiadoGrande;
+        r.error = ErrorBitmap::DemasiadoGrande;
         return r;
     }
     try {
@@ -253,7 +253,7 @@ MatrizLeida leeMatrizImagen(ImagenAbierta& imagen) {
         r.error = leeMatrizBMP(r.matriz, alto - 1, columnas - 1, imagen);
     } catch (const std::bad_alloc&) {
         r.matriz = MatrizPixeles();
-        r.error = ErrorLectura::DemasiadoGrande;
+        r.error = ErrorBitmap::DemasiadoGrande;
     }
     return r;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/error.h"
 #include "bitmap/limites.h"
 
 namespace teselas {
@@ -87,19 +88,18 @@ int64_t bytesPorFilaAlmacenada(int64_t columnas);
 
 struct ImagenAbierta;
 
-enum class ErrorLectura { Ninguno, NoSePuedeAbrir, NoSePuedeLeer, DemasiadoGrande };
 
 // Fills rows 0..ultimaFila and byte columns 0..ultimaColumna from the pixel data
 // offset of the picture's header record on. Bytes the file does not hold (short file,
 // offset outside it) read as 0, whatever the matrix held before. The matrix must
 // already have at least that shape.
-ErrorLectura leeMatrizBMP(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ultimaColumna,
+ErrorBitmap leeMatrizBMP(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ultimaColumna,
                           ImagenAbierta& imagen);
 
 // Fills rows 0..filas-1 and byte columns 0..columnas-1 of `m` with the image rows
 // primeraFila .. primeraFila + filas - 1, read as leeMatrizBMP reads them: a band
 // of a picture too large to hold, read in turn into the same small matrix.
-ErrorLectura leeFilasBMP(MatrizPixeles& m, int64_t primeraFila, int32_t filas, int32_t columnas,
+ErrorBitmap leeFilasBMP(MatrizPixeles& m, int64_t primeraFila, int32_t filas, int32_t columnas,
                          ImagenAbierta& imagen);
 
 // Bands of `columnas` byte columns in a stretch of about a megabyte, at least one
@@ -109,7 +109,7 @@ int32_t bandasPorTramo(int64_t columnas, int32_t bandas);
 
 struct MatrizLeida {
     MatrizPixeles matriz;
-    ErrorLectura error = ErrorLectura::Ninguno;
+    ErrorBitmap error = ErrorBitmap::Ninguno;
 };
 
 // The whole reading of an image's matrix, of the size its header record gives: the

@@ -35,38 +35,38 @@ size_t caracteres(const std::string& s, size_t a, size_t b) {
 using Archivo = std::unique_ptr<FILE, int (*)(FILE*)>;
 
 // Copies n bytes (or up to the end of `origen` when n < 0) from the current position.
-ErrorEscritura copiaBytes(FILE* origen, FILE* destino, int64_t n) {
+ErrorBitmap copiaBytes(FILE* origen, FILE* destino, int64_t n) {
     // Small and left uninitialised: a fresh megabyte per call costs page faults.
     constexpr size_t kTrozo = 64 * 1024;
     const std::unique_ptr<char[]> buffer(new char[kTrozo]);
     while (n != 0) {
         const size_t pedir = n < 0 ? kTrozo : static_cast<size_t>(std::min<int64_t>(n, kTrozo));
         const size_t leidos = std::fread(buffer.get(), 1, pedir, origen);
-        if (std::ferror(origen)) return ErrorEscritura::OrigenIlegible;
+        if (std::ferror(origen)) return ErrorBitmap::NoSePuedeLeer;
         if (leidos && std::fwrite(buffer.get(), 1, leidos, destino) != leidos)
-            return ErrorEscritura::NoSePuedeEscribir;
+            return ErrorBitmap::NoSePuedeEscribir;
         if (n > 0) n -= static_cast<int64_t>(leidos);
         if (leidos < pedir) break;
     }
-    return ErrorEscritura::Ninguno;
+    return ErrorBitmap::Ninguno;
 }
 
 // Copies bytes [desde, desde + n) of the open input; fewer only when it ends first.
-ErrorEscritura copiaDeEntrada(ArchivoEntrada& origen, int64_t desde, int64_t n, FILE* destino) {
+ErrorBitmap copiaDeEntrada(ArchivoEntrada& origen, int64_t desde, int64_t n, FILE* destino) {
     constexpr size_t kTrozo = 64 * 1024;
     const std::unique_ptr<char[]> buffer(new char[kTrozo]);
     while (n > 0) {
         const size_t pedir = static_cast<size_t>(std::min<int64_t>(n, kTrozo));
         const int64_t leidos = origen.lee(desde, buffer.get(), pedir);
-        if (leidos < 0) return ErrorEscritura::OrigenIlegible;
+        if (leidos < 0) return ErrorBitmap::NoSePuedeLeer;
         if (leidos && std::fwrite(buffer.get(), 1, static_cast<size_t>(leidos), destino) !=
                           static_cast<size_t>(leidos))
-            return ErrorEscritura::NoSePuedeEscribir;
+            return ErrorBitmap::NoSePuedeEscribir;
         if (static_cast<size_t>(leidos) < pedir) break;
         desde += leidos;
         n -= leidos;
     }
-    return ErrorEscritura::Ninguno;
+    return ErrorBitmap::Ninguno;
 }
 
 // Writes n bytes from memory past stdio's buffer (flushed first), in large blocks.
@@ -102,15 +102,15 @@ Archivo abreOrigen(const std::string& ruta, mode_t* modo) {
     return f;
 }
 
-using Escritor = std::function<ErrorEscritura(FILE*)>;
+using Escritor = std::function<ErrorBitmap(FILE*)>;
 
 // Outcome of one attempt; the cause is kept only for write failures.
 struct Fallo {
-    ErrorEscritura error = ErrorEscritura::Ninguno;
+    ErrorBitmap error = ErrorBitmap::Ninguno;
     CausaEscritura causa = CausaEscritura::Ninguna;
 };
 
-Fallo falloDeSistema(int numero) { return {ErrorEscritura::NoSePuedeEscribir, causaDeErrno(numero)}; }
+Fallo falloDeSistema(int numero) { return {ErrorBitmap::NoSePuedeEscribir, causaDeErrno(numero)}; }
 
 // Runs `escribe` on an open descriptor (taken over) with a 64 KiB buffer, flushing
 // to disk when `sincroniza`.
@@ -125,10 +125,10 @@ Fallo escribeEnDescriptor(int fd, bool sincroniza, const Escritor& escribe) {
     const std::unique_ptr<char[]> buffer(new char[kBuffer]);
     std::setvbuf(f, buffer.get(), _IOFBF, kBuffer);
     Fallo r{escribe(f), CausaEscritura::Ninguna};
-    if (r.error == ErrorEscritura::NoSePuedeEscribir) r.causa = causaDeErrno(errno);
-    if (std::fflush(f) != 0 && r.error == ErrorEscritura::Ninguno) r = falloDeSistema(errno);
-    if (sincroniza && r.error == ErrorEscritura::Ninguno && fsync(fileno(f)) != 0) r = falloDeSistema(errno);
-    if (std::fclose(f) != 0 && r.error == ErrorEscritura::Ninguno) r = falloDeSistema(errno);
+    if (r.error == ErrorBitmap::NoSePuedeEscribir) r.causa = causaDeErrno(errno);
+    if (std::fflush(f) != 0 && r.error == ErrorBitmap::Ninguno) r = falloDeSistema(errno);
+    if (sincroniza && r.error == ErrorBitmap::Ninguno && fsync(fileno(f)) != 0) r = falloDeSistema(errno);
+    if (std::fclose(f) != 0 && r.error == ErrorBitmap::Ninguno) r = falloDeSistema(errno);
     return r;
 }
 
@@ -176,11 +176,11 @@ Fallo reemplazaArchivo(const std::string& destino, mode_t modo, const Escritor& 
     const int fd = creaTemporal(carpeta, modo, temporal);
     if (fd < 0) return falloDeSistema(errno);
     Fallo r = escribeEnDescriptor(fd, true, escribe);
-    if (r.error == ErrorEscritura::Ninguno && confirma && !confirma())
-        r = {ErrorEscritura::NoSePuedeEscribir, CausaEscritura::Rehusada};
-    if (r.error == ErrorEscritura::Ninguno && !renombra(temporal, destino, reemplaza))
+    if (r.error == ErrorBitmap::Ninguno && confirma && !confirma())
+        r = {ErrorBitmap::NoSePuedeEscribir, CausaEscritura::Rehusada};
+    if (r.error == ErrorBitmap::Ninguno && !renombra(temporal, destino, reemplaza))
         r = falloDeSistema(errno);
-    if (r.error != ErrorEscritura::Ninguno) {
+    if (r.error != ErrorBitmap::Ninguno) {
         unlink(temporal.c_str());
         return r;
     }
@@ -238,8 +238,8 @@ bool mismoQueSalidaEstandar(const struct stat& info) {
 Fallo escribeDirecto(int fd, const Escritor& escribe, const Confirmacion& confirma) {
     if (fd < 0) return falloDeSistema(errno);
     Fallo r = escribeEnDescriptor(fd, false, escribe);
-    if (r.error == ErrorEscritura::Ninguno && confirma && !confirma())
-        r = {ErrorEscritura::NoSePuedeEscribir, CausaEscritura::Rehusada};
+    if (r.error == ErrorBitmap::Ninguno && confirma && !confirma())
+        r = {ErrorBitmap::NoSePuedeEscribir, CausaEscritura::Rehusada};
     return r;
 }
 
@@ -248,7 +248,7 @@ Fallo escribeDirecto(int fd, const Escritor& escribe, const Confirmacion& confir
 // refused (Existe) and a free one is created, never replaced.
 Fallo escribeSalida(const std::string& destino, mode_t modo, const Escritor& escribe,
                     const Confirmacion& confirma, bool reemplaza = true) {
-    if (destino.empty()) return {ErrorEscritura::NoSePuedeEscribir, CausaEscritura::NoExisteCarpeta};
+    if (destino.empty()) return {ErrorBitmap::NoSePuedeEscribir, CausaEscritura::NoExisteCarpeta};
     if (destino == kSalidaEstandar) return escribeDirecto(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0), escribe, confirma);
     if (!reemplaza) {
         struct stat algo {};
@@ -265,7 +265,7 @@ Fallo escribeSalida(const std::string& destino, mode_t modo, const Escritor& esc
         if (S_ISSOCK(info.st_mode)) return escribeDirecto(conectaSocket(destino), escribe, confirma);
         if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))
             return escribeDirecto(open(destino.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC), escribe, confirma);
-        if (!S_ISREG(info.st_mode)) return {ErrorEscritura::NoSePuedeEscribir, CausaEscritura::NoEsArchivo};
+        if (!S_ISREG(info.st_mode)) return {ErrorBitmap::NoSePuedeEscribir, CausaEscritura::NoEsArchivo};
     } else if (errno != ENOENT) {
         return falloDeSistema(errno);
     }
@@ -276,8 +276,8 @@ Fallo escribeSalida(const std::string& destino, mode_t modo, const Escritor& esc
     return reemplazaArchivo(ruta, modo, escribe, confirma, true);
 }
 
-ErrorEscritura informa(const Fallo& f, CausaEscritura* causa) {
-    if (causa) *causa = f.error == ErrorEscritura::NoSePuedeEscribir ? f.causa : CausaEscritura::Ninguna;
+ErrorBitmap informa(const Fallo& f, CausaEscritura* causa) {
+    if (causa) *causa = f.error == ErrorBitmap::NoSePuedeEscribir ? f.causa : CausaEscritura::Ninguna;
     return f.error;
 }
 
@@ -328,28 +328,28 @@ constexpr auto kFinCamposLeidos = static_cast<int64_t>(kBytesCabecera);
 
 }  // namespace
 
-ErrorEscritura compruebaOrigen(ImagenAbierta& origen, int64_t filas, int64_t columnas) {
-    if (!origen.archivo.abierta() || origen.cabecera.estado == EstadoCabecera::Ilegible)
-        return ErrorEscritura::OrigenIlegible;
+ErrorBitmap compruebaOrigen(ImagenAbierta& origen, int64_t filas, int64_t columnas) {
+    if (!origen.archivo.abierta() || origen.cabecera.estado == ErrorBitmap::NoSePuedeLeer)
+        return ErrorBitmap::NoSePuedeLeer;
     const int64_t desplazamiento = origen.cabecera.desplazamiento;
     const int64_t tamano = origen.archivo.tamano();
     if (desplazamiento < kFinCamposLeidos || desplazamiento > tamano)
-        return ErrorEscritura::DesplazamientoInvalido;
+        return ErrorBitmap::DesplazamientoInvalido;
     // The padding after the last row may be missing; its data may not: an output
     // must never be larger than its input by more than that padding.
     if (filas > 0 && desplazamiento + bytesPorFilaAlmacenada(columnas) * (filas - 1) + columnas > tamano)
-        return ErrorEscritura::AreaIncompleta;
-    return ErrorEscritura::Ninguno;
+        return ErrorBitmap::AreaIncompleta;
+    return ErrorBitmap::Ninguno;
 }
 
-ErrorEscritura escribeBMPPorTramos(ImagenAbierta& imagen, int32_t filas, int32_t columnas,
+ErrorBitmap escribeBMPPorTramos(ImagenAbierta& imagen, int32_t filas, int32_t columnas,
                                    int32_t filasPorTramo, const ProduceTramo& produce,
                                    const std::string& rutaSalida, CausaEscritura* causa,
                                    const Confirmacion& confirma) {
     if (causa) *causa = CausaEscritura::Ninguna;
     ArchivoEntrada& origen = imagen.archivo;
-    if (origen.abierta() && !origen.sinCambios()) return ErrorEscritura::OrigenCambiado;
-    if (auto e = compruebaOrigen(imagen, filas, columnas); e != ErrorEscritura::Ninguno) return e;
+    if (origen.abierta() && !origen.sinCambios()) return ErrorBitmap::OrigenCambiado;
+    if (auto e = compruebaOrigen(imagen, filas, columnas); e != ErrorBitmap::Ninguno) return e;
     const int64_t tamano = origen.tamano();
     const int64_t desplazamiento = imagen.cabecera.desplazamiento;
     const int64_t relleno = bytesPorFilaAlmacenada(columnas) - columnas;
@@ -358,54 +358,54 @@ ErrorEscritura escribeBMPPorTramos(ImagenAbierta& imagen, int32_t filas, int32_t
 
     return informa(escribeSalida(rutaSalida, origen.modo(), [&](FILE* f) {
         // Headers and palette as they are.
-        if (auto e = copiaDeEntrada(origen, 0, desplazamiento, f); e != ErrorEscritura::Ninguno) return e;
+        if (auto e = copiaDeEntrada(origen, 0, desplazamiento, f); e != ErrorBitmap::Ninguno) return e;
         // The rows, padding zeroed; rows without padding straight from the matrix.
         static const uint8_t ceros[4] = {0, 0, 0, 0};
         for (int64_t primera = 0; primera < filas; primera += filasPorTramo) {
             const auto n = static_cast<int32_t>(std::min<int64_t>(filasPorTramo, filas - primera));
-            ErrorEscritura e = ErrorEscritura::Ninguno;
+            ErrorBitmap e = ErrorBitmap::Ninguno;
             const MatrizPixeles* tramo = produce(primera, n, e);
             if (!tramo) return e;
             if (relleno == 0 && tramo->columnas() == columnas) {
                 if (!escribeBloques(f, tramo->fila(0), static_cast<size_t>(columnas) * static_cast<size_t>(n)))
-                    return ErrorEscritura::NoSePuedeEscribir;
+                    return ErrorBitmap::NoSePuedeEscribir;
                 continue;
             }
             for (int32_t r = 0; r < n; ++r) {
                 if (std::fwrite(tramo->fila(r), 1, columnas, f) != static_cast<size_t>(columnas) ||
                     (relleno && std::fwrite(ceros, 1, relleno, f) != static_cast<size_t>(relleno)))
-                    return ErrorEscritura::NoSePuedeEscribir;
+                    return ErrorBitmap::NoSePuedeEscribir;
             }
         }
         // Whatever followed the last row.
         if (finPixeles < tamano)
-            if (auto e = copiaDeEntrada(origen, finPixeles, tamano - finPixeles, f); e != ErrorEscritura::Ninguno)
+            if (auto e = copiaDeEntrada(origen, finPixeles, tamano - finPixeles, f); e != ErrorBitmap::Ninguno)
                 return e;
         // Checked last, before the rename: a rewrite at any moment of the run is seen.
-        return origen.sinCambios() ? ErrorEscritura::Ninguno : ErrorEscritura::OrigenCambiado;
+        return origen.sinCambios() ? ErrorBitmap::Ninguno : ErrorBitmap::OrigenCambiado;
     }, confirma), causa);
 }
 
-ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ImagenAbierta& origen,
+ErrorBitmap escribeMatrizBMP(const MatrizPixeles& matriz, ImagenAbierta& origen,
                                 const std::string& rutaSalida, CausaEscritura* causa,
                                 const Confirmacion& confirma) {
     return escribeBMPPorTramos(
         origen, matriz.filas(), matriz.columnas(), matriz.filas(),
-        [&](int64_t, int32_t, ErrorEscritura&) { return &matriz; }, rutaSalida, causa, confirma);
+        [&](int64_t, int32_t, ErrorBitmap&) { return &matriz; }, rutaSalida, causa, confirma);
 }
 
-ErrorEscritura copiaArchivoSeguro(const std::string& origenRuta, const std::string& destino,
+ErrorBitmap copiaArchivoSeguro(const std::string& origenRuta, const std::string& destino,
                                   CausaEscritura* causa) {
     if (causa) *causa = CausaEscritura::Ninguna;
     mode_t modo = 0;
     Archivo origen = abreOrigen(origenRuta, &modo);
-    if (!origen) return ErrorEscritura::OrigenIlegible;
-    if (mismoArchivo(origenRuta, destino)) return ErrorEscritura::Ninguno;
+    if (!origen) return ErrorBitmap::NoSePuedeLeer;
+    if (mismoArchivo(origenRuta, destino)) return ErrorBitmap::Ninguno;
     return informa(escribeSalida(destino, modo, [&](FILE* f) { return copiaBytes(origen.get(), f, -1); }, {}),
                    causa);
 }
 
-ErrorEscritura escribeBMPNuevo(const MatrizPixeles& matriz, int32_t ancho, const std::string& origen,
+ErrorBitmap escribeBMPNuevo(const MatrizPixeles& matriz, int32_t ancho, const std::string& origen,
                                const std::string& destino, bool reemplaza, CausaEscritura* causa,
                                const Confirmacion& confirma) {
     if (causa) *causa = CausaEscritura::Ninguna;
@@ -418,12 +418,12 @@ ErrorEscritura escribeBMPNuevo(const MatrizPixeles& matriz, int32_t ancho, const
     return informa(escribeSalida(destino, modo, [&](FILE* f) {
         static const uint8_t ceros[4] = {0, 0, 0, 0};
         if (std::fwrite(cabecera.data(), 1, cabecera.size(), f) != cabecera.size())
-            return ErrorEscritura::NoSePuedeEscribir;
+            return ErrorBitmap::NoSePuedeEscribir;
         for (int32_t r = 0; r < matriz.filas(); ++r)
             if (std::fwrite(matriz.fila(r), 1, columnas, f) != static_cast<size_t>(columnas) ||
                 (relleno && std::fwrite(ceros, 1, relleno, f) != static_cast<size_t>(relleno)))
-                return ErrorEscritura::NoSePuedeEscribir;
-        return ErrorEscritura::Ninguno;
+                return ErrorBitmap::NoSePuedeEscribir;
+        return ErrorBitmap::Ninguno;
     }, confirma, reemplaza), causa);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/error.h"
 #include "bitmap/matriz.h"
 #include "bitmap/nuevo.h"
 
@@ -20,30 +21,7 @@ std::string nombreSalida(const std::string& ruta, const std::vector<std::string>
 // True when both paths name the same file (or would, once created).
 bool mismoArchivo(const std::string& a, const std::string& b);
 
-enum class ErrorEscritura {
-    Ninguno,
-    OrigenIlegible,        // the file to copy cannot be opened or read
-    DesplazamientoInvalido,// the pixel data offset is inside the header fields read (< 29) or beyond the file
-    AreaIncompleta,        // the file ends before the data bytes of its last row
-    OrigenCambiado,        // the input was rewritten in place while the output was made
-    NoSePuedeEscribir,     // creating or writing the output failed; see CausaEscritura
-};
-
-// Why an output could not be written, from the system's error.
-enum class CausaEscritura {
-    Ninguna,
-    NoExisteCarpeta,   // ENOENT, ENOTDIR
-    EsCarpeta,         // EISDIR
-    SinPermiso,        // EACCES, EPERM
-    DiscoLleno,        // ENOSPC, EDQUOT
-    DemasiadoGrande,   // EFBIG (a file size limit)
-    NombreLargo,       // ENAMETOOLONG
-    SoloLectura,       // EROFS
-    NoEsArchivo,       // a block device or another kind that is neither replaced nor written through
-    Rehusada,          // the caller's confirmation said no
-    Existe,            // EEXIST: a name that was not to be replaced is taken
-    Otra,
-};
+// The cause of a failed write, from errno.
 CausaEscritura causaDeErrno(int numero);
 
 // "-" as an output path is standard output.
@@ -60,7 +38,7 @@ struct ImagenAbierta;
 // Whether the open input can be the source of an output of `filas` rows of
 // `columnas` bytes: a usable pixel data offset and every row's data in the file.
 // Checked before a run starts and again by escribeMatrizBMP.
-ErrorEscritura compruebaOrigen(ImagenAbierta& origen, int64_t filas, int64_t columnas);
+ErrorBitmap compruebaOrigen(ImagenAbierta& origen, int64_t filas, int64_t columnas);
 
 // Writes a copy of the open input `origen` to `rutaSalida` with its pixel rows
 // replaced by `matriz` (padding 0, everything before the pixel data and after the
@@ -74,7 +52,7 @@ ErrorEscritura compruebaOrigen(ImagenAbierta& origen, int64_t filas, int64_t col
 // before the output takes its name; false abandons it (Rehusada) and leaves nothing
 // behind.
 using Confirmacion = std::function<bool()>;
-ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ImagenAbierta& origen,
+ErrorBitmap escribeMatrizBMP(const MatrizPixeles& matriz, ImagenAbierta& origen,
                                 const std::string& rutaSalida, CausaEscritura* causa = nullptr,
                                 const Confirmacion& confirma = {});
 // The same, for a picture not held whole: the rows come a stretch at a time.
@@ -82,22 +60,22 @@ ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ImagenAbierta& orig
 // in order and returns a matrix holding them in its first n rows, or nullptr with
 // the error that abandons the output.
 using ProduceTramo =
-    std::function<const MatrizPixeles*(int64_t primera, int32_t n, ErrorEscritura& error)>;
-ErrorEscritura escribeBMPPorTramos(ImagenAbierta& origen, int32_t filas, int32_t columnas,
+    std::function<const MatrizPixeles*(int64_t primera, int32_t n, ErrorBitmap& error)>;
+ErrorBitmap escribeBMPPorTramos(ImagenAbierta& origen, int32_t filas, int32_t columnas,
                                    int32_t filasPorTramo, const ProduceTramo& produce,
                                    const std::string& rutaSalida, CausaEscritura* causa = nullptr,
                                    const Confirmacion& confirma = {});
 
 // Copies a whole file the same safe way (used by Save). Copying a file onto itself
 // leaves it untouched.
-ErrorEscritura copiaArchivoSeguro(const std::string& origen, const std::string& destino,
+ErrorBitmap copiaArchivoSeguro(const std::string& origen, const std::string& destino,
                                   CausaEscritura* causa = nullptr);
 
 // Writes `matriz` (file row order, `ancho` pixels a row) as a new 1-bit BMP (see
 // cabeceraBMPNuevo) to `destino` as escribeMatrizBMP writes, with the permission
 // bits of the picture `origen`. With `reemplaza` false, anything already at
 // `destino` is left alone: NoSePuedeEscribir with the cause Existe.
-ErrorEscritura escribeBMPNuevo(const MatrizPixeles& matriz, int32_t ancho, const std::string& origen,
+ErrorBitmap escribeBMPNuevo(const MatrizPixeles& matriz, int32_t ancho, const std::string& origen,
                                const std::string& destino, bool reemplaza,
                                CausaEscritura* causa = nullptr, const Confirmacion& confirma = {});
 

@@ -20,16 +20,15 @@ inline constexpr const char* kMensajeDemasiadoGrande =
     "La imagen es demasiado grande: su matriz de pixels superaría el límite de 512 MiB "
     "de memoria.";
 
-// The text that explains a refusal, nullptr for Correcta and Ilegible.
-inline const char* textoCabecera(EstadoCabecera estado) {
+// The text that explains a header refusal, nullptr for anything else.
+inline const char* textoCabecera(ErrorBitmap estado) {
     switch (estado) {
-        case EstadoCabecera::NoEsBMP: return kMensajeNoEsBMP;
-        case EstadoCabecera::NoMonocromo: return kMensajeNoMonocromo;
-        case EstadoCabecera::AnchoNoValido: return kMensajeAnchoNoValido;
-        case EstadoCabecera::AltoCero: return kMensajeAltoCero;
-        case EstadoCabecera::DemasiadoGrande: return kMensajeDemasiadoGrande;
-        case EstadoCabecera::Correcta:
-        case EstadoCabecera::Ilegible: break;
+        case ErrorBitmap::NoEsBMP: return kMensajeNoEsBMP;
+        case ErrorBitmap::NoMonocromo: return kMensajeNoMonocromo;
+        case ErrorBitmap::AnchoNoValido: return kMensajeAnchoNoValido;
+        case ErrorBitmap::AltoCero: return kMensajeAltoCero;
+        case ErrorBitmap::DemasiadoGrande: return kMensajeDemasiadoGrande;
+        default: break;  // not a refusal of the header
     }
     return nullptr;
 }

@@ -47,13 +47,14 @@ ImagenAbierta abreEntrada(const std::string& argumento) {
 
 std::optional<CabeceraBMP> cabeceraValida(const ImagenAbierta& imagen, const std::string& nombre, int& codigo) {
     switch (imagen.archivo.estado()) {
-        case EstadoEntrada::Abierta: break;
-        case EstadoEntrada::NoSePuedeAbrir: codigo = error(textos::kNoSeAbre + nombre); return std::nullopt;
-        case EstadoEntrada::NoSePuedeLeer: codigo = error(textos::kNoSeLee + nombre); return std::nullopt;
-        case EstadoEntrada::DemasiadoGrande: codigo = error(kMensajeDemasiadoGrande); return std::nullopt;
+        case ErrorBitmap::Ninguno: break;
+        case ErrorBitmap::NoSePuedeAbrir: codigo = error(textos::kNoSeAbre + nombre); return std::nullopt;
+        case ErrorBitmap::NoSePuedeLeer: codigo = error(textos::kNoSeLee + nombre); return std::nullopt;
+        case ErrorBitmap::DemasiadoGrande: codigo = error(kMensajeDemasiadoGrande); return std::nullopt;
+        default: codigo = error(textos::kNoSeLee + nombre); return std::nullopt;
     }
     const CabeceraBMP& c = imagen.cabecera;
-    if (c.estado == EstadoCabecera::Correcta) return c;
+    if (c.estado == ErrorBitmap::Ninguno) return c;
     if (const char* texto = textoCabecera(c.estado)) codigo = error(texto);
     else codigo = error(textos::kNoSeLee + nombre);
     return std::nullopt;
@@ -64,8 +65,8 @@ int64_t capacidad(const CabeceraBMP& c) {
     return n < 0 ? 0 : n;
 }
 
-int errorDeLectura(ErrorLectura e) {
-    return error(textoError(e == ErrorLectura::DemasiadoGrande ? ErrorDecodificacion::DemasiadoGrande
+int errorDeLectura(ErrorBitmap e) {
+    return error(textoError(e == ErrorBitmap::DemasiadoGrande ? ErrorDecodificacion::DemasiadoGrande
                                                                : ErrorDecodificacion::NoSeLeeBase));
 }
 

@@ -34,7 +34,7 @@ std::optional<CabeceraBMP> cabeceraValida(const ImagenAbierta& imagen, const std
 int64_t capacidad(const CabeceraBMP& c);
 
 // Tells why leeMatrizImagen failed; returns kError.
-int errorDeLectura(ErrorLectura e);
+int errorDeLectura(ErrorBitmap e);
 
 // The fields of info --json, without braces, for check to extend.
 std::string camposJson(const CabeceraBMP& c);

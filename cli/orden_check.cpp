@@ -65,7 +65,7 @@ int check(const Argumentos& a) {
     const auto c = cabeceraValida(entrada, *imagen, codigo);
     if (!c) return codigo;
     const MatrizLeida leida = leeMatrizImagen(entrada);
-    if (leida.error != ErrorLectura::Ninguno) return errorDeLectura(leida.error);
+    if (leida.error != ErrorBitmap::Ninguno) return errorDeLectura(leida.error);
     const Examen r = examinaMatriz(leida.matriz, c->ancho, c->alto);
     if (a.tiene('j')) informeJson(*c, r);
     else informeTexto(*c, r);

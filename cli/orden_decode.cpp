@@ -50,10 +50,10 @@ int decode(const Argumentos& a) {
         return r.terminador ? kBien : error(textos::kSinFinal);
     }
 
-    if (!cabeEnMemoria(c->ancho, c->alto)) return errorDeLectura(ErrorLectura::DemasiadoGrande);
-    ErrorLectura errorLectura = ErrorLectura::Ninguno;
+    if (!cabeEnMemoria(c->ancho, c->alto)) return errorDeLectura(ErrorBitmap::DemasiadoGrande);
+    ErrorBitmap errorLectura = ErrorBitmap::Ninguno;
     const LecturaMosaicos leidos = leeMosaicos(std::move(entrada), c->ancho, c->alto, {}, errorLectura);
-    if (errorLectura != ErrorLectura::Ninguno) return errorDeLectura(errorLectura);
+    if (errorLectura != ErrorBitmap::Ninguno) return errorDeLectura(errorLectura);
     if (leidos.error != ErrorDecodificacion::Ninguno) return error(textoError(leidos.error));
     // The text goes out in pieces from its places.
     // Small pieces: their buffer is reused, and fresh pages are what costs.

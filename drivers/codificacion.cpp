@@ -158,14 +158,15 @@ void codificaMatriz(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t
 }
 
 namespace {
-ErrorCodificacion errorDeEscritura(ErrorEscritura e) {
+ErrorCodificacion errorDeEscritura(ErrorBitmap e) {
     switch (e) {
-        case ErrorEscritura::Ninguno: break;
-        case ErrorEscritura::OrigenIlegible: return ErrorCodificacion::NoSeLeeBase;
-        case ErrorEscritura::DesplazamientoInvalido: return ErrorCodificacion::DesplazamientoInvalido;
-        case ErrorEscritura::AreaIncompleta: return ErrorCodificacion::AreaIncompleta;
-        case ErrorEscritura::OrigenCambiado: return ErrorCodificacion::BaseCambiada;
-        case ErrorEscritura::NoSePuedeEscribir: return ErrorCodificacion::NoSeEscribeSalida;
+        case ErrorBitmap::Ninguno: break;
+        case ErrorBitmap::NoSePuedeLeer: return ErrorCodificacion::NoSeLeeBase;
+        case ErrorBitmap::DesplazamientoInvalido: return ErrorCodificacion::DesplazamientoInvalido;
+        case ErrorBitmap::AreaIncompleta: return ErrorCodificacion::AreaIncompleta;
+        case ErrorBitmap::OrigenCambiado: return ErrorCodificacion::BaseCambiada;
+        case ErrorBitmap::NoSePuedeEscribir: return ErrorCodificacion::NoSeEscribeSalida;
+        default: return ErrorCodificacion::NoSeLeeBase;  // the writer gives none of the others
     }
     return ErrorCodificacion::Ninguno;
 }
@@ -195,17 +196,17 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ImagenAbierta
     };
     if (!cabeEnMemoria(p.ancho, p.alto)) return falla(ErrorCodificacion::DemasiadoGrande);
     ArchivoEntrada& entrada = imagen.archivo;
-    if (entrada.estado() == EstadoEntrada::DemasiadoGrande) return falla(ErrorCodificacion::DemasiadoGrande);
+    if (entrada.estado() == ErrorBitmap::DemasiadoGrande) return falla(ErrorCodificacion::DemasiadoGrande);
     if (!entrada.abierta()) return falla(ErrorCodificacion::NoSeLeeBase);
 
     // The size the command was given must still be the file's.
     const CabeceraBMP& cabecera = imagen.cabecera;
-    if (cabecera.estado == EstadoCabecera::Ilegible) return falla(ErrorCodificacion::NoSeLeeBase);
-    if (cabecera.estado != EstadoCabecera::Correcta || cabecera.ancho != p.ancho || cabecera.alto != p.alto)
+    if (cabecera.estado == ErrorBitmap::NoSePuedeLeer) return falla(ErrorCodificacion::NoSeLeeBase);
+    if (cabecera.estado != ErrorBitmap::Ninguno || cabecera.ancho != p.ancho || cabecera.alto != p.alto)
         return falla(ErrorCodificacion::BaseCambiada);
     const int64_t columnas = columnasDeBytes(p.ancho);
     // Refused before the walk: a few bytes claiming a huge area must not become a huge output.
-    if (const ErrorEscritura e = compruebaOrigen(imagen, p.alto, columnas); e != ErrorEscritura::Ninguno)
+    if (const ErrorBitmap e = compruebaOrigen(imagen, p.alto, columnas); e != ErrorBitmap::Ninguno)
         return falla(errorDeEscritura(e));
 
     try {
@@ -217,10 +218,10 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ImagenAbierta
         MatrizPixeles tramo(filasPorTramo, static_cast<int32_t>(columnas), MatrizPixeles::SinIniciar{});
         AvisoProgreso aviso(progreso, bandas);
         EstadoCodificacion estado;
-        auto produce = [&](int64_t primera, int32_t n, ErrorEscritura& error) -> const MatrizPixeles* {
+        auto produce = [&](int64_t primera, int32_t n, ErrorBitmap& error) -> const MatrizPixeles* {
             // Stretches start on a band: only the last one may end with the short bottom band.
-            if (leeFilasBMP(tramo, primera, n, static_cast<int32_t>(columnas), imagen) != ErrorLectura::Ninguno) {
-                error = ErrorEscritura::OrigenIlegible;
+            if (leeFilasBMP(tramo, primera, n, static_cast<int32_t>(columnas), imagen) != ErrorBitmap::Ninguno) {
+                error = ErrorBitmap::NoSePuedeLeer;
                 return nullptr;
             }
             codificaTramo(tramo, tramo, p.ancho, n, texto, aviso, static_cast<int32_t>(primera / 8), estado,
@@ -230,10 +231,10 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ImagenAbierta
         const std::string destino =
             p.rutaSalida.empty() ? nombreSalida(p.rutaCompleta, {p.rutaEntrada, p.rutaCompleta})
                                  : p.rutaSalida;
-        if (const ErrorEscritura e = escribeBMPPorTramos(imagen, p.alto, static_cast<int32_t>(columnas),
+        if (const ErrorBitmap e = escribeBMPPorTramos(imagen, p.alto, static_cast<int32_t>(columnas),
                                                          filasPorTramo, produce, destino, &resultado.causa,
                                                          p.confirma);
-            e != ErrorEscritura::Ninguno)
+            e != ErrorBitmap::Ninguno)
             return falla(errorDeEscritura(e));
         resultado.rutaSalida = destino;
     } catch (const std::bad_alloc&) {

@@ -174,8 +174,8 @@ LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t 
 }
 
 LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto,
-                            const Progreso& progreso, ErrorLectura& errorLectura) {
-    errorLectura = ErrorLectura::Ninguno;
+                            const Progreso& progreso, ErrorBitmap& errorLectura) {
+    errorLectura = ErrorBitmap::Ninguno;
     LecturaMosaicos r;
     r.datos = sitioParaLugares(ancho, alto);
     EstadoLectura estado;
@@ -191,7 +191,7 @@ LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto,
     for (; b < bandas && estado.paso == Paso::Sigue; b += porTramo) {
         const int32_t n = std::min(porTramo, bandas - b);
         errorLectura = leeFilasBMP(tramo, int64_t{8} * b, 8 * n, columnas, imagen);
-        if (errorLectura != ErrorLectura::Ninguno) return r;
+        if (errorLectura != ErrorBitmap::Ninguno) return r;
         leeBandas(tramo, n, ancho / 8, b, aviso, estado);
     }
     // Past the terminator nothing more is read; the progress still reaches its end.
@@ -239,21 +239,20 @@ ResultadoDecodificacion decodificaMensaje(ImagenAbierta imagen, int32_t ancho, i
         return resultado;
     };
     if (ancho < 0 || alto < 0 || !cabeEnMemoria(ancho, alto) ||
-        imagen.archivo.estado() == EstadoEntrada::DemasiadoGrande)
+        imagen.archivo.estado() == ErrorBitmap::DemasiadoGrande)
         return falla(ErrorDecodificacion::DemasiadoGrande);
     if (!imagen.archivo.abierta()) return falla(ErrorDecodificacion::NoSeLeeBase);
     const CabeceraBMP& cabecera = imagen.cabecera;
-    if (cabecera.estado == EstadoCabecera::Ilegible) return falla(ErrorDecodificacion::NoSeLeeBase);
-    if (cabecera.estado != EstadoCabecera::Correcta || cabecera.ancho != ancho || cabecera.alto != alto)
+    if (cabecera.estado == ErrorBitmap::NoSePuedeLeer) return falla(ErrorDecodificacion::NoSeLeeBase);
+    if (cabecera.estado != ErrorBitmap::Ninguno || cabecera.ancho != ancho || cabecera.alto != alto)
         return falla(ErrorDecodificacion::BaseCambiada);
     try {
-        ErrorLectura errorLectura = ErrorLectura::Ninguno;
+        ErrorBitmap errorLectura = ErrorBitmap::Ninguno;
         const LecturaMosaicos leidos = leeMosaicos(std::move(imagen), ancho, alto, progreso, errorLectura);
         switch (errorLectura) {
-            case ErrorLectura::Ninguno: break;
-            case ErrorLectura::DemasiadoGrande: return falla(ErrorDecodificacion::DemasiadoGrande);
-            case ErrorLectura::NoSePuedeAbrir:
-            case ErrorLectura::NoSePuedeLeer: return falla(ErrorDecodificacion::NoSeLeeBase);
+            case ErrorBitmap::Ninguno: break;
+            case ErrorBitmap::DemasiadoGrande: return falla(ErrorDecodificacion::DemasiadoGrande);
+            default: return falla(ErrorDecodificacion::NoSeLeeBase);
         }
         return aResultado(leidos, salida);
     } catch (const std::bad_alloc&) {

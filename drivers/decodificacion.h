@@ -57,7 +57,7 @@ LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t 
 // The same straight from the open image, a stretch of bands at a time, reading
 // nothing past the terminator. `errorLectura` tells a failed read.
 LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto,
-                            const Progreso& progreso, ErrorLectura& errorLectura);
+                            const Progreso& progreso, ErrorBitmap& errorLectura);
 
 ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t ancho,
                                          int32_t alto, const Progreso& progreso = {},

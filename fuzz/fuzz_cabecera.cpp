@@ -29,26 +29,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
 
     const bool esBM = n >= 29 && d[0] == 'B' && d[1] == 'M';
     switch (c.estado) {
-        case EstadoCabecera::NoEsBMP:
+        case ErrorBitmap::NoEsBMP:
             EXIGE(!esBM);
             break;
-        case EstadoCabecera::NoMonocromo:
+        case ErrorBitmap::NoMonocromo:
             EXIGE(esBM && d[28] != 1);
             break;
-        case EstadoCabecera::AnchoNoValido:
+        case ErrorBitmap::AnchoNoValido:
             EXIGE(esBM && d[28] == 1 && campo(d, 18) <= 0 && c.ancho == 0 && c.alto == 0);
             break;
-        case EstadoCabecera::AltoCero:
+        case ErrorBitmap::AltoCero:
             EXIGE(esBM && d[28] == 1 && campo(d, 18) > 0 && campo(d, 22) == 0 && c.ancho == 0 && c.alto == 0);
             break;
-        case EstadoCabecera::DemasiadoGrande: {
+        case ErrorBitmap::DemasiadoGrande: {
             EXIGE(esBM && d[28] == 1 && campo(d, 18) > 0 && campo(d, 22) != 0 && c.ancho == 0 && c.alto == 0);
             const int64_t filas = campo(d, 22) < 0 ? -campo(d, 22) : campo(d, 22);
             EXIGE(static_cast<uint64_t>(filas) * static_cast<uint64_t>(columnasDeBytes(campo(d, 18))) >
                   kMaxBytesMatriz);
             break;
         }
-        case EstadoCabecera::Correcta: {
+        case ErrorBitmap::Ninguno: {
             EXIGE(esBM && d[28] == 1);
             EXIGE(c.ancho == campo(d, 18) && c.ancho > 0);
             EXIGE(c.alto == (campo(d, 22) < 0 ? -campo(d, 22) : campo(d, 22)) && c.alto > 0);
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
                   ((c.ancho < 8 || c.alto < 8) ? 0 : int64_t{c.alto / 8} * (c.ancho / 8)));
             break;
         }
-        case EstadoCabecera::Ilegible:
+        default:
             fuzz::falla("un archivo legible dado por ilegible", __FILE__, __LINE__);
     }
     return 0;

@@ -186,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     const int64_t finUltimaFila = desplazamiento + bytesPorFilaAlmacenada(columnas) * (alto - 1) + columnas;
     if (rechazo != RechazoCodificacion::Ninguno) {
         EXIGE(rc.error == ErrorCodificacion::Rechazado && rc.rechazo == rechazo);
-    } else if (cabecera.estado != EstadoCabecera::Correcta || cabecera.ancho != ancho || cabecera.alto != alto) {
+    } else if (cabecera.estado != ErrorBitmap::Ninguno || cabecera.ancho != ancho || cabecera.alto != alto) {
         // Cut inside the size fields: not the image the size was taken from.
         EXIGE(rc.error == ErrorCodificacion::BaseCambiada);
     } else if (desplazamiento < 29 || desplazamiento > static_cast<int64_t>(bmp.size())) {

@@ -34,8 +34,8 @@ int32_t dimension(const uint8_t* d, size_t n, size_t pos) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     static fuzz::ArchivoEnMemoria archivo;
     const CabeceraBMP cab = analizaCabecera(d, n);
-    const int32_t ancho = cab.estado == EstadoCabecera::Correcta ? cab.ancho : dimension(d, n, 18);
-    const int32_t alto = cab.estado == EstadoCabecera::Correcta ? cab.alto : dimension(d, n, 22);
+    const int32_t ancho = cab.estado == ErrorBitmap::Ninguno ? cab.ancho : dimension(d, n, 18);
+    const int32_t alto = cab.estado == ErrorBitmap::Ninguno ? cab.alto : dimension(d, n, 22);
     const auto columnas = static_cast<int32_t>(columnasDeBytes(ancho));
     const uint64_t bytes = static_cast<uint64_t>(alto) * static_cast<uint64_t>(columnas);
     const std::string& ruta = archivo.con(d, n);
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     MatrizPixeles leida(alto, columnas);
     for (int32_t r = 0; r < alto; ++r)
         for (int32_t c = 0; c < columnas; ++c) leida(r, c) = static_cast<uint8_t>(0xA5 ^ r ^ c);
-    EXIGE(prueba::leeMatrizBMP(leida, alto - 1, columnas - 1, ruta) == ErrorLectura::Ninguno);
+    EXIGE(prueba::leeMatrizBMP(leida, alto - 1, columnas - 1, ruta) == ErrorBitmap::Ninguno);
     EXIGE(leida == esperada);
 
     MatrizPixeles enMemoria(alto, columnas);
@@ -65,14 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     MatrizPixeles mayor(alto + 1, columnas + 1);
     for (int32_t c = 0; c <= columnas; ++c) mayor(alto, c) = 0x5A;
     for (int32_t r = 0; r <= alto; ++r) mayor(r, columnas) = 0x5A;
-    EXIGE(prueba::leeMatrizBMP(mayor, alto - 1, columnas - 1, ruta) == ErrorLectura::Ninguno);
+    EXIGE(prueba::leeMatrizBMP(mayor, alto - 1, columnas - 1, ruta) == ErrorBitmap::Ninguno);
     for (int32_t r = 0; r <= alto; ++r)
         for (int32_t c = 0; c <= columnas; ++c)
             EXIGE(r < alto && c < columnas ? mayor(r, c) == esperada(r, c) : mayor(r, c) == 0x5A);
 
     const ResultadoDecodificacion desdeArchivo = decodificaMensaje(ImagenAbierta::abre(ruta), ancho, alto);
     // A size the header does not give is refused as a changed image.
-    if (cab.estado != EstadoCabecera::Correcta) {
+    if (cab.estado != ErrorBitmap::Ninguno) {
         EXIGE(desdeArchivo.error == ErrorDecodificacion::BaseCambiada && desdeArchivo.mensaje.empty());
         return 0;
     }

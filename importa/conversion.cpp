@@ -15,7 +15,7 @@ ResultadoConversion escribeConversion(const MatrizPixeles& matriz, int32_t ancho
     const auto escribe = [&](const std::string& ruta, bool reemplaza) {
         Confirmacion antes;
         if (confirma) antes = [&] { return confirma(ruta); };
-        if (escribeBMPNuevo(matriz, ancho, imagen, ruta, reemplaza, &r.causa, antes) == ErrorEscritura::Ninguno)
+        if (escribeBMPNuevo(matriz, ancho, imagen, ruta, reemplaza, &r.causa, antes) == ErrorBitmap::Ninguno)
             r.ruta = ruta;
         else
             r.error = ErrorImporta::NoSeEscribe;

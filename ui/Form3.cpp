@@ -141,7 +141,7 @@ QSize Form3::cargaImagen() {
     // The size comes from the header, before anything is decoded.
     ImagenAbierta abierta = ImagenAbierta::abre(ruta);
     const CabeceraBMP cabecera = abierta.cabecera;
-    const bool correcta = cabecera.estado == EstadoCabecera::Correcta;
+    const bool correcta = cabecera.estado == ErrorBitmap::Ninguno;
     if (correcta && !cabeEnVisor(cabecera.ancho, cabecera.alto)) {
         muestraAviso(aTexto(kZoomDemasiadoGrande));
         return {};

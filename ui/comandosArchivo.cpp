@@ -70,9 +70,9 @@ std::optional<QImage> leeConQt(const QString& ruta, QSize muestra) {
 // 1-bit BMP is sampled straight from its rows, at four times the pane's size so that
 // the smooth pass still shows fine detail as grey, however large the picture is.
 // The sizes the engine refuses: said on Open, whether or not a picture could be shown.
-bool tamanoRechazado(EstadoCabecera estado) {
-    return estado == EstadoCabecera::AnchoNoValido || estado == EstadoCabecera::AltoCero ||
-           estado == EstadoCabecera::DemasiadoGrande;
+bool tamanoRechazado(ErrorBitmap estado) {
+    return estado == ErrorBitmap::AnchoNoValido || estado == ErrorBitmap::AltoCero ||
+           estado == ErrorBitmap::DemasiadoGrande;
 }
 
 // What a pane loaded: whether it shows the picture, and the picture's header record,
@@ -136,7 +136,7 @@ void Form1::preparaApertura() {
 void Form1::cargaBase(const QString& ruta) {
     const Cargada cargada = cargaEnPanel(Image1, ruta);
     if (!cargada.mostrada) {
-        if (const EstadoCabecera estado = cargada.cabecera.estado; tamanoRechazado(estado))
+        if (const ErrorBitmap estado = cargada.cabecera.estado; tamanoRechazado(estado))
             dialogos_.mensaje(this, QString::fromUtf8(textoCabecera(estado)),
                               QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
         return;
@@ -151,30 +151,30 @@ void Form1::cargaBase(const QString& ruta) {
 void Form1::verificaBMP() {
     const CabeceraBMP& cabecera = cabeceraAbierta_;
     switch (cabecera.estado) {
-    case EstadoCabecera::Correcta:
+    case ErrorBitmap::Ninguno:
         muestraValor(Label10, cabecera.ancho);
         muestraValor(Label7, cabecera.alto);
         muestraValor(Label4, longitudMaxima(cabecera.ancho, cabecera.alto));
         return;
-    case EstadoCabecera::NoEsBMP:
+    case ErrorBitmap::NoEsBMP:
         dialogos_.mensaje(this, QString::fromUtf8(kMensajeNoEsBMP),
                           QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
         return;
-    case EstadoCabecera::NoMonocromo:
+    case ErrorBitmap::NoMonocromo:
         Image1->clear();
         rutaEntrada_.clear();
         rutaCompleta_.clear();
         dialogos_.mensaje(this, QString::fromUtf8(kMensajeNoMonocromo) + u' ' + aTexto(kPistaImportar),
                           QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
         return;
-    case EstadoCabecera::AnchoNoValido:
-    case EstadoCabecera::AltoCero:
-    case EstadoCabecera::DemasiadoGrande:
+    case ErrorBitmap::AnchoNoValido:
+    case ErrorBitmap::AltoCero:
+    case ErrorBitmap::DemasiadoGrande:
         // The labels stay at 0: no command runs on a size the engine refuses.
         dialogos_.mensaje(this, QString::fromUtf8(textoCabecera(cabecera.estado)),
                           QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
         return;
-    case EstadoCabecera::Ilegible:
+    default:  // unreadable: Open ends without a word
         return;
     }
 }
@@ -203,10 +203,10 @@ void Form1::menuArchGuardar_Click() {
     // The bytes of the output file itself, so the copy decodes like the original.
     errno = 0;
     CausaEscritura causaEscritura = CausaEscritura::Ninguna;
-    const ErrorEscritura error = copiaArchivoSeguro(enDisco(rutaSalida_), enDisco(*destino), &causaEscritura);
-    if (error == ErrorEscritura::Ninguno) return;
+    const ErrorBitmap error = copiaArchivoSeguro(enDisco(rutaSalida_), enDisco(*destino), &causaEscritura);
+    if (error == ErrorBitmap::Ninguno) return;
     // An output that cannot be read leaves the reason in errno; a failed write says its own.
-    const bool sinOrigen = error == ErrorEscritura::OrigenIlegible;
+    const bool sinOrigen = error == ErrorBitmap::NoSePuedeLeer;
     const QString causa = causaSistema(sinOrigen ? causaDeErrno(errno) : causaEscritura);
     const QString texto = sinOrigen ? aTexto(kGuardarSinOrigen).arg(QDir::toNativeSeparators(rutaSalida_), causa)
                                     : aTexto(kGuardarFallido).arg(QDir::toNativeSeparators(*destino), causa);
@@ -293,7 +293,7 @@ void Form1::dropEvent(QDropEvent* evento) {
         this,
         [this, ruta] {
             // Only a 1-bit BMP opens directly; any other picture is imported first.
-            if (ImagenAbierta::abre(enDisco(ruta)).cabecera.estado == EstadoCabecera::NoMonocromo ||
+            if (ImagenAbierta::abre(enDisco(ruta)).cabecera.estado == ErrorBitmap::NoMonocromo ||
                 !ruta.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
                 return importaImagen(ruta);
             abreArchivo(ruta);

@@ -17,18 +17,19 @@
 namespace {
 
 using teselas::CabeceraBMP;
-using teselas::EstadoCabecera;
+using teselas::ErrorBitmap;
 using teselas::prueba::OpcionesBMP;
 
-const char* nombre(EstadoCabecera e) {
+const char* nombre(ErrorBitmap e) {
     switch (e) {
-        case EstadoCabecera::Correcta: return "Correcta";
-        case EstadoCabecera::NoEsBMP: return "NoEsBMP";
-        case EstadoCabecera::NoMonocromo: return "NoMonocromo";
-        case EstadoCabecera::AnchoNoValido: return "AnchoNoValido";
-        case EstadoCabecera::AltoCero: return "AltoCero";
-        case EstadoCabecera::DemasiadoGrande: return "DemasiadoGrande";
-        case EstadoCabecera::Ilegible: return "Ilegible";
+        case ErrorBitmap::Ninguno: return "Correcta";
+        case ErrorBitmap::NoEsBMP: return "NoEsBMP";
+        case ErrorBitmap::NoMonocromo: return "NoMonocromo";
+        case ErrorBitmap::AnchoNoValido: return "AnchoNoValido";
+        case ErrorBitmap::AltoCero: return "AltoCero";
+        case ErrorBitmap::DemasiadoGrande: return "DemasiadoGrande";
+        case ErrorBitmap::NoSePuedeLeer: return "Ilegible";
+        default: break;
     }
     return "?";
 }
@@ -44,7 +45,7 @@ struct CasoCabecera {
     const char* nombre;
     OpcionesBMP opciones;
     std::vector<Parche> parches;
-    EstadoCabecera estado;
+    ErrorBitmap estado;
     int32_t ancho;
     int32_t alto;
     bool descendente = false;  // top-down: the height field is negative
@@ -82,60 +83,60 @@ TEST_P(Cabecera, DesdeArchivo) {
 }
 
 const CasoCabecera kCasosCabecera[] = {
-    {"normal_100x50", {.ancho = 100, .alto = 50}, {}, EstadoCabecera::Correcta, 100, 50},
-    {"cinco_por_cinco", {.ancho = 5, .alto = 5}, {}, EstadoCabecera::Correcta, 5, 5},
-    {"ocho_por_ocho", {.ancho = 8, .alto = 8}, {}, EstadoCabecera::Correcta, 8, 8},
+    {"normal_100x50", {.ancho = 100, .alto = 50}, {}, ErrorBitmap::Ninguno, 100, 50},
+    {"cinco_por_cinco", {.ancho = 5, .alto = 5}, {}, ErrorBitmap::Ninguno, 5, 5},
+    {"ocho_por_ocho", {.ancho = 8, .alto = 8}, {}, ErrorBitmap::Ninguno, 8, 8},
     {"info_108_paleta_invertida", {.ancho = 33, .alto = 9, .tamanoInfo = 108, .paletaInvertida = true},
-     {}, EstadoCabecera::Correcta, 33, 9},
+     {}, ErrorBitmap::Ninguno, 33, 9},
     {"info_124_hueco_y_cola", {.ancho = 17, .alto = 3, .tamanoInfo = 124, .hueco = 10, .cola = 7},
-     {}, EstadoCabecera::Correcta, 17, 3},
-    {"compresion_no_nula", {}, {{30, {3, 0, 0, 0}}}, EstadoCabecera::Correcta, 16, 16},
+     {}, ErrorBitmap::Ninguno, 17, 3},
+    {"compresion_no_nula", {}, {{30, {3, 0, 0, 0}}}, ErrorBitmap::Ninguno, 16, 16},
     {"campos_no_leidos_basura", {}, {{2, {0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4}}, {14, {0xEE, 0xEE}}, {26, {9, 9}}},
-     EstadoCabecera::Correcta, 16, 16},
+     ErrorBitmap::Ninguno, 16, 16},
     // Width and height are the signed 32-bit fields: any positive width, any
     // non-zero height, up to the memory cap.
-    {"ancho_40000", {}, {{18, {0x40, 0x9C, 0x00, 0x00}}}, EstadoCabecera::Correcta, 40000, 16},
-    {"ancho_70000", {}, {{18, {0x70, 0x11, 0x01, 0x00}}}, EstadoCabecera::Correcta, 70000, 16},
-    {"ancho_16744447", {}, {{18, {0xFF, 0x7F, 0xFF, 0x00}}}, EstadoCabecera::Correcta, 16744447, 16},
-    {"ancho_con_cuarto_byte", {}, {{18, {0x10, 0x00, 0x00, 0x01}}}, EstadoCabecera::Correcta, 16777232, 16},
-    {"alto_40000", {}, {{22, {0x40, 0x9C, 0x00, 0x00}}}, EstadoCabecera::Correcta, 16, 40000},
-    {"alto_70000", {}, {{22, {0x70, 0x11, 0x01, 0x00}}}, EstadoCabecera::Correcta, 16, 70000},
+    {"ancho_40000", {}, {{18, {0x40, 0x9C, 0x00, 0x00}}}, ErrorBitmap::Ninguno, 40000, 16},
+    {"ancho_70000", {}, {{18, {0x70, 0x11, 0x01, 0x00}}}, ErrorBitmap::Ninguno, 70000, 16},
+    {"ancho_16744447", {}, {{18, {0xFF, 0x7F, 0xFF, 0x00}}}, ErrorBitmap::Ninguno, 16744447, 16},
+    {"ancho_con_cuarto_byte", {}, {{18, {0x10, 0x00, 0x00, 0x01}}}, ErrorBitmap::Ninguno, 16777232, 16},
+    {"alto_40000", {}, {{22, {0x40, 0x9C, 0x00, 0x00}}}, ErrorBitmap::Ninguno, 16, 40000},
+    {"alto_70000", {}, {{22, {0x70, 0x11, 0x01, 0x00}}}, ErrorBitmap::Ninguno, 16, 70000},
     // Top-down: a negative height gives |height| rows.
-    {"descendente_menos_1", {.ancho = 24, .alto = -1}, {}, EstadoCabecera::Correcta, 24, 1, true},
-    {"descendente_menos_50", {.ancho = 100, .alto = -50}, {}, EstadoCabecera::Correcta, 100, 50, true},
+    {"descendente_menos_1", {.ancho = 24, .alto = -1}, {}, ErrorBitmap::Ninguno, 24, 1, true},
+    {"descendente_menos_50", {.ancho = 100, .alto = -50}, {}, ErrorBitmap::Ninguno, 100, 50, true},
     {"descendente_menos_32768", {.ancho = 8, .alto = 1}, {{22, {0x00, 0x80, 0xFF, 0xFF}}},
-     EstadoCabecera::Correcta, 8, 32768, true},
+     ErrorBitmap::Ninguno, 8, 32768, true},
     // Once read as 16,737,216 rows from its low three bytes.
     {"descendente_menos_40000", {.ancho = 64, .alto = 1}, {{22, {0xC0, 0x63, 0xFF, 0xFF}}},
-     EstadoCabecera::Correcta, 64, 40000, true},
+     ErrorBitmap::Ninguno, 64, 40000, true},
     {"ancho_40000_descendente", {}, {{18, {0x40, 0x9C, 0, 0}}, {22, {0xFF, 0xFF, 0xFF, 0xFF}}},
-     EstadoCabecera::Correcta, 40000, 1, true},
+     ErrorBitmap::Ninguno, 40000, 1, true},
     // The only sizes refused.
-    {"ancho_cero", {}, {{18, {0, 0, 0, 0}}}, EstadoCabecera::AnchoNoValido, 0, 0},
-    {"ancho_negativo", {}, {{18, {0xFF, 0xFF, 0xFF, 0xFF}}}, EstadoCabecera::AnchoNoValido, 0, 0},
-    {"ancho_minimo_int32", {}, {{18, {0, 0, 0, 0x80}}}, EstadoCabecera::AnchoNoValido, 0, 0},
-    {"alto_cero", {}, {{22, {0, 0, 0, 0}}}, EstadoCabecera::AltoCero, 0, 0},
+    {"ancho_cero", {}, {{18, {0, 0, 0, 0}}}, ErrorBitmap::AnchoNoValido, 0, 0},
+    {"ancho_negativo", {}, {{18, {0xFF, 0xFF, 0xFF, 0xFF}}}, ErrorBitmap::AnchoNoValido, 0, 0},
+    {"ancho_minimo_int32", {}, {{18, {0, 0, 0, 0x80}}}, ErrorBitmap::AnchoNoValido, 0, 0},
+    {"alto_cero", {}, {{22, {0, 0, 0, 0}}}, ErrorBitmap::AltoCero, 0, 0},
     {"ancho_negativo_y_alto_cero", {}, {{18, {0xF0, 0xFF, 0xFF, 0xFF}}, {22, {0, 0, 0, 0}}},
-     EstadoCabecera::AnchoNoValido, 0, 0},
-    {"alto_minimo_int32", {}, {{22, {0, 0, 0, 0x80}}}, EstadoCabecera::DemasiadoGrande, 0, 0, true},
-    {"justo_en_el_limite", {}, {{18, {0, 0, 8, 0}}, {22, {0, 0x20, 0, 0}}}, EstadoCabecera::Correcta,
+     ErrorBitmap::AnchoNoValido, 0, 0},
+    {"alto_minimo_int32", {}, {{22, {0, 0, 0, 0x80}}}, ErrorBitmap::DemasiadoGrande, 0, 0, true},
+    {"justo_en_el_limite", {}, {{18, {0, 0, 8, 0}}, {22, {0, 0x20, 0, 0}}}, ErrorBitmap::Ninguno,
      524288, 8192},
     {"una_fila_sobre_el_limite", {}, {{18, {0, 0, 8, 0}}, {22, {1, 0x20, 0, 0}}},
-     EstadoCabecera::DemasiadoGrande, 0, 0},
+     ErrorBitmap::DemasiadoGrande, 0, 0},
     {"una_fila_sobre_el_limite_descendente", {}, {{18, {0, 0, 8, 0}}, {22, {0xFF, 0xDF, 0xFF, 0xFF}}},
-     EstadoCabecera::DemasiadoGrande, 0, 0, true},
-    {"bpp_257_cuenta_como_1", {}, {{28, {0x01, 0x01}}}, EstadoCabecera::Correcta, 16, 16},
-    {"bpp_256", {}, {{28, {0x00, 0x01}}}, EstadoCabecera::NoMonocromo, 0, 0},
-    {"bpp_8", {.bitsPorPixel = 8}, {}, EstadoCabecera::NoMonocromo, 0, 0},
-    {"bpp_24", {.bitsPorPixel = 24, .coloresPaleta = 0}, {}, EstadoCabecera::NoMonocromo, 0, 0},
+     ErrorBitmap::DemasiadoGrande, 0, 0, true},
+    {"bpp_257_cuenta_como_1", {}, {{28, {0x01, 0x01}}}, ErrorBitmap::Ninguno, 16, 16},
+    {"bpp_256", {}, {{28, {0x00, 0x01}}}, ErrorBitmap::NoMonocromo, 0, 0},
+    {"bpp_8", {.bitsPorPixel = 8}, {}, ErrorBitmap::NoMonocromo, 0, 0},
+    {"bpp_24", {.bitsPorPixel = 24, .coloresPaleta = 0}, {}, ErrorBitmap::NoMonocromo, 0, 0},
     // Depth is checked before the dimensions: a bad depth hides a bad width.
-    {"bpp_4_y_ancho_40000", {.bitsPorPixel = 4}, {{18, {0x40, 0x9C, 0, 0}}}, EstadoCabecera::NoMonocromo, 0, 0},
-    {"firma_BA", {}, {{0, {'B', 'A'}}}, EstadoCabecera::NoEsBMP, 0, 0},
-    {"firma_minusculas", {}, {{0, {'b', 'm'}}}, EstadoCabecera::NoEsBMP, 0, 0},
-    {"firma_al_reves", {}, {{0, {'M', 'B'}}}, EstadoCabecera::NoEsBMP, 0, 0},
+    {"bpp_4_y_ancho_40000", {.bitsPorPixel = 4}, {{18, {0x40, 0x9C, 0, 0}}}, ErrorBitmap::NoMonocromo, 0, 0},
+    {"firma_BA", {}, {{0, {'B', 'A'}}}, ErrorBitmap::NoEsBMP, 0, 0},
+    {"firma_minusculas", {}, {{0, {'b', 'm'}}}, ErrorBitmap::NoEsBMP, 0, 0},
+    {"firma_al_reves", {}, {{0, {'M', 'B'}}}, ErrorBitmap::NoEsBMP, 0, 0},
     // The signature is judged before the depth.
     {"firma_mala_y_bpp_24", {.bitsPorPixel = 24, .coloresPaleta = 0}, {{0, {'G', 'I'}}},
-     EstadoCabecera::NoEsBMP, 0, 0},
+     ErrorBitmap::NoEsBMP, 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Casos, Cabecera, ::testing::ValuesIn(kCasosCabecera),
@@ -145,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, Cabecera, ::testing::ValuesIn(kCasosCabecera),
 struct CasoCorto {
     const char* nombre;
     std::vector<uint8_t> bytes;
-    EstadoCabecera estado;
+    ErrorBitmap estado;
 };
 
 std::vector<uint8_t> primeros(size_t n, uint8_t byte28 = 1) {
@@ -157,12 +158,12 @@ std::vector<uint8_t> primeros(size_t n, uint8_t byte28 = 1) {
 
 TEST(CabeceraCorta, MenosDe29BytesNoEsBMP) {
     const CasoCorto casos[] = {
-        {"vacio", {}, EstadoCabecera::NoEsBMP},
-        {"solo_B", {'B'}, EstadoCabecera::NoEsBMP},
-        {"solo_BM", {'B', 'M'}, EstadoCabecera::NoEsBMP},
-        {"hasta_byte_27", primeros(28), EstadoCabecera::NoEsBMP},
-        {"justo_29_bytes", primeros(29), EstadoCabecera::Correcta},
-        {"29_bytes_bpp_8", primeros(29, 8), EstadoCabecera::NoMonocromo},
+        {"vacio", {}, ErrorBitmap::NoEsBMP},
+        {"solo_B", {'B'}, ErrorBitmap::NoEsBMP},
+        {"solo_BM", {'B', 'M'}, ErrorBitmap::NoEsBMP},
+        {"hasta_byte_27", primeros(28), ErrorBitmap::NoEsBMP},
+        {"justo_29_bytes", primeros(29), ErrorBitmap::Ninguno},
+        {"29_bytes_bpp_8", primeros(29, 8), ErrorBitmap::NoMonocromo},
     };
     teselas::prueba::CarpetaTemporal carpeta;
     for (const auto& c : casos) {

@@ -58,7 +58,7 @@ MatrizPixeles leeDe(ImagenAbierta& imagen, int32_t ancho, int32_t alto) {
     EXPECT_EQ(imagen.cabecera.ancho, ancho);
     EXPECT_EQ(imagen.cabecera.alto, alto);
     MatrizLeida leida = leeMatrizImagen(imagen);
-    EXPECT_EQ(leida.error, ErrorLectura::Ninguno);
+    EXPECT_EQ(leida.error, ErrorBitmap::Ninguno);
     return std::move(leida.matriz);
 }
 
@@ -81,15 +81,15 @@ TEST(ArchivoEntrada, UnaTuberiaSeLeeComoElArchivo) {
     ASSERT_TRUE(tuberia.archivo.abierta());
     EXPECT_EQ(tuberia.archivo.tamano(), static_cast<int64_t>(bytes.size()));
     const CabeceraBMP cabecera = tuberia.cabecera;
-    EXPECT_EQ(cabecera.estado, EstadoCabecera::Correcta);
+    EXPECT_EQ(cabecera.estado, ErrorBitmap::Ninguno);
     EXPECT_EQ(cabecera.ancho, 300);
     EXPECT_EQ(cabecera.alto, 500);
     EXPECT_EQ(leeDe(tuberia, 300, 500), esperada);
     EXPECT_TRUE(tuberia.archivo.sinCambios());
 
     // The output made from the pipe is the one made from the file.
-    ASSERT_EQ(escribeMatrizBMP(esperada, tuberia, carpeta.archivo("de-tuberia.tmp")), ErrorEscritura::Ninguno);
-    ASSERT_EQ(escribeMatrizBMP(esperada, archivo, carpeta.archivo("de-archivo.tmp")), ErrorEscritura::Ninguno);
+    ASSERT_EQ(escribeMatrizBMP(esperada, tuberia, carpeta.archivo("de-tuberia.tmp")), ErrorBitmap::Ninguno);
+    ASSERT_EQ(escribeMatrizBMP(esperada, archivo, carpeta.archivo("de-archivo.tmp")), ErrorBitmap::Ninguno);
     EXPECT_EQ(prueba::leeArchivo(carpeta.archivo("de-tuberia.tmp")),
               prueba::leeArchivo(carpeta.archivo("de-archivo.tmp")));
     ::close(lectura);  // deDescriptor leaves the caller's descriptor open
@@ -108,12 +108,12 @@ TEST(ArchivoEntrada, PermisosDeLaSalida) {
     int lectura = -1;
     ImagenAbierta tuberia = ImagenAbierta::de(deTuberia(bytes, lectura));
     const mode_t anterior = umask(022);
-    const ErrorEscritura deArchivo = escribeMatrizBMP(matriz, archivo, carpeta.archivo("de-archivo.tmp"));
-    const ErrorEscritura deTuberia = escribeMatrizBMP(matriz, tuberia, carpeta.archivo("de-tuberia.tmp"));
+    const ErrorBitmap deArchivo = escribeMatrizBMP(matriz, archivo, carpeta.archivo("de-archivo.tmp"));
+    const ErrorBitmap deTuberia = escribeMatrizBMP(matriz, tuberia, carpeta.archivo("de-tuberia.tmp"));
     umask(anterior);
     ::close(lectura);
-    ASSERT_EQ(deArchivo, ErrorEscritura::Ninguno);
-    ASSERT_EQ(deTuberia, ErrorEscritura::Ninguno);
+    ASSERT_EQ(deArchivo, ErrorBitmap::Ninguno);
+    ASSERT_EQ(deTuberia, ErrorBitmap::Ninguno);
     struct stat info {};
     ASSERT_EQ(stat(carpeta.archivo("de-archivo.tmp").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -151,11 +151,11 @@ TEST(ArchivoEntrada, LoQueNoSeAbreONoSeLeeEsUnError) {
     const struct {
         const char* nombre;
         std::string ruta;
-        EstadoEntrada estado;
+        ErrorBitmap estado;
     } casos[] = {
-        {"inexistente", carpeta.archivo("no-existe.bmp"), EstadoEntrada::NoSePuedeAbrir},
-        {"vacia", "", EstadoEntrada::NoSePuedeAbrir},
-        {"carpeta", carpeta.archivo("carpeta.bmp"), EstadoEntrada::NoSePuedeLeer},
+        {"inexistente", carpeta.archivo("no-existe.bmp"), ErrorBitmap::NoSePuedeAbrir},
+        {"vacia", "", ErrorBitmap::NoSePuedeAbrir},
+        {"carpeta", carpeta.archivo("carpeta.bmp"), ErrorBitmap::NoSePuedeLeer},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -163,10 +163,10 @@ TEST(ArchivoEntrada, LoQueNoSeAbreONoSeLeeEsUnError) {
         EXPECT_EQ(imagen.archivo.estado(), c.estado);
         uint8_t b;
         EXPECT_EQ(imagen.archivo.lee(0, &b, 1), -1);
-        EXPECT_EQ(imagen.cabecera.estado, EstadoCabecera::Ilegible);
+        EXPECT_EQ(imagen.cabecera.estado, ErrorBitmap::NoSePuedeLeer);
         MatrizPixeles m(8, 1);
-        EXPECT_NE(leeMatrizBMP(m, 7, 0, imagen), ErrorLectura::Ninguno);
-        EXPECT_NE(leeMatrizImagen(imagen).error, ErrorLectura::Ninguno);
+        EXPECT_NE(leeMatrizBMP(m, 7, 0, imagen), ErrorBitmap::Ninguno);
+        EXPECT_NE(leeMatrizImagen(imagen).error, ErrorBitmap::Ninguno);
     }
     // A descriptor that is not open.
     EXPECT_FALSE(ArchivoEntrada::deDescriptor(-1).abierta());
@@ -197,9 +197,9 @@ TEST(ArchivoEntrada, UnArchivoQueEncogeNoDejaBytesDeLaMatrizAnterior) {
         MatrizPixeles reusada(6, 5);
         for (int32_t r = 0; r < 6; ++r)
             for (int32_t k = 0; k < 5; ++k) reusada(r, k) = 0xEE;
-        ASSERT_EQ(leeMatrizBMP(reusada, 5, 4, entrada), ErrorLectura::Ninguno);
+        ASSERT_EQ(leeMatrizBMP(reusada, 5, 4, entrada), ErrorBitmap::Ninguno);
         MatrizPixeles nueva(6, 5);
-        ASSERT_EQ(leeMatrizBMP(nueva, 5, 4, entrada), ErrorLectura::Ninguno);
+        ASSERT_EQ(leeMatrizBMP(nueva, 5, 4, entrada), ErrorBitmap::Ninguno);
         EXPECT_EQ(reusada, nueva);
     }
 }

@@ -134,8 +134,8 @@ TEST(FilasBMP, LosMismosTamanosQueElMotor) {
         }
         const std::string ruta = dir.archivo("t.bmp");
         escribeArchivo(ruta, bytes);
-        const EstadoCabecera estado = prueba::cabeceraDe(ruta).estado;
-        EXPECT_EQ(estado == EstadoCabecera::Correcta || estado == EstadoCabecera::DemasiadoGrande, c.abre);
+        const ErrorBitmap estado = prueba::cabeceraDe(ruta).estado;
+        EXPECT_EQ(estado == ErrorBitmap::Ninguno || estado == ErrorBitmap::DemasiadoGrande, c.abre);
         const auto lector = LectorFilasBMP::abre(ruta);
         ASSERT_EQ(lector != nullptr, c.abre);
         if (!lector) continue;

@@ -19,17 +19,18 @@
 
 namespace {
 
-using teselas::ErrorLectura;
+using teselas::ErrorBitmap;
 using teselas::MatrizPixeles;
 using teselas::prueba::CarpetaTemporal;
 using teselas::prueba::OpcionesBMP;
 
-const char* nombre(ErrorLectura e) {
+const char* nombre(ErrorBitmap e) {
     switch (e) {
-        case ErrorLectura::Ninguno: return "Ninguno";
-        case ErrorLectura::NoSePuedeAbrir: return "NoSePuedeAbrir";
-        case ErrorLectura::NoSePuedeLeer: return "NoSePuedeLeer";
-        case ErrorLectura::DemasiadoGrande: return "DemasiadoGrande";
+        case ErrorBitmap::Ninguno: return "Ninguno";
+        case ErrorBitmap::NoSePuedeAbrir: return "NoSePuedeAbrir";
+        case ErrorBitmap::NoSePuedeLeer: return "NoSePuedeLeer";
+        case ErrorBitmap::DemasiadoGrande: return "DemasiadoGrande";
+        default: break;
     }
     return "?";
 }

@@ -26,7 +26,7 @@ TEST(BMPNuevo, BytesDeUnaImagenDe13Por3) {
     m(0, 0) = 0x80;  // bottom row, leftmost pixel white
     m(2, 1) = 0xF8;  // top row, last five pixels white
     const std::string ruta = dir.archivo("n.bmp");
-    ASSERT_EQ(escribeBMPNuevo(m, 13, ruta, ruta, true), ErrorEscritura::Ninguno);
+    ASSERT_EQ(escribeBMPNuevo(m, 13, ruta, ruta, true), ErrorBitmap::Ninguno);
     const std::vector<uint8_t> b = prueba::leeArchivo(ruta);
     ASSERT_EQ(b.size(), 62u + 3 * 4);
     EXPECT_EQ(b[0], 'B');
@@ -45,7 +45,7 @@ TEST(BMPNuevo, BytesDeUnaImagenDe13Por3) {
               (std::vector<uint8_t>{0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0, 0}));
 
     const CabeceraBMP c = prueba::cabeceraDe(ruta);
-    EXPECT_EQ(c.estado, EstadoCabecera::Correcta);
+    EXPECT_EQ(c.estado, ErrorBitmap::Ninguno);
     EXPECT_EQ(c.ancho, 13);
     EXPECT_EQ(c.alto, 3);
 }
@@ -74,18 +74,18 @@ TEST(BMPNuevo, SinPermisoParaReemplazarNoTocaElArchivo) {
     CausaEscritura causa = CausaEscritura::Ninguna;
     // A file or a dangling link: the name is taken either way.
     for (const std::string& ocupada : {ruta, enlace}) {
-        EXPECT_EQ(escribeBMPNuevo(m, 8, ruta, ocupada, false, &causa), ErrorEscritura::NoSePuedeEscribir);
+        EXPECT_EQ(escribeBMPNuevo(m, 8, ruta, ocupada, false, &causa), ErrorBitmap::NoSePuedeEscribir);
         EXPECT_EQ(causa, CausaEscritura::Existe) << ocupada;
     }
     EXPECT_EQ(prueba::leeArchivo(ruta), (std::vector<uint8_t>{'h', 'o', 'l', 'a'}));
     EXPECT_FALSE(fs::exists(dir.archivo("nada")));
     // Chosen by the user: replaced.
-    EXPECT_EQ(escribeBMPNuevo(m, 8, ruta, ruta, true, &causa), ErrorEscritura::Ninguno);
+    EXPECT_EQ(escribeBMPNuevo(m, 8, ruta, ruta, true, &causa), ErrorBitmap::Ninguno);
     EXPECT_EQ(causa, CausaEscritura::Ninguna);
     EXPECT_EQ(prueba::leeArchivo(ruta).size(), 62u + 8 * 4);
     // No hidden temporary file left either way; a missing folder is no "taken name".
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.ruta()), fs::directory_iterator()), 2);
-    EXPECT_EQ(escribeBMPNuevo(m, 8, ruta, dir.archivo("no/hay.bmp"), false, &causa), ErrorEscritura::NoSePuedeEscribir);
+    EXPECT_EQ(escribeBMPNuevo(m, 8, ruta, dir.archivo("no/hay.bmp"), false, &causa), ErrorBitmap::NoSePuedeEscribir);
     EXPECT_EQ(causa, CausaEscritura::NoExisteCarpeta);
 }
 
@@ -97,7 +97,7 @@ TEST(BMPNuevo, TomaLosPermisosDeLaImagen) {
     MatrizPixeles m(8, 1);
     for (const bool reemplaza : {false, true}) {
         const std::string ruta = dir.archivo(reemplaza ? "b.bmp" : "a.bmp");
-        ASSERT_EQ(escribeBMPNuevo(m, 8, imagen, ruta, reemplaza), ErrorEscritura::Ninguno);
+        ASSERT_EQ(escribeBMPNuevo(m, 8, imagen, ruta, reemplaza), ErrorBitmap::Ninguno);
         EXPECT_EQ(fs::status(ruta).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     }
 }

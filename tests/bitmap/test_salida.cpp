@@ -25,19 +25,20 @@
 namespace {
 
 namespace fs = std::filesystem;
-using teselas::ErrorEscritura;
+using teselas::ErrorBitmap;
 using teselas::MatrizPixeles;
 using teselas::prueba::CarpetaTemporal;
 using teselas::prueba::OpcionesBMP;
 
-const char* nombre(ErrorEscritura e) {
+const char* nombre(ErrorBitmap e) {
     switch (e) {
-        case ErrorEscritura::Ninguno: return "Ninguno";
-        case ErrorEscritura::OrigenIlegible: return "OrigenIlegible";
-        case ErrorEscritura::DesplazamientoInvalido: return "DesplazamientoInvalido";
-        case ErrorEscritura::AreaIncompleta: return "AreaIncompleta";
-        case ErrorEscritura::OrigenCambiado: return "OrigenCambiado";
-        case ErrorEscritura::NoSePuedeEscribir: return "NoSePuedeEscribir";
+        case ErrorBitmap::Ninguno: return "Ninguno";
+        case ErrorBitmap::NoSePuedeLeer: return "OrigenIlegible";
+        case ErrorBitmap::DesplazamientoInvalido: return "DesplazamientoInvalido";
+        case ErrorBitmap::AreaIncompleta: return "AreaIncompleta";
+        case ErrorBitmap::OrigenCambiado: return "OrigenCambiado";
+        case ErrorBitmap::NoSePuedeEscribir: return "NoSePuedeEscribir";
+        default: break;
     }
     return "?";
 }
@@ -250,7 +251,7 @@ TEST_P(Escritura, CopiaConFilasNuevas) {
 
     // Reads back to the same matrix.
     MatrizPixeles leida(alto, columnas);
-    ASSERT_EQ(teselas::prueba::leeMatrizBMP(leida, alto - 1, columnas - 1, rutaSalida), teselas::ErrorLectura::Ninguno);
+    ASSERT_EQ(teselas::prueba::leeMatrizBMP(leida, alto - 1, columnas - 1, rutaSalida), teselas::ErrorBitmap::Ninguno);
     EXPECT_EQ(leida, matriz);
     // The input is untouched, and no temporary is left beside the output.
     EXPECT_EQ(teselas::prueba::leeArchivo(ruta), entrada);
@@ -372,7 +373,7 @@ TEST(EscribeMatrizBMP, DiscoLlenoAMitadDeEscritura) {
     teselas::prueba::escribeArchivo(e.ruta, e.entrada);
     e.matriz = matrizAleatoria(40, 100, 9);
     const auto antes = foto(e.carpeta.ruta());
-    ErrorEscritura r;
+    ErrorBitmap r;
     {
         LimiteDeArchivo limite(1000);
         r = teselas::prueba::escribeMatrizBMP(e.matriz, e.ruta, e.rutaSalida);
@@ -538,7 +539,7 @@ TEST(CopiaArchivoSeguro, DiscoLlenoDejaElDestinoAnterior) {
     teselas::prueba::escribeArchivo(carpeta.archivo("origen"), std::vector<uint8_t>(50000, 3));
     teselas::prueba::escribeArchivo(carpeta.archivo("destino"), {9, 9});
     const auto antes = foto(carpeta.ruta());
-    ErrorEscritura r;
+    ErrorBitmap r;
     {
         LimiteDeArchivo limite(1000);
         r = teselas::copiaArchivoSeguro(carpeta.archivo("origen"), carpeta.archivo("destino"));

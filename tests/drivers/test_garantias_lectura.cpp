@@ -78,7 +78,7 @@ TEST_P(TamanoEnorme, SeRechazaSinReservarMemoriaNiEscribir) {
     CarpetaTemporal carpeta;
     const std::string ruta = carpeta.archivo("enorme.bmp");
     prueba::escribeArchivo(ruta, archivoDiminuto(e.ancho, e.alto));
-    EXPECT_EQ(prueba::cabeceraDe(ruta).estado, EstadoCabecera::DemasiadoGrande);
+    EXPECT_EQ(prueba::cabeceraDe(ruta).estado, ErrorBitmap::DemasiadoGrande);
     EXPECT_FALSE(cabeEnMemoria(e.ancho, e.alto));
 
     const auto antes = prueba::instantanea(carpeta.ruta());
@@ -217,7 +217,7 @@ TEST(MemoriaDeUnaPasada, ExaminarUnArchivoDiminutoNoLlenaLaMatriz) {
     const int64_t pico = prueba::picoDeMemoria([&] {
         ImagenAbierta entrada = ImagenAbierta::abre(ruta);
         const MatrizLeida leida = leeMatrizImagen(entrada);
-        if (leida.error != ErrorLectura::Ninguno) std::abort();
+        if (leida.error != ErrorBitmap::Ninguno) std::abort();
         if (examinaMatriz(leida.matriz, 65536, 65536).forma != FormaMensaje::Ninguno) std::abort();
     });
     if (pico < 0) GTEST_SKIP() << "no se puede medir la memoria";
@@ -277,7 +277,7 @@ TEST_P(DesplazamientoDePixeles, CodificaSoloSiLaSalidaSeLeeIgual) {
     // commands, given 64 x 64, say the image has changed.
     const CabeceraBMP leida = prueba::cabeceraDe(ruta);
     const bool mismoTamano =
-        leida.estado == EstadoCabecera::Correcta && leida.ancho == 64 && leida.alto == 64;
+        leida.estado == ErrorBitmap::Ninguno && leida.ancho == 64 && leida.alto == 64;
     const ResultadoDecodificacion d = decodificaMensaje(ImagenAbierta::abre(ruta), 64, 64);
     if (!mismoTamano) {
         EXPECT_EQ(d.error, ErrorDecodificacion::BaseCambiada);
@@ -303,7 +303,7 @@ TEST_P(DesplazamientoDePixeles, CodificaSoloSiLaSalidaSeLeeIgual) {
     }
     ASSERT_EQ(c.error, ErrorCodificacion::Ninguno);
     const CabeceraBMP cab = prueba::cabeceraDe(c.rutaSalida);
-    EXPECT_EQ(cab.estado, EstadoCabecera::Correcta);
+    EXPECT_EQ(cab.estado, ErrorBitmap::Ninguno);
     EXPECT_EQ(cab.ancho, 64);
     EXPECT_EQ(cab.alto, 64);
     const std::vector<uint8_t> salida = prueba::leeArchivo(c.rutaSalida);
@@ -390,7 +390,7 @@ TEST_P(AreaDePixelesCortada, LoQueFaltaSeLeeComoCeros) {
     // the same answer as walking the same pixels held in full.
     ImagenAbierta entrada = ImagenAbierta::abre(cortado);
     const MatrizLeida leida = leeMatrizImagen(entrada);
-    ASSERT_EQ(leida.error, ErrorLectura::Ninguno);
+    ASSERT_EQ(leida.error, ErrorBitmap::Ninguno);
     const MatrizPixeles entera(leida.matriz);
     const Examen contado = examinaMatriz(leida.matriz, 64, 32), recorrido = examinaMatriz(entera, 64, 32);
     EXPECT_EQ(contado.forma, recorrido.forma);
@@ -438,7 +438,7 @@ TEST(AreaDePixelesCortadaGrande, CadaCorteDaLosBytesDelArchivoYCeros) {
         const std::vector<uint8_t> bytes(completo.begin(), completo.begin() + 62 + corte);
         prueba::escribeArchivo(ruta, bytes);
         MatrizPixeles leida(o.alto, 250);
-        ASSERT_EQ(prueba::leeMatrizBMP(leida, o.alto - 1, 249, ruta), ErrorLectura::Ninguno);
+        ASSERT_EQ(prueba::leeMatrizBMP(leida, o.alto - 1, 249, ruta), ErrorBitmap::Ninguno);
         int64_t distintos = 0;
         for (int32_t r = 0; r < o.alto; ++r)
             for (int32_t c = 0; c < 250; ++c) {

@@ -409,7 +409,7 @@ TEST(IdaYVueltaConTamanosNuevos, AltosAnchosYDeArribaAbajo) {
         const OpcionesBMP o{.ancho = c.ancho, .alto = c.campoAlto};
         const Archivo a = imagen(dir, o, 5);
         const CabeceraBMP cabecera = prueba::cabeceraDe(a.ruta);
-        ASSERT_EQ(cabecera.estado, EstadoCabecera::Correcta);
+        ASSERT_EQ(cabecera.estado, ErrorBitmap::Ninguno);
         EXPECT_EQ(cabecera.ancho, c.ancho);
         EXPECT_EQ(cabecera.alto, c.alto);
         EXPECT_EQ(cabecera.deArribaAbajo, c.campoAlto < 0);

@@ -35,7 +35,7 @@ Lectura porMatriz(const std::string& ruta) {
     Lectura l;
     ImagenAbierta entrada = ImagenAbierta::abre(ruta);
     const MatrizLeida leida = leeMatrizImagen(entrada);
-    EXPECT_EQ(leida.error, ErrorLectura::Ninguno);
+    EXPECT_EQ(leida.error, ErrorBitmap::Ninguno);
     l.resultado = decodificaMatriz(leida.matriz, kAncho, kAlto, [&](int p) { l.avances.push_back(p); });
     return l;
 }
@@ -121,12 +121,12 @@ TEST(CodificacionPorTramos, LosMismosBytesQueLaMatrizEntera) {
 
         ImagenAbierta entrada = ImagenAbierta::abre(base);
         MatrizLeida leida = leeMatrizImagen(entrada);
-        ASSERT_EQ(leida.error, ErrorLectura::Ninguno);
+        ASSERT_EQ(leida.error, ErrorBitmap::Ninguno);
         FuenteSemilla entera(11);
         codificaMatriz(leida.matriz, leida.matriz, kAncho, alto, Mensaje(mensaje),
                        [&](int a) { avancesMatriz.push_back(a); }, entera);
         const std::string otra = dir.archivo("entera.bmp");
-        ASSERT_EQ(escribeMatrizBMP(leida.matriz, entrada, otra), ErrorEscritura::Ninguno);
+        ASSERT_EQ(escribeMatrizBMP(leida.matriz, entrada, otra), ErrorBitmap::Ninguno);
         EXPECT_TRUE(leeArchivo(p.rutaSalida) == leeArchivo(otra));
         EXPECT_EQ(avancesTramos, avancesMatriz);
     }

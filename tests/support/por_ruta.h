@@ -13,18 +13,18 @@ namespace teselas::prueba {
 
 inline CabeceraBMP cabeceraDe(const std::string& ruta) { return ImagenAbierta::abre(ruta).cabecera; }
 
-inline ErrorLectura leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColumna,
+inline ErrorBitmap leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColumna,
                                  const std::string& ruta) {
     ImagenAbierta imagen = ImagenAbierta::abre(ruta);
     return teselas::leeMatrizBMP(m, ultimaFila, ultimaColumna, imagen);
 }
 
-inline ErrorEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& ruta,
+inline ErrorBitmap escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& ruta,
                                        const std::string& rutaSalida, CausaEscritura* causa = nullptr,
                                        const Confirmacion& confirma = {}) {
     if (causa) *causa = CausaEscritura::Ninguna;
     ImagenAbierta imagen = ImagenAbierta::abre(ruta);
-    if (!imagen.archivo.abierta()) return ErrorEscritura::OrigenIlegible;
+    if (!imagen.archivo.abierta()) return ErrorBitmap::NoSePuedeLeer;
     return teselas::escribeMatrizBMP(matriz, imagen, rutaSalida, causa, confirma);
 }
 

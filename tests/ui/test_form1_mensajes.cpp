@@ -536,7 +536,7 @@ TEST_F(Form1Decodificar, SinTerminadorSeMuestraLoLeidoSinAviso) {
     MatrizPixeles matriz(8, 2);
     FuenteSemilla fuente(5);
     codificaMatriz(matriz, matriz, 16, 8, U"abc", {}, fuente);
-    ASSERT_EQ(prueba::escribeMatrizBMP(matriz, base.toStdString(), base.toStdString()), ErrorEscritura::Ninguno);
+    ASSERT_EQ(prueba::escribeMatrizBMP(matriz, base.toStdString(), base.toStdString()), ErrorBitmap::Ninguno);
     abre(base);
     pulsa("Command2");
     esperaSinMensajes();
