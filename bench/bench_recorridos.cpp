@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "bench/comun.h"
+#include "bitmap/entrada.h"
+#include "bitmap/matriz.h"
 #include "drivers/codificacion.h"
 #include "drivers/decodificacion.h"
+#include "drivers/examen.h"
 
 namespace fs = std::filesystem;
 using namespace teselas;
@@ -96,10 +99,55 @@ void Decodifica(benchmark::State& st, int32_t ancho, int32_t alto) {
     st.counters["x_base"] = total / static_cast<double>(st.iterations()) / base;
 }
 
+// A picture that was never encoded: nearly every tile is damaged, so decode reads
+// them one by one.
+void DecodificaRuido(benchmark::State& st, int32_t ancho, int32_t alto) {
+    const Imagen im = imagen(ancho, alto);
+    const double base = mediana([&] { lee(im); });
+    double total = 0;
+    for (auto _ : st) {
+        const double t0 = ahora();
+        benchmark::DoNotOptimize(decodificaMensaje(im.ruta, ancho, alto));
+        total += ahora() - t0;
+    }
+    st.counters["base_ms"] = base * 1e3;
+    st.counters["x_base"] = total / static_cast<double>(st.iterations()) / base;
+}
+
+// The check of a picture already in memory (as teselas-cli check holds it), encoded
+// or not, against reading its file.
+void Examina(benchmark::State& st, int32_t ancho, int32_t alto, bool codificada) {
+    Imagen im = imagen(ancho, alto);
+    if (codificada) {
+        PeticionCodificacion p;
+        p.rutaEntrada = p.rutaCompleta = im.ruta;
+        p.rutaSalida = (carpeta() / "examen.bmp").string();
+        p.ancho = ancho;
+        p.alto = alto;
+        p.mensaje = U"un mensaje corto de prueba, como los de verdad.";
+        im.ruta = codificaMensaje(p).rutaSalida;
+    }
+    ArchivoEntrada entrada = ArchivoEntrada::abre(im.ruta);
+    const MatrizLeida leida = leeMatrizImagen(entrada, ancho, alto);
+    if (leida.error != ErrorLectura::Ninguno) st.SkipWithError("no se lee la imagen");
+    const double base = mediana([&] { lee(im); });
+    double total = 0;
+    for (auto _ : st) {
+        const double t0 = ahora();
+        benchmark::DoNotOptimize(examinaMatriz(leida.matriz, ancho, alto));
+        total += ahora() - t0;
+    }
+    st.counters["base_ms"] = base * 1e3;
+    st.counters["x_base"] = total / static_cast<double>(st.iterations()) / base;
+}
+
 BENCHMARK_CAPTURE(Codifica, grande_2048x32767, 2048, 32767)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Decodifica, grande_2048x32767, 2048, 32767)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Codifica, pequena_256x256, 256, 256)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Decodifica, pequena_256x256, 256, 256)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DecodificaRuido, grande_2048x32767, 2048, 32767)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Examina, codificada_2048x32767, 2048, 32767, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Examina, ruido_2048x32767, 2048, 32767, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -107,7 +107,7 @@ inline uint64_t rellenaPalabra(uint64_t filas, int32_t n, int32_t alto, int32_t 
     }
     while (fila > alto) fila = sorteo();
     while (columna > ancho) columna = sorteo();
-    return palabraSimbolo(fila, columna, ancho, color);
+    return palabraSimbolo(static_cast<uint8_t>((fila - 1) * 8 + (columna - 1)), ancho, color);
 }
 
 // Rewrites the tile as background + one odd pixel at a random place of its real area.

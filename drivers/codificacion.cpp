@@ -20,8 +20,8 @@ namespace {
 
 // Where the walk stands between two stretches of rows.
 struct EstadoCodificacion {
-    size_t indice = 0;              // next character to write
-    int32_t fila = 0, columna = 0;  // the code carried from tile to tile
+    size_t indice = 0;                // next character to write
+    uint8_t lugar = kFueraDeTabla;    // the place carried from tile to tile; none yet
 };
 
 // Rows 0..alto-1 of the matrices are the image's rows from band `primera` on.
@@ -36,7 +36,7 @@ void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
     const int32_t restoBanda = alto % 8;
     const int32_t restoColumna = ancho % 8;
     const auto columnas = static_cast<int32_t>(columnasDeBytes(ancho));
-    int32_t fila = estado.fila, columna = estado.columna;
+    uint8_t lugar = estado.lugar;
     Mosaico mosaico;
 
     // A full-band tile of n rows, as a word: the next character while there is one,
@@ -44,14 +44,12 @@ void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
     auto completo = [&](uint64_t filas, int32_t n) {
         if (indice >= total) return rellenaPalabra(filas, n, 8, 8, fuente);
         const int16_t color = colorDePalabra(filas, n);
-        const uint8_t lugar = indice < mensaje.size() ? mensaje[indice] : kLugarTerminador;
-        // A place outside the table leaves the code as it was, as codigo_Estatico does.
-        if (lugar != kFueraDeTabla) {
-            fila = lugar / 8 + 1;
-            columna = lugar % 8 + 1;
-        }
+        const uint8_t siguiente = indice < mensaje.size() ? mensaje[indice] : kLugarTerminador;
+        // A place outside the table leaves the code as it was, as codigo_Estatico does;
+        // with none before it the tile gets no odd pixel, and decode stops there.
+        if (siguiente < 64) lugar = siguiente;
         ++indice;
-        return palabraSimbolo(fila, columna, 8, color);
+        return palabraSimbolo(lugar, 8, color);
     };
     // Row pointers are only safe when both matrices hold every full band; otherwise
     // each tile goes through the checked primitives.
@@ -110,7 +108,7 @@ void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
             vaciaMosaico(mosaico);
         }
     }
-    estado = {indice, fila, columna};
+    estado = {indice, lugar};
 }
 
 // The same walk for processors with a popcount instruction: a tile's colour is a

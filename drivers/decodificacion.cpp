@@ -2,7 +2,6 @@
 #include "drivers/decodificacion.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -21,75 +20,37 @@ namespace {
 
 enum class Paso { Sigue, Terminador, SinSimbolo };
 
-// One full tile of the walk. Everything it changes is a local of the caller, so that
+// One tile of the walk, full (n = 8) or cut short by a matrix smaller than the image
+// (never from a file read). Everything it changes is a local of the caller, so that
 // the character stores through `escribe` do not make the compiler reload them.
-inline Paso leeMosaico(uint64_t palabra, int32_t& fila, int32_t& columna, int64_t& danados,
-                       char*& escribe) {
-    // A sound tile has a single bit that differs from the rest, and its index is the
-    // place, upside down. With one odd pixel, the majority of the three lowest bits is
-    // the background. The background is random from tile to tile: no branch may
-    // depend on it.
-    const uint64_t tres = palabra & 7;
-    const uint64_t fondo = (0x0E8 >> tres) & 1;  // majority of three bits, from a table in a byte
-    const uint64_t distinto = palabra ^ (uint64_t{0} - fondo);
-    uint8_t lugar;
-    if (distinto != 0 && (distinto & (distinto - 1)) == 0) {
-        const int bit = std::countr_zero(distinto);
-        fila = bit / 8 + 1;
-        columna = 8 - (bit & 7);
-        lugar = static_cast<uint8_t>(bit ^ 7);
+inline Paso leeUno(uint64_t palabra, int32_t n, int32_t& lugar, int64_t& danados, char*& escribe) {
+    if (uint8_t sano; n == 8 && leeUnSimbolo(palabra, sano)) {
+        lugar = sano;
     } else {
-        const SimboloDePalabra s = leeSimboloDePalabra(palabra, fila, columna);
-        ++danados;  // not valid, or the fast test above would have taken it
-        if (!s.simbolo) return Paso::SinSimbolo;
-        if (columna == 0) return Paso::Sigue;  // no column read yet: no character
-        lugar = static_cast<uint8_t>((fila - 1) * 8 + (columna - 1));
+        const LecturaSimbolo l = leeSimbolo(palabra, n);
+        if (!l.sano) ++danados;
+        if (!l.simbolo) return Paso::SinSimbolo;
+        lugar = l.lugar(lugar);
+        if (lugar == kSinLugar) return Paso::Sigue;  // no column read yet: no character
     }
     if (lugar == kLugarTerminador) return Paso::Terminador;
     *escribe++ = static_cast<char>(lugar);
     return Paso::Sigue;
 }
 
-// The same for a tile cut short by a matrix smaller than the image (never from a
-// file read).
-Paso leeMosaicoCorto(const Mosaico& m, int32_t& fila, int32_t& columna, int64_t& danados,
-                     char*& escribe) {
-    const int unos = unosDe(m);
-    if (unos != 1 && unos != 63) ++danados;
-    if (!detectaSimbolo(m)) return Paso::SinSimbolo;
-    traduce_Desde_BMP(m, fila, columna);
-    const std::u32string leido = decodigo_Estatico(fila, columna);
-    if (leido.empty()) return Paso::Sigue;
-    const uint8_t lugar = lugarDe(leido[0]);
-    if (lugar == kLugarTerminador) return Paso::Terminador;
-    *escribe++ = static_cast<char>(lugar);
-    return Paso::Sigue;
-}
-
-}  // namespace
-
-namespace {
-
-// After tiles read in a group, the code the next tile starts from: the last place's.
-inline void sigueDesde(char lugar, int32_t& fila, int32_t& columna) {
-    const auto l = static_cast<uint8_t>(lugar);
-    fila = l / 8 + 1;
-    columna = l % 8 + 1;
-}
-
 // Where the walk stands between two stretches of bands.
 struct EstadoLectura {
-    int32_t fila = 0, columna = 0;  // carried from tile to tile
+    int32_t lugar = kSinLugar;  // carried from tile to tile
     int64_t danados = 0;
     char* escribe = nullptr;
     Paso paso = Paso::Sigue;
 };
 
 // Bands 0..bandas-1 of `matriz`, which are the image's bands primera.. .
-void leeBandas(const MatrizPixeles& matriz, int32_t bandas, int32_t columnasLeidas, int32_t primera,
-               AvisoProgreso& aviso, EstadoLectura& estado) {
-    // Locals in the loop: see leeMosaico.
-    int32_t fila = estado.fila, columna = estado.columna;
+inline void leeBandasCon(const MatrizPixeles& matriz, int32_t bandas, int32_t columnasLeidas, int32_t primera,
+                        AvisoProgreso& aviso, EstadoLectura& estado) {
+    // Locals in the loop: see leeUno.
+    int32_t lugar = estado.lugar;
     int64_t danados = estado.danados;
     char* escribe = estado.escribe;
     Paso paso = estado.paso;
@@ -103,47 +64,64 @@ void leeBandas(const MatrizPixeles& matriz, int32_t bandas, int32_t columnasLeid
             const int32_t r0 = 8 * b;
             if (directo && r0 + 8 <= matriz.cerosDesde()) {
                 const uint8_t* origen = matriz.fila(r0);
-                int32_t c = 0;
-#if defined(__SSE2__)
-                // Sixteen sound tiles at once while they last, then eight, then one by one.
-                while (c + 16 <= columnasLeidas &&
-                       leeDieciseisSimbolos(origen + c, bytesFila, kLugarTerminador,
-                                            reinterpret_cast<uint8_t*>(escribe))) {
-                    escribe += 16;
-                    c += 16;
-                }
-                if (c > 0) sigueDesde(escribe[-1], fila, columna);
-#endif
-                for (; paso == Paso::Sigue && c + 8 <= columnasLeidas; c += 8) {
-                    uint64_t w[8];
-                    for (int32_t f = 0; f < 8; ++f) std::memcpy(&w[f], origen + f * bytesFila + c, 8);
-                    // Eight sound tiles without the terminator, the common case, at once.
-                    if (uint64_t ocho; leeOchoSimbolos(w, ocho) && !tieneByte(ocho, kLugarTerminador)) {
-                        std::memcpy(escribe, &ocho, 8);
-                        escribe += 8;
-                        sigueDesde(escribe[-1], fila, columna);
-                        continue;
+                for (int32_t c = 0; paso == Paso::Sigue && c < columnasLeidas;) {
+                    // Sound tiles in a run as wide as the target reads them, then the
+                    // tile that stopped the run one by one, with the rest of its group of
+                    // eight and further groups while they end damaged: a noisy stretch
+                    // does not try the wide readers at every tile.
+                    const int32_t n = leeSimbolosSanos(origen + c, bytesFila, columnasLeidas - c, kLugarTerminador,
+                                                       reinterpret_cast<uint8_t*>(escribe));
+                    if (n > 0) {
+                        escribe += n;
+                        c += n;
+                        lugar = static_cast<uint8_t>(escribe[-1]);
                     }
-                    // Otherwise one by one: eight row words transposed into eight tile words.
-                    traspone8x8(w);
-                    for (int32_t i = 0; paso == Paso::Sigue && i < 8; ++i)
-                        paso = leeMosaico(w[i], fila, columna, danados, escribe);
+                    auto uno = [&](uint64_t palabra) {
+                        const int64_t antes = danados;
+                        paso = leeUno(palabra, 8, lugar, danados, escribe);
+                        return danados == antes;
+                    };
+                    for (bool sano = false; paso == Paso::Sigue && c < columnasLeidas && (c % 8 != 0 || !sano);) {
+                        if (c % 8 == 0 && c + 8 <= columnasLeidas) {
+                            // A whole group: eight row words transposed into its tile words.
+                            uint64_t w[8];
+                            for (int32_t f = 0; f < 8; ++f) std::memcpy(&w[f], origen + f * bytesFila + c, 8);
+                            traspone8x8(w);
+                            for (int32_t i = 0; paso == Paso::Sigue && i < 8; ++i, ++c) sano = uno(w[i]);
+                        } else {
+                            sano = uno(leePalabra(origen + c++, bytesFila));
+                        }
+                    }
                 }
-                for (; paso == Paso::Sigue && c < columnasLeidas; ++c)
-                    paso = leeMosaico(leePalabra(origen + c, bytesFila), fila, columna, danados, escribe);
             } else {
                 for (int32_t c = 0; paso == Paso::Sigue && c < columnasLeidas; ++c) {
                     vaciaMosaico(baldosa);
                     cortaMosaico(matriz, r0, c, baldosa);
-                    paso = baldosa.n == 8 ? leeMosaico(palabraDe(baldosa), fila, columna, danados, escribe)
-                                          : leeMosaicoCorto(baldosa, fila, columna, danados, escribe);
+                    paso = leeUno(palabraDe(baldosa), baldosa.n, lugar, danados, escribe);
                 }
             }
             if (paso == Paso::SinSimbolo) break;
         }
         aviso.banda(primera + b);
     }
-    estado = {fila, columna, danados, escribe, paso};
+    estado = {lugar, danados, escribe, paso};
+}
+
+// The same walk for processors with a popcount instruction: a damaged tile's
+// background is a count of its bits, and the compiler turns the portable count into
+// that one instruction here.
+__attribute__((target("popcnt"), flatten)) void leeBandasConPopcnt(const MatrizPixeles& matriz, int32_t bandas,
+                                                                  int32_t columnasLeidas, int32_t primera,
+                                                                  AvisoProgreso& aviso, EstadoLectura& estado) {
+    leeBandasCon(matriz, bandas, columnasLeidas, primera, aviso, estado);
+}
+
+void leeBandas(const MatrizPixeles& matriz, int32_t bandas, int32_t columnasLeidas, int32_t primera,
+               AvisoProgreso& aviso, EstadoLectura& estado) {
+    if (__builtin_cpu_supports("popcnt"))
+        leeBandasConPopcnt(matriz, bandas, columnasLeidas, primera, aviso, estado);
+    else
+        leeBandasCon(matriz, bandas, columnasLeidas, primera, aviso, estado);
 }
 
 // Room for one place per full tile.

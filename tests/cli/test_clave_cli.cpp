@@ -148,7 +148,9 @@ TEST(CliClave, JuntoALasDemasOpciones) {
         const auto d = ejecuta(TESELAS_CLI, caso.args, entorno);
         EXPECT_EQ(d.codigo, caso.codigo) << caso.nombre << ": " << d.err;
         EXPECT_EQ(d.out, caso.out) << caso.nombre;
-        if (!caso.err.empty()) EXPECT_EQ(d.err, caso.err) << caso.nombre;
+        if (!caso.err.empty()) {
+            EXPECT_EQ(d.err, caso.err) << caso.nombre;
+        }
     }
 
     // A failed write names the same cause with a passphrase as without one.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -170,77 +171,272 @@ TEST(TraduceDesdeBMP, LeeLoQueEscribeElEscritor) {
 
 namespace teselas {
 
-// Eight tiles read at once give what reading each one gives, and refuse any group
-// with a tile that is not exactly one odd pixel (two odd pixels, none, a whole row).
-TEST(LeeOchoSimbolos, ComoUnoAUno) {
+// A tile word from its rows, item 1 in the low byte.
+uint64_t palabra(const std::vector<uint8_t>& filas) {
+    uint64_t w = 0;
+    for (size_t k = 0; k < filas.size(); ++k) w |= uint64_t{filas[k]} << (8 * k);
+    return w;
+}
+
+TEST(InsertaSimbolo, FilaOColumnaFueraDeLaTablaNoDaPixelImpar) {
+    // Before the guard, column 0 shifted by -1 and row 9 by 64.
+    const struct {
+        int32_t fila, columna;
+    } casos[] = {{0, 0}, {1, 0}, {0, 1}, {9, 1}, {1, 9}, {-3, 2}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << "(" << c.fila << "," << c.columna << ")");
+        for (int16_t color : {0, 1}) {
+            Mosaico m;
+            insertaSimbolo(c.fila, c.columna, 8, 8, color, m);
+            EXPECT_EQ(items(m), std::vector<uint8_t>(8, color ? 0xFF : 0x00));
+        }
+    }
+    EXPECT_EQ(palabraSimbolo(kFueraDeTabla, 8, 0), 0u);
+    EXPECT_EQ(palabraSimbolo(64, 8, 1), ~uint64_t{0});
+}
+
+TEST(LeeSimbolo, Tabla) {
+    struct Caso {
+        const char* nombre;
+        std::vector<uint8_t> filas;  // as many as the tile has
+        bool simbolo, sano;
+        int fila, columna;  // counted from 0; -1 none
+    };
+    const Caso casos[] = {
+        {"a_sobre_0", {0x80, 0, 0, 0, 0, 0, 0, 0}, true, true, 0, 0},
+        {"lf_sobre_1", {255, 255, 255, 255, 255, 255, 255, 0xFE}, true, true, 7, 7},
+        {"almohadilla_sobre_1", {255, 255, 255, 255, 255, 255, 0xFD, 255}, true, true, 6, 6},
+        // Two odd pixels: the first row that has one gives the place, not sound.
+        {"dos_filas_impares", {0, 0x04, 0, 0, 0, 0x80, 0, 0}, true, false, 1, 5},
+        {"dos_impares_en_una_fila", {0, 0x81, 0, 0, 0, 0, 0, 0}, true, false, 1, -1},
+        {"fila_del_color_contrario", {0, 0, 0, 0xFF, 0, 0, 0, 0}, true, false, 3, -1},
+        // 32 ones of 64: a tie is background 1, so the first row of zeros is read.
+        {"mitad_y_mitad", {255, 255, 255, 255, 0, 0, 0, 0}, true, false, 4, -1},
+        {"mitad_y_mitad_al_reves", {0, 0, 0, 0, 255, 255, 255, 255}, true, false, 0, -1},
+        // Every row alike: no symbol, though a row may still be off the background.
+        {"todo_0x00", std::vector<uint8_t>(8, 0x00), false, false, -1, -1},
+        {"todo_0xFF", std::vector<uint8_t>(8, 0xFF), false, false, -1, -1},
+        {"todo_0x0F", std::vector<uint8_t>(8, 0x0F), false, false, 0, -1},
+        {"todo_0x01", std::vector<uint8_t>(8, 0x01), false, false, 0, 7},
+        // Short tiles at the bottom edge.
+        {"corto_sobre_0", {0, 0, 0x10}, true, true, 2, 3},
+        {"corto_un_pixel_en_la_primera", {0x02, 0}, true, true, 0, 6},
+        // A short tile of background 1 is never sound (only 1 or 63 ones are).
+        {"corto_sobre_1", {255, 0xEF, 255}, true, false, 1, 3},
+        {"una_fila_un_pixel", {0x40}, false, true, 0, 1},
+        {"una_fila_blanca", {0xFF}, false, false, -1, -1},
+        {"vacio", {}, false, false, -1, -1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const LecturaSimbolo l = leeSimbolo(palabra(c.filas), static_cast<int32_t>(c.filas.size()));
+        EXPECT_EQ(l.simbolo, c.simbolo);
+        EXPECT_EQ(l.sano, c.sano);
+        EXPECT_EQ(l.fila, c.fila);
+        EXPECT_EQ(l.columna, c.columna);
+        // Rows past the tile's end never count.
+        const auto n = static_cast<int32_t>(c.filas.size());
+        if (n < 8) {
+            const LecturaSimbolo basura = leeSimbolo(palabra(c.filas) | (0xA5A5A5A5A5A5A5A5ull << (8 * n)), n);
+            EXPECT_EQ(basura.simbolo, c.simbolo);
+            EXPECT_EQ(basura.sano, c.sano);
+            EXPECT_EQ(basura.fila, c.fila);
+            EXPECT_EQ(basura.columna, c.columna);
+        }
+    }
+}
+
+TEST(LeeSimbolo, ElLugarLlevaLaColumnaAnterior) {
+    LecturaSimbolo sano;
+    sano.simbolo = sano.sano = true;
+    sano.fila = 2;
+    sano.columna = 5;
+    LecturaSimbolo variosImpares = sano;
+    variosImpares.columna = -1;
+    LecturaSimbolo sinFila;
+    const struct {
+        const char* nombre;
+        LecturaSimbolo l;
+        int32_t anterior, lugar;
+    } casos[] = {
+        {"propio", sano, 60, 21},
+        {"propio_sin_anterior", sano, kSinLugar, 21},
+        {"columna_de_antes", variosImpares, 60, 20},
+        {"sin_columna_aun", variosImpares, kSinLugar, kSinLugar},
+        {"sin_fila_queda_el_anterior", sinFila, 60, 60},
+    };
+    for (const auto& c : casos) EXPECT_EQ(c.l.lugar(c.anterior), c.lugar) << c.nombre;
+}
+
+// The reader against a reading pixel by pixel, as the steps describe it, on random
+// tiles of every height with few or many odd pixels.
+TEST(LeeSimbolo, ComoPixelAPixel) {
+    std::mt19937_64 azar(3);
+    for (int vuelta = 0; vuelta < 20000; ++vuelta) {
+        const auto n = static_cast<int32_t>(azar() % 9);
+        uint64_t w = azar();
+        if (vuelta % 3) {
+            // Background with one to three odd pixels.
+            w = (azar() & 1) ? ~uint64_t{0} : 0;
+            for (uint64_t k = 1 + azar() % 3; k > 0; --k) w ^= uint64_t{1} << (azar() % 64);
+        }
+        int unos = 0;
+        for (int i = 0; i < 8 * n; ++i) unos += (w >> i) & 1;
+        const uint8_t fondo = 2 * unos >= 8 * n ? 0xFF : 0x00;
+        bool simbolo = false;
+        int fila = -1, columna = -1;
+        for (int k = 0; k < n; ++k) {
+            const auto v = static_cast<uint8_t>(w >> (8 * k));
+            simbolo = simbolo || v != static_cast<uint8_t>(w);
+            if (fila >= 0 || v == fondo) continue;
+            fila = k;
+            int impares = 0;
+            for (int i = 0; i < 8; ++i) {
+                if (((v ^ fondo) >> (7 - i)) & 1) {
+                    ++impares;
+                    columna = i;
+                }
+            }
+            if (impares != 1) columna = -1;
+        }
+        const LecturaSimbolo l = leeSimbolo(w, n);
+        ASSERT_EQ(l.simbolo, simbolo) << vuelta;
+        ASSERT_EQ(l.sano, unos == 1 || unos == 63) << vuelta;
+        ASSERT_EQ(l.fila, fila) << vuelta;
+        ASSERT_EQ(l.columna, columna) << vuelta;
+    }
+}
+
+// Full tiles for the faster readers: every place on both backgrounds (the
+// terminator's among them), damaged ones of each kind, and random ones.
+std::vector<uint64_t> mosaicosDePrueba() {
+    std::vector<uint64_t> v;
+    for (int lugar = 0; lugar < 64; ++lugar)
+        for (int16_t color : {0, 1}) v.push_back(palabraSimbolo(static_cast<uint8_t>(lugar), 8, color));
+    const uint64_t danados[] = {
+        0, ~uint64_t{0},                          // blank
+        0x0000000000008100ull,                    // two odd pixels in one row
+        0x0000800000000400ull,                    // in two rows
+        ~0x0000800000000400ull,
+        0x00000000FF000000ull,                    // a whole row
+        0x00000000FFFFFFFFull, 0xFFFFFFFF00000000ull,  // half and half
+        0x0F0F0F0F0F0F0F0Full,                    // rows alike, off the background
+        0x0000000000000007ull, 0x0000000000000003ull,  // the three lowest pixels
+        ~0x0000000000000007ull, ~0x0000000000000003ull,
+    };
+    v.insert(v.end(), std::begin(danados), std::end(danados));
+    std::mt19937_64 azar(11);
+    for (int i = 0; i < 64; ++i) v.push_back(azar());
+    return v;
+}
+
+TEST(LeeUnSimbolo, ComoLaReferencia) {
+    for (const uint64_t w : mosaicosDePrueba()) {
+        SCOPED_TRACE(testing::Message() << std::hex << w);
+        const LecturaSimbolo l = leeSimbolo(w, 8);
+        uint8_t lugar = 0xEE;
+        ASSERT_EQ(leeUnSimbolo(w, lugar), l.sano);
+        if (l.sano) {
+            EXPECT_EQ(lugar, l.lugar(kSinLugar));
+        }
+    }
+}
+
+// Rows of tiles side by side, as the image stores them: byte j of row k is row k of tile j.
+struct Banda {
+    std::vector<uint64_t> mosaicos;
+    std::vector<uint8_t> filas;  // 8 rows of mosaicos.size() bytes
+    explicit Banda(std::vector<uint64_t> m) : mosaicos(std::move(m)), filas(8 * mosaicos.size()) {
+        for (size_t j = 0; j < mosaicos.size(); ++j)
+            for (size_t k = 0; k < 8; ++k) filas[k * mosaicos.size() + j] = static_cast<uint8_t>(mosaicos[j] >> (8 * k));
+    }
+    size_t paso() const { return mosaicos.size(); }
+};
+
+// Groups mostly of sound tiles, each now and then with a tile from the table.
+std::vector<uint64_t> grupo(std::mt19937_64& azar, size_t n, const std::vector<uint64_t>& tabla) {
+    std::vector<uint64_t> g(n);
+    for (auto& w : g) w = palabraSimbolo(static_cast<uint8_t>(azar() % 64), 8, static_cast<int16_t>(azar() & 1));
+    if (azar() % 3 == 0) g[azar() % n] = tabla[azar() % tabla.size()];
+    return g;
+}
+
+TEST(LeeOchoSimbolos, ComoLaReferencia) {
+    const std::vector<uint64_t> tabla = mosaicosDePrueba();
     std::mt19937_64 azar(7);
-    const uint64_t estropea[] = {0, 0x1ull << 9, 0x8000000000000000ull, 0xFFull << 16, 0x3ull};
     int aceptados = 0;
     for (int vuelta = 0; vuelta < 20000; ++vuelta) {
-        uint64_t mosaicos[8];
-        for (auto& w : mosaicos) {
-            w = uint64_t{1} << (azar() % 64);
-            if (azar() & 1) w = ~w;
-        }
-        // Now and then one tile of the group damaged, or blank.
-        if (vuelta % 5 == 1) mosaicos[azar() % 8] ^= estropea[1 + azar() % 4];
-        if (vuelta % 97 == 2) mosaicos[azar() % 8] = azar() & 1 ? 0 : ~uint64_t{0};
-        uint64_t filas[8] = {};
-        for (int k = 0; k < 8; ++k)
-            for (int j = 0; j < 8; ++j) filas[k] |= ((mosaicos[j] >> (8 * k)) & 0xFF) << (8 * j);
-
+        const Banda b(grupo(azar, 8, tabla));
+        uint64_t filas[8];
+        for (int k = 0; k < 8; ++k) std::memcpy(&filas[k], &b.filas[8 * k], 8);
         bool todos = true;
-        uint8_t esperado[8];
+        uint64_t esperado = 0;
         for (int j = 0; j < 8; ++j) {
-            int32_t fila = 0, columna = 0;
-            const SimboloDePalabra s = leeSimboloDePalabra(mosaicos[j], fila, columna);
-            todos = todos && s.valido;
-            esperado[j] = static_cast<uint8_t>((fila - 1) * 8 + (columna - 1));
+            const LecturaSimbolo l = leeSimbolo(b.mosaicos[j], 8);
+            todos = todos && l.sano;
+            esperado |= static_cast<uint64_t>(l.lugar(kSinLugar) & 0xFF) << (8 * j);
         }
         uint64_t lugares = 0;
         ASSERT_EQ(leeOchoSimbolos(filas, lugares), todos) << vuelta;
         if (!todos) continue;
         ++aceptados;
-        for (int j = 0; j < 8; ++j) ASSERT_EQ(static_cast<uint8_t>(lugares >> (8 * j)), esperado[j]) << vuelta;
+        ASSERT_EQ(lugares, esperado) << vuelta;
     }
     EXPECT_GT(aceptados, 10000);
 }
 
 #if defined(__SSE2__)
-// Sixteen tiles at once agree with two groups of eight, the terminator's place
-// refused.
-TEST(LeeDieciseisSimbolos, ComoDosDeOcho) {
+TEST(LeeDieciseisSimbolos, ComoLaReferencia) {
+    const std::vector<uint64_t> tabla = mosaicosDePrueba();
     std::mt19937_64 azar(9);
     int aceptados = 0;
     for (int vuelta = 0; vuelta < 20000; ++vuelta) {
-        uint8_t filas[8][16];
-        for (int j = 0; j < 16; ++j) {
-            uint64_t w = uint64_t{1} << (azar() % 64);
-            if (azar() & 1) w = ~w;
-            if (vuelta % 7 == 3 && j == static_cast<int>(azar() % 16)) w ^= uint64_t{1} << (azar() % 64);
-            if (vuelta % 50 == 4 && j == 15) w = azar() & 1 ? 0 : ~uint64_t{0};
-            for (int k = 0; k < 8; ++k) filas[k][j] = static_cast<uint8_t>(w >> (8 * k));
-        }
+        const Banda b(grupo(azar, 16, tabla));
         bool esperado = true;
-        uint8_t lugaresOcho[16];
-        for (int mitad = 0; mitad < 2; ++mitad) {
-            uint64_t ocho[8], lugares = 0;
-            for (int k = 0; k < 8; ++k) std::memcpy(&ocho[k], &filas[k][8 * mitad], 8);
-            esperado = leeOchoSimbolos(ocho, lugares) && esperado;
-            std::memcpy(lugaresOcho + 8 * mitad, &lugares, 8);
+        uint8_t lugaresUno[16];
+        for (int j = 0; j < 16; ++j) {
+            const LecturaSimbolo l = leeSimbolo(b.mosaicos[j], 8);
+            lugaresUno[j] = static_cast<uint8_t>(l.lugar(kSinLugar));
+            esperado = esperado && l.sano && lugaresUno[j] != kLugarTerminador;
         }
-        if (esperado)
-            for (const uint8_t l : lugaresOcho) esperado = esperado && l != kLugarTerminador;
         uint8_t lugares[16] = {};
-        ASSERT_EQ(leeDieciseisSimbolos(&filas[0][0], 16, kLugarTerminador, lugares), esperado) << vuelta;
+        ASSERT_EQ(leeDieciseisSimbolos(b.filas.data(), b.paso(), kLugarTerminador, lugares), esperado) << vuelta;
         if (!esperado) continue;
         ++aceptados;
-        ASSERT_EQ(std::memcmp(lugares, lugaresOcho, 16), 0) << vuelta;
+        ASSERT_EQ(std::memcmp(lugares, lugaresUno, 16), 0) << vuelta;
     }
     EXPECT_GT(aceptados, 5000);
 }
 #endif
 
+// Whatever the width the target reads at once, a band stops exactly at the first
+// tile that is not sound or is at the excluded place, with every place before it.
+TEST(LeeSimbolosSanos, ParaEnElPrimeroQueNoEsSanoOEstaExcluido) {
+    const std::vector<uint64_t> tabla = mosaicosDePrueba();
+    std::mt19937_64 azar(5);
+    for (int vuelta = 0; vuelta < 5000; ++vuelta) {
+        // Widths around the groups of 8 and 16, and a long band now and then.
+        const size_t n = vuelta % 10 == 0 ? 200 : azar() % 40;
+        std::vector<uint64_t> m(n);
+        for (auto& w : m) w = palabraSimbolo(static_cast<uint8_t>(azar() % 64), 8, static_cast<int16_t>(azar() & 1));
+        if (n > 0 && azar() % 4 != 0) m[azar() % n] = tabla[azar() % tabla.size()];
+        const Banda b(m);
+        for (const uint8_t excluido : {kLugarTerminador, kFueraDeTabla}) {
+            size_t esperado = 0;
+            std::vector<uint8_t> lugares(n + 1, 0xEE), debe(n + 1, 0xEE);
+            for (; esperado < n; ++esperado) {
+                const LecturaSimbolo l = leeSimbolo(m[esperado], 8);
+                if (!l.sano || l.lugar(kSinLugar) == excluido) break;
+                debe[esperado] = static_cast<uint8_t>(l.lugar(kSinLugar));
+            }
+            const int32_t leidos = leeSimbolosSanos(b.filas.data(), b.paso(), static_cast<int32_t>(n), excluido,
+                                                    lugares.data());
+            ASSERT_EQ(leidos, static_cast<int32_t>(esperado)) << vuelta << " excluido " << int{excluido};
+            // The places read, and nothing written past them.
+            ASSERT_TRUE(std::equal(lugares.begin(), lugares.end(), debe.begin())) << vuelta;
+        }
+    }
+}
 TEST(TieneByte, EnCualquierPosicion) {
     for (int j = 0; j < 8; ++j) {
         const uint64_t v = 0x0102030405060708ull & ~(0xFFull << (8 * j));
