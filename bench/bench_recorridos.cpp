@@ -107,7 +107,7 @@ void DecodificaRuido(benchmark::State& st, int32_t ancho, int32_t alto) {
     double total = 0;
     for (auto _ : st) {
         const double t0 = ahora();
-        benchmark::DoNotOptimize(decodificaMensaje(im.ruta, ancho, alto));
+        benchmark::DoNotOptimize(decodificaMensaje(ImagenAbierta::abre(im.ruta), ancho, alto));
         total += ahora() - t0;
     }
     st.counters["base_ms"] = base * 1e3;
@@ -125,11 +125,11 @@ void Examina(benchmark::State& st, int32_t ancho, int32_t alto, bool codificada)
         p.ancho = ancho;
         p.alto = alto;
         p.mensaje = U"un mensaje corto de prueba, como los de verdad.";
-        im.ruta = codificaMensaje(p).rutaSalida;
+        im.ruta = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada)).rutaSalida;
     }
-    ArchivoEntrada entrada = ArchivoEntrada::abre(im.ruta);
-    const MatrizLeida leida = leeMatrizImagen(entrada, ancho, alto);
-    if (leida.error != ErrorLectura::Ninguno) st.SkipWithError("no se lee la imagen");
+    ImagenAbierta entrada = ImagenAbierta::abre(im.ruta);
+    const MatrizLeida leida = leeMatrizImagen(entrada);
+    if (leida.error != ErrorBitmap::Ninguno) st.SkipWithError("no se lee la imagen");
     const double base = mediana([&] { lee(im); });
     double total = 0;
     for (auto _ : st) {
