@@ -20,6 +20,7 @@
 #include <cstdio>
 
 #include "importa/gris.h"
+#include "textos/importa.h"
 #include "ui/DialogoImportar.h"
 #include "ui/Dialogos.h"
 #include "ui/Form1.h"
@@ -87,7 +88,7 @@ bool capturaZoom(teselas::Form1& ventana, const QString& ruta) {
 bool capturaImportar(const QString& salida, const QString& foto) {
     const teselas::LecturaImagen lectura = teselas::leeImagen(QFile::encodeName(foto).toStdString());
     if (lectura.error != teselas::ErrorImporta::Ninguno) {
-        std::fprintf(stderr, "%s\n", teselas::textoError(lectura.error));
+        std::fprintf(stderr, "%s\n", teselas::textos::textoError(lectura.error).c_str());
         return false;
     }
     teselas::DialogoImportar dialogo(lectura.imagen);

@@ -66,7 +66,7 @@ void CodificaConClave(benchmark::State& st, size_t longitud) {
         const double t0 = medida::ahora();
         const auto r = codificaMensajeConClave(p, ImagenAbierta::abre(p.rutaEntrada), &kClave);
         total += medida::ahora() - t0;
-        if (r.error != ErrorCodificacion::Ninguno) st.SkipWithError("codificaMensajeConClave falló");
+        if (r.error != ErrorOrden::Ninguno) st.SkipWithError("codificaMensajeConClave falló");
     }
     st.counters["base_ms"] = base * 1e3;
     st.counters["x_sin_clave"] = total / static_cast<double>(st.iterations()) / base;
@@ -81,7 +81,7 @@ void DecodificaConClave(benchmark::State& st, size_t longitud) {
         const double t0 = medida::ahora();
         const auto r = decodificaMensajeConClave(ImagenAbierta::abre(salida), kAncho, kAlto, &kClave);
         total += medida::ahora() - t0;
-        if (r.error != ErrorDecodificacion::Ninguno) st.SkipWithError("decodificaMensajeConClave falló");
+        if (r.error != ErrorOrden::Ninguno) st.SkipWithError("decodificaMensajeConClave falló");
     }
     st.counters["base_ms"] = base * 1e3;
     st.counters["x_sin_clave"] = total / static_cast<double>(st.iterations()) / base;

@@ -72,7 +72,7 @@ void Codifica(benchmark::State& st, int32_t ancho, int32_t alto) {
         const double t0 = ahora();
         const auto r = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada));
         total += ahora() - t0;
-        if (r.error != ErrorCodificacion::Ninguno) st.SkipWithError("codificaMensaje falló");
+        if (r.error != ErrorOrden::Ninguno) st.SkipWithError("codificaMensaje falló");
     }
     st.counters["base_ms"] = base * 1e3;
     st.counters["x_base"] = total / static_cast<double>(st.iterations()) / base;
@@ -93,7 +93,7 @@ void Decodifica(benchmark::State& st, int32_t ancho, int32_t alto) {
         const double t0 = ahora();
         const auto r = decodificaMensaje(ImagenAbierta::abre(salida.ruta), ancho, alto);
         total += ahora() - t0;
-        if (r.error != ErrorDecodificacion::Ninguno) st.SkipWithError("decodificaMensaje falló");
+        if (r.error != ErrorOrden::Ninguno) st.SkipWithError("decodificaMensaje falló");
     }
     st.counters["base_ms"] = base * 1e3;
     st.counters["x_base"] = total / static_cast<double>(st.iterations()) / base;

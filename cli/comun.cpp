@@ -1,4 +1,4 @@
-#include "bitmap/textos.h"
+#include "textos/fallos.h"
 #include "cli/comun.h"
 
 #include <unistd.h>
@@ -50,13 +50,13 @@ std::optional<CabeceraBMP> cabeceraValida(const ImagenAbierta& imagen, const std
         case ErrorBitmap::Ninguno: break;
         case ErrorBitmap::NoSePuedeAbrir: codigo = error(textos::kNoSeAbre + nombre); return std::nullopt;
         case ErrorBitmap::NoSePuedeLeer: codigo = error(textos::kNoSeLee + nombre); return std::nullopt;
-        case ErrorBitmap::DemasiadoGrande: codigo = error(kMensajeDemasiadoGrande); return std::nullopt;
+        case ErrorBitmap::DemasiadoGrande: codigo = error(teselas::textos::kMensajeDemasiadoGrande); return std::nullopt;
         default: codigo = error(textos::kNoSeLee + nombre); return std::nullopt;
     }
     const CabeceraBMP& c = imagen.cabecera;
     if (c.estado == ErrorBitmap::Ninguno) return c;
-    if (const char* texto = textoCabecera(c.estado)) codigo = error(texto);
-    else codigo = error(textos::kNoSeLee + nombre);
+    const std::string texto = teselas::textos::textoError(c.estado);
+    codigo = error(texto.empty() ? textos::kNoSeLee + nombre : texto);
     return std::nullopt;
 }
 
@@ -66,8 +66,8 @@ int64_t capacidad(const CabeceraBMP& c) {
 }
 
 int errorDeLectura(ErrorBitmap e) {
-    return error(textoError(e == ErrorBitmap::DemasiadoGrande ? ErrorDecodificacion::DemasiadoGrande
-                                                               : ErrorDecodificacion::NoSeLeeBase));
+    return error(teselas::textos::textoError(e == ErrorBitmap::DemasiadoGrande ? ErrorOrden::DemasiadoGrande
+                                                               : ErrorOrden::NoSeLeeBase));
 }
 
 std::string camposJson(const CabeceraBMP& c) {

@@ -8,6 +8,7 @@
 
 #include "cli/modulo_convert.h"
 #include "importa/conversion.h"
+#include "textos/importa.h"
 
 namespace teselas::cli {
 
@@ -34,7 +35,7 @@ std::string convierteCallada(const std::string& imagen, const OpcionesConversion
     if (errores >= 0) dup2(errores, STDERR_FILENO);
     for (const int fd : {errores, nulo})
         if (fd >= 0) close(fd);
-    return r.error == ErrorImporta::Ninguno ? std::string() : textoError(r);
+    return r.error == ErrorImporta::Ninguno ? std::string() : textos::textoError(r);
 }
 
 const ModuloConvert kModulo{&convierteCallada, &formatosLegibles};

@@ -12,6 +12,7 @@
 #include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"
 #include "drivers/texto.h"
+#include "textos/fallos.h"
 
 namespace teselas::cli {
 
@@ -33,8 +34,8 @@ int decode(const Argumentos& a) {
     ImagenAbierta entrada = abreEntrada(*imagen);
     const auto c = cabeceraValida(entrada, *imagen, codigo);
     if (!c) return codigo;
-    if (const char* rechazo = textoRechazo(compruebaDecodificacion(true, c->ancho, c->alto)))
-        return error(rechazo);
+    if (const ErrorOrden rechazo = compruebaDecodificacion(true, c->ancho, c->alto); rechazo != ErrorOrden::Ninguno)
+        return error(teselas::textos::textoError(rechazo));
     std::optional<Clave> clave;
     if (origen->activa()) {
         std::string motivo;
@@ -45,7 +46,7 @@ int decode(const Argumentos& a) {
         // The pixels are released before the key derivation takes its memory; the tag
         // vouches for every symbol, so there is no tile check to make afterwards.
         const ResultadoDecodificacion r = decodificaMensajeConClave(std::move(entrada), c->ancho, c->alto, &*clave);
-        if (r.error != ErrorDecodificacion::Ninguno) return error(textoError(r.error));
+        if (r.error != ErrorOrden::Ninguno) return error(teselas::textos::textoError(r.error));
         escribeTexto(r.mensaje, lf);
         return r.terminador ? kBien : error(textos::kSinFinal);
     }
@@ -54,7 +55,7 @@ int decode(const Argumentos& a) {
     ErrorBitmap errorLectura = ErrorBitmap::Ninguno;
     const LecturaMosaicos leidos = leeMosaicos(std::move(entrada), c->ancho, c->alto, {}, errorLectura);
     if (errorLectura != ErrorBitmap::Ninguno) return errorDeLectura(errorLectura);
-    if (leidos.error != ErrorDecodificacion::Ninguno) return error(textoError(leidos.error));
+    if (leidos.error != ErrorOrden::Ninguno) return error(teselas::textos::textoError(leidos.error));
     // The text goes out in pieces from its places.
     // Small pieces: their buffer is reused, and fresh pages are what costs.
     constexpr size_t kTrozo = 16 * 1024;

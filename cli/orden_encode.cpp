@@ -15,11 +15,12 @@
 #include "cli/comun.h"
 #include "cli/ordenes.h"
 #include "cli/textos.h"
-#include "drivers/caracteres.h"
 #include "drivers/clave.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/texto.h"
+#include "textos/caracteres.h"
+#include "textos/fallos.h"
 
 namespace teselas::cli {
 
@@ -110,7 +111,7 @@ int encode(const Argumentos& a) {
     Mensaje mensaje = mensajeDesdeUtf8(*texto);
     const int64_t extra = origen->activa() ? kSimbolosClave : 0;
     if (const auto rechazo = compruebaCodificacion(true, c->ancho, c->alto, mensaje, extra);
-        rechazo != RechazoCodificacion::Ninguno)
+        rechazo != ErrorOrden::Ninguno)
         return error(explicaRechazo(rechazo, desdeUtf8(std::string(*texto))));
     texto.reset();
 
@@ -138,7 +139,7 @@ int encode(const Argumentos& a) {
         peticion.confirma = [&] { return dicho = diceRuta(destino); };
     const ResultadoCodificacion r = codificaMensajeConClave(peticion, std::move(entrada), clave ? &*clave : nullptr);
     if (!dicho) return kError;  // main tells that standard output failed
-    if (r.error != ErrorCodificacion::Ninguno) return error(textoError(r));
+    if (r.error != ErrorOrden::Ninguno) return error(teselas::textos::textoError(r.error, r.causa));
     return kBien;
 }
 

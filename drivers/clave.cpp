@@ -45,36 +45,33 @@ ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& p, Ima
                                               FuenteAleatoria& fuente, const FuenteSal& sal) {
     if (clave == nullptr) return codificaMensaje(p, std::move(imagen), progreso, fuente);
     ResultadoCodificacion resultado;
-    resultado.rechazo = compruebaCodificacion(imagen.archivo.abierta() || !p.rutaEntrada.empty(), p.ancho, p.alto,
+    resultado.error = compruebaCodificacion(imagen.archivo.abierta() || !p.rutaEntrada.empty(), p.ancho, p.alto,
                                               p.mensaje, simbolosDeClave(clave));
-    if (resultado.rechazo != RechazoCodificacion::Ninguno) {
-        resultado.error = ErrorCodificacion::Rechazado;
-        return resultado;
-    }
+    if (resultado.error != ErrorOrden::Ninguno) return resultado;
     Mensaje sellado;
     try {
         sellado = sellaMensaje(p.mensaje, *clave, sal);
     } catch (const std::bad_alloc&) {
         // The key derivation's memory (64 MiB) could not be had.
-        resultado.error = ErrorCodificacion::DemasiadoGrande;
+        resultado.error = ErrorOrden::DemasiadoGrande;
         return resultado;
     }
     return codificaTexto(p, std::move(imagen), sellado, progreso, fuente);
 }
 
 ResultadoDecodificacion abreDecodificacion(ResultadoDecodificacion r, const Clave* clave) {
-    if (clave == nullptr || r.error != ErrorDecodificacion::Ninguno) return r;
+    if (clave == nullptr || r.error != ErrorOrden::Ninguno) return r;
     std::optional<std::u32string> abierto;
     try {
         if (r.terminador) abierto = abreMensaje(r.mensaje, *clave);
     } catch (const std::bad_alloc&) {
         r.mensaje.clear();
-        r.error = ErrorDecodificacion::DemasiadoGrande;
+        r.error = ErrorOrden::DemasiadoGrande;
         return r;
     }
     if (!abierto) {
         r.mensaje.clear();
-        r.error = ErrorDecodificacion::ClaveIncorrecta;
+        r.error = ErrorOrden::ClaveIncorrecta;
         return r;
     }
     r.mensaje = std::move(*abierto);

@@ -1,4 +1,3 @@
-#include "bitmap/textos.h"
 #include "drivers/codificacion.h"
 
 #include <algorithm>
@@ -12,7 +11,6 @@
 #include "codec/mosaico.h"
 #include "codec/simbolo.h"
 #include "drivers/comprobaciones.h"
-#include "drivers/textos.h"
 
 namespace teselas {
 
@@ -156,17 +154,17 @@ void codificaMatriz(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t
 }
 
 namespace {
-ErrorCodificacion errorDeEscritura(ErrorBitmap e) {
+ErrorOrden errorDeEscritura(ErrorBitmap e) {
     switch (e) {
         case ErrorBitmap::Ninguno: break;
-        case ErrorBitmap::NoSePuedeLeer: return ErrorCodificacion::NoSeLeeBase;
-        case ErrorBitmap::DesplazamientoInvalido: return ErrorCodificacion::DesplazamientoInvalido;
-        case ErrorBitmap::AreaIncompleta: return ErrorCodificacion::AreaIncompleta;
-        case ErrorBitmap::OrigenCambiado: return ErrorCodificacion::BaseCambiada;
-        case ErrorBitmap::NoSePuedeEscribir: return ErrorCodificacion::NoSeEscribeSalida;
-        default: return ErrorCodificacion::NoSeLeeBase;  // the writer gives none of the others
+        case ErrorBitmap::NoSePuedeLeer: return ErrorOrden::NoSeLeeBase;
+        case ErrorBitmap::DesplazamientoInvalido: return ErrorOrden::DesplazamientoInvalido;
+        case ErrorBitmap::AreaIncompleta: return ErrorOrden::AreaIncompleta;
+        case ErrorBitmap::OrigenCambiado: return ErrorOrden::BaseCambiada;
+        case ErrorBitmap::NoSePuedeEscribir: return ErrorOrden::NoSeEscribeSalida;
+        default: return ErrorOrden::NoSeLeeBase;  // the writer gives none of the others
     }
-    return ErrorCodificacion::Ninguno;
+    return ErrorOrden::Ninguno;
 }
 
 }  // namespace
@@ -174,13 +172,13 @@ ErrorCodificacion errorDeEscritura(ErrorBitmap e) {
 ResultadoCodificacion codificaMensaje(const PeticionCodificacion& p, ImagenAbierta imagen,
                                       const Progreso& progreso, FuenteAleatoria& fuente) {
     ResultadoCodificacion resultado;
-    auto falla = [&](ErrorCodificacion e) {
+    auto falla = [&](ErrorOrden e) {
         resultado.error = e;
         return resultado;
     };
-    resultado.rechazo =
+    resultado.error =
         compruebaCodificacion(imagen.archivo.abierta() || !p.rutaEntrada.empty(), p.ancho, p.alto, p.mensaje);
-    if (resultado.rechazo != RechazoCodificacion::Ninguno) return falla(ErrorCodificacion::Rechazado);
+    if (resultado.error != ErrorOrden::Ninguno) return resultado;
     return codificaTexto(p, std::move(imagen), p.mensaje, progreso, fuente);
 }
 
@@ -188,20 +186,20 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ImagenAbierta
                                     const Mensaje& texto, const Progreso& progreso,
                                     FuenteAleatoria& fuente) {
     ResultadoCodificacion resultado;
-    auto falla = [&](ErrorCodificacion e) {
+    auto falla = [&](ErrorOrden e) {
         resultado.error = e;
         return resultado;
     };
-    if (!cabeEnMemoria(p.ancho, p.alto)) return falla(ErrorCodificacion::DemasiadoGrande);
+    if (!cabeEnMemoria(p.ancho, p.alto)) return falla(ErrorOrden::DemasiadoGrande);
     ArchivoEntrada& entrada = imagen.archivo;
-    if (entrada.estado() == ErrorBitmap::DemasiadoGrande) return falla(ErrorCodificacion::DemasiadoGrande);
-    if (!entrada.abierta()) return falla(ErrorCodificacion::NoSeLeeBase);
+    if (entrada.estado() == ErrorBitmap::DemasiadoGrande) return falla(ErrorOrden::DemasiadoGrande);
+    if (!entrada.abierta()) return falla(ErrorOrden::NoSeLeeBase);
 
     // The size the command was given must still be the file's.
     const CabeceraBMP& cabecera = imagen.cabecera;
-    if (cabecera.estado == ErrorBitmap::NoSePuedeLeer) return falla(ErrorCodificacion::NoSeLeeBase);
+    if (cabecera.estado == ErrorBitmap::NoSePuedeLeer) return falla(ErrorOrden::NoSeLeeBase);
     if (cabecera.estado != ErrorBitmap::Ninguno || cabecera.ancho != p.ancho || cabecera.alto != p.alto)
-        return falla(ErrorCodificacion::BaseCambiada);
+        return falla(ErrorOrden::BaseCambiada);
     const int64_t columnas = columnasDeBytes(p.ancho);
     // Refused before the walk: a few bytes claiming a huge area must not become a huge output.
     if (const ErrorBitmap e = compruebaOrigen(imagen, p.alto, columnas); e != ErrorBitmap::Ninguno)
@@ -236,27 +234,9 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ImagenAbierta
             return falla(errorDeEscritura(e));
         resultado.rutaSalida = destino;
     } catch (const std::bad_alloc&) {
-        return falla(ErrorCodificacion::DemasiadoGrande);
+        return falla(ErrorOrden::DemasiadoGrande);
     }
     return resultado;
-}
-
-std::string textoError(const ResultadoCodificacion& r) {
-    switch (r.error) {
-        case ErrorCodificacion::Rechazado: {
-            const char* texto = textoRechazo(r.rechazo);
-            return texto ? texto : "";
-        }
-        case ErrorCodificacion::DemasiadoGrande: return kMensajeDemasiadoGrande;
-        case ErrorCodificacion::NoSeLeeBase: return textos::kNoSeLeeBase;
-        case ErrorCodificacion::BaseCambiada: return textos::kBaseCambiada;
-        case ErrorCodificacion::DesplazamientoInvalido: return textos::kDesplazamientoInvalido;
-        case ErrorCodificacion::AreaIncompleta: return textos::kAreaIncompleta;
-        case ErrorCodificacion::NoSeEscribeSalida:
-            return textos::conCausa(textos::kNoSeEscribeSalidaPor, r.causa, textos::kNoSeEscribeSalida);
-        case ErrorCodificacion::Ninguno: break;
-    }
-    return {};
 }
 
 }  // namespace teselas

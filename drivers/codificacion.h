@@ -8,20 +8,10 @@
 #include "codec/mensaje.h"
 #include "codec/relleno.h"
 #include "drivers/comprobaciones.h"
+#include "drivers/error.h"
 #include "drivers/progreso.h"
 
 namespace teselas {
-
-enum class ErrorCodificacion {
-    Ninguno,
-    Rechazado,              // the request does not pass compruebaCodificacion (see `rechazo`)
-    DemasiadoGrande,        // the matrix would exceed the memory cap
-    NoSeLeeBase,            // the base image file cannot be opened or read
-    BaseCambiada,           // its header no longer gives the request's size, or it was rewritten meanwhile
-    DesplazamientoInvalido, // the pixel data offset lies outside the file to copy or in its header
-    AreaIncompleta,         // the file ends before the pixel area its header claims
-    NoSeEscribeSalida,      // the output cannot be written; nothing is left behind
-};
 
 struct PeticionCodificacion {
     std::string rutaEntrada;   // the base image: header, pixels and the bytes copied
@@ -34,8 +24,7 @@ struct PeticionCodificacion {
 };
 
 struct ResultadoCodificacion {
-    ErrorCodificacion error = ErrorCodificacion::Ninguno;
-    RechazoCodificacion rechazo = RechazoCodificacion::Ninguno;  // the cause of Rechazado
+    ErrorOrden error = ErrorOrden::Ninguno;
     std::string rutaSalida;    // the file written (on success)
     CausaEscritura causa = CausaEscritura::Ninguna;  // why, for NoSeEscribeSalida
 };
@@ -53,10 +42,6 @@ ResultadoCodificacion codificaMensaje(const PeticionCodificacion& peticion, Imag
 ResultadoCodificacion codificaTexto(const PeticionCodificacion& peticion, ImagenAbierta imagen,
                                     const Mensaje& texto, const Progreso& progreso,
                                     FuenteAleatoria& fuente);
-
-// The text for the result's exact cause (the refusal, or the system's cause of a
-// write failure); empty on success.
-std::string textoError(const ResultadoCodificacion& resultado);
 
 // The walk itself, matrix to matrix (the file-free core of codificaMensaje).
 // `salida` may be `entrada` itself: each tile is cut before it is stored back.

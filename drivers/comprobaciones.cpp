@@ -1,7 +1,6 @@
 #include "drivers/comprobaciones.h"
 
 #include "codec/alfabeto.h"
-#include "drivers/textos.h"
 
 namespace teselas {
 
@@ -16,49 +15,30 @@ int64_t mosaicosCompletos(int64_t ancho, int64_t alto) {
     return (alto / 8) * (ancho / 8);
 }
 
-RechazoCodificacion compruebaCodificacion(const DatosCodificacion& d) {
+ErrorOrden compruebaCodificacion(const DatosCodificacion& d) {
     return compruebaCodificacion(d.hayImagen, d.ancho, d.alto, d.mensaje, d.simbolosExtra);
 }
 
-RechazoCodificacion compruebaCodificacion(bool hayImagen, int64_t ancho, int64_t alto,
+ErrorOrden compruebaCodificacion(bool hayImagen, int64_t ancho, int64_t alto,
                                           const Mensaje& mensaje, int64_t simbolosExtra) {
-    if (!hayImagen) return RechazoCodificacion::SinImagen;
-    if (alto < 8 || ancho < 8) return RechazoCodificacion::TamanoMinimo;
+    if (!hayImagen) return ErrorOrden::CodSinImagen;
+    if (alto < 8 || ancho < 8) return ErrorOrden::CodTamanoMinimo;
     // Counted in full tiles, not pixels: a message that passed on pixels alone
     // would be cut without its terminator.
     const auto longitud = static_cast<int64_t>(mensaje.size());
     if (longitud > 0 && mosaicosNecesarios(longitud + simbolosExtra) > mosaicosCompletos(ancho, alto))
-        return RechazoCodificacion::NoCabe;
-    if (mensaje.empty()) return RechazoCodificacion::SinMensaje;
-    if (!verificaMensaje(mensaje)) return RechazoCodificacion::CaracterInvalido;
-    return RechazoCodificacion::Ninguno;
+        return ErrorOrden::NoCabe;
+    if (mensaje.empty()) return ErrorOrden::MensajeVacio;
+    if (!verificaMensaje(mensaje)) return ErrorOrden::CaracterInvalido;
+    return ErrorOrden::Ninguno;
 }
 
-const char* textoRechazo(RechazoCodificacion r) {
-    switch (r) {
-        case RechazoCodificacion::SinImagen: return textos::kCodSinImagen;
-        case RechazoCodificacion::TamanoMinimo: return textos::kCodTamanoMinimo;
-        case RechazoCodificacion::NoCabe: return textos::kCodNoCabe;
-        case RechazoCodificacion::SinMensaje: return textos::kCodSinMensaje;
-        case RechazoCodificacion::CaracterInvalido: return textos::kCodCaracterInvalido;
-        case RechazoCodificacion::Ninguno: break;
-    }
-    return nullptr;
+
+ErrorOrden compruebaDecodificacion(bool hayImagen, int64_t ancho, int64_t alto) {
+    if (!hayImagen) return ErrorOrden::DecSinImagen;
+    if (alto < 8 || ancho < 8) return ErrorOrden::DecTamanoMinimo;
+    return ErrorOrden::Ninguno;
 }
 
-RechazoDecodificacion compruebaDecodificacion(bool hayImagen, int64_t ancho, int64_t alto) {
-    if (!hayImagen) return RechazoDecodificacion::SinImagen;
-    if (alto < 8 || ancho < 8) return RechazoDecodificacion::TamanoMinimo;
-    return RechazoDecodificacion::Ninguno;
-}
-
-const char* textoRechazo(RechazoDecodificacion r) {
-    switch (r) {
-        case RechazoDecodificacion::SinImagen: return textos::kDecSinImagen;
-        case RechazoDecodificacion::TamanoMinimo: return textos::kDecTamanoMinimo;
-        case RechazoDecodificacion::Ninguno: break;
-    }
-    return nullptr;
-}
 
 }  // namespace teselas

@@ -4,17 +4,9 @@
 #include <string>
 
 #include "codec/mensaje.h"
+#include "drivers/error.h"
 
 namespace teselas {
-
-enum class RechazoCodificacion {
-    Ninguno,
-    SinImagen,          // no base image loaded
-    TamanoMinimo,       // height or width below 8
-    NoCabe,             // message + terminator need more full tiles than the image has
-    SinMensaje,         // empty message
-    CaracterInvalido,   // verificaMensaje is false
-};
 
 struct DatosCodificacion {
     bool hayImagen = false;   // rutaEntrada not empty
@@ -24,15 +16,11 @@ struct DatosCodificacion {
     int64_t simbolosExtra = 0; // hidden besides the message (a passphrase's salt and tag)
 };
 
-RechazoCodificacion compruebaCodificacion(const DatosCodificacion& datos);
-RechazoCodificacion compruebaCodificacion(bool hayImagen, int64_t ancho, int64_t alto,
+ErrorOrden compruebaCodificacion(const DatosCodificacion& datos);
+ErrorOrden compruebaCodificacion(bool hayImagen, int64_t ancho, int64_t alto,
                                           const Mensaje& mensaje, int64_t simbolosExtra = 0);
-const char* textoRechazo(RechazoCodificacion rechazo);  // nullptr for Ninguno
 
-enum class RechazoDecodificacion { Ninguno, SinImagen, TamanoMinimo };
-
-RechazoDecodificacion compruebaDecodificacion(bool hayImagen, int64_t ancho, int64_t alto);
-const char* textoRechazo(RechazoDecodificacion rechazo);
+ErrorOrden compruebaDecodificacion(bool hayImagen, int64_t ancho, int64_t alto);
 
 // Pixels needed for a message of n characters (CR LF counted as two) and `extra` more
 // symbols: 64 (n + extra) + 64, 0 when the message is empty.

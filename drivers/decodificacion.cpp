@@ -1,4 +1,3 @@
-#include "bitmap/textos.h"
 #include "drivers/decodificacion.h"
 
 #include <algorithm>
@@ -12,7 +11,6 @@
 #include "codec/alfabeto.h"
 #include "codec/mosaico.h"
 #include "codec/simbolo.h"
-#include "drivers/textos.h"
 
 namespace teselas {
 
@@ -131,7 +129,7 @@ Bloque sitioParaLugares(int32_t ancho, int32_t alto) {
 }
 
 void cierra(LecturaMosaicos& r, const EstadoLectura& estado) {
-    r.error = estado.paso == Paso::SinSimbolo ? ErrorDecodificacion::SinMensaje : ErrorDecodificacion::Ninguno;
+    r.error = estado.paso == Paso::SinSimbolo ? ErrorOrden::SinMensaje : ErrorOrden::Ninguno;
     r.terminador = estado.paso == Paso::Terminador;
     r.danados = estado.danados;
     r.cuantos = static_cast<size_t>(estado.escribe - r.datos.datos());
@@ -186,7 +184,7 @@ ResultadoDecodificacion aResultado(const LecturaMosaicos& leidos, const SalidaTe
     ResultadoDecodificacion r;
     r.error = leidos.error;
     r.terminador = leidos.terminador;
-    if (r.error != ErrorDecodificacion::Ninguno) return r;
+    if (r.error != ErrorOrden::Ninguno) return r;
     const std::string_view lugares = leidos.lugares();
     if (!salida) {
         r.mensaje = textoDeLugares(lugares);
@@ -212,42 +210,30 @@ ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t an
 ResultadoDecodificacion decodificaMensaje(ImagenAbierta imagen, int32_t ancho, int32_t alto,
                                           const Progreso& progreso, const SalidaTexto& salida) {
     ResultadoDecodificacion resultado;
-    auto falla = [&](ErrorDecodificacion e) {
+    auto falla = [&](ErrorOrden e) {
         resultado.error = e;
         return resultado;
     };
     if (ancho < 0 || alto < 0 || !cabeEnMemoria(ancho, alto) ||
         imagen.archivo.estado() == ErrorBitmap::DemasiadoGrande)
-        return falla(ErrorDecodificacion::DemasiadoGrande);
-    if (!imagen.archivo.abierta()) return falla(ErrorDecodificacion::NoSeLeeBase);
+        return falla(ErrorOrden::DemasiadoGrande);
+    if (!imagen.archivo.abierta()) return falla(ErrorOrden::NoSeLeeBase);
     const CabeceraBMP& cabecera = imagen.cabecera;
-    if (cabecera.estado == ErrorBitmap::NoSePuedeLeer) return falla(ErrorDecodificacion::NoSeLeeBase);
+    if (cabecera.estado == ErrorBitmap::NoSePuedeLeer) return falla(ErrorOrden::NoSeLeeBase);
     if (cabecera.estado != ErrorBitmap::Ninguno || cabecera.ancho != ancho || cabecera.alto != alto)
-        return falla(ErrorDecodificacion::BaseCambiada);
+        return falla(ErrorOrden::BaseCambiada);
     try {
         ErrorBitmap errorLectura = ErrorBitmap::Ninguno;
         const LecturaMosaicos leidos = leeMosaicos(std::move(imagen), ancho, alto, progreso, errorLectura);
         switch (errorLectura) {
             case ErrorBitmap::Ninguno: break;
-            case ErrorBitmap::DemasiadoGrande: return falla(ErrorDecodificacion::DemasiadoGrande);
-            default: return falla(ErrorDecodificacion::NoSeLeeBase);
+            case ErrorBitmap::DemasiadoGrande: return falla(ErrorOrden::DemasiadoGrande);
+            default: return falla(ErrorOrden::NoSeLeeBase);
         }
         return aResultado(leidos, salida);
     } catch (const std::bad_alloc&) {
-        return falla(ErrorDecodificacion::DemasiadoGrande);
+        return falla(ErrorOrden::DemasiadoGrande);
     }
-}
-
-const char* textoError(ErrorDecodificacion e) {
-    switch (e) {
-        case ErrorDecodificacion::SinMensaje: return textos::kDecSinMensaje;
-        case ErrorDecodificacion::DemasiadoGrande: return kMensajeDemasiadoGrande;
-        case ErrorDecodificacion::NoSeLeeBase: return textos::kNoSeLeeBase;
-        case ErrorDecodificacion::ClaveIncorrecta: return textos::kClaveIncorrecta;
-        case ErrorDecodificacion::BaseCambiada: return textos::kBaseCambiada;
-        case ErrorDecodificacion::Ninguno: break;
-    }
-    return nullptr;
 }
 
 }  // namespace teselas

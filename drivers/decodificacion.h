@@ -8,23 +8,15 @@
 #include "bitmap/imagen.h"
 #include "bitmap/matriz.h"
 #include "bitmap/memoria.h"
+#include "drivers/error.h"
 #include "drivers/progreso.h"
 
 namespace teselas {
 
 class MatrizPixeles;
 
-enum class ErrorDecodificacion {
-    Ninguno,
-    SinMensaje,       // a tile before the terminator shows no symbol
-    DemasiadoGrande,  // the matrix would exceed the memory cap
-    NoSeLeeBase,      // the base image file cannot be read
-    ClaveIncorrecta,  // with a passphrase: wrong passphrase, or the symbols are damaged
-    BaseCambiada,     // its header no longer gives the size the command was given
-};
-
 struct ResultadoDecodificacion {
-    ErrorDecodificacion error = ErrorDecodificacion::Ninguno;
+    ErrorOrden error = ErrorOrden::Ninguno;
     std::u32string mensaje;     // empty on any error, and when it went to a SalidaTexto
     bool terminador = false;    // the terminator was found
 };
@@ -43,7 +35,7 @@ ResultadoDecodificacion decodificaMensaje(ImagenAbierta imagen, int32_t ancho, i
 // What one walk over the tiles reads: the place (0..63) of each character up to the
 // terminator, one byte each, and how many of the tiles read are damaged.
 struct LecturaMosaicos {
-    ErrorDecodificacion error = ErrorDecodificacion::Ninguno;  // SinMensaje, or Ninguno
+    ErrorOrden error = ErrorOrden::Ninguno;  // SinMensaje, or Ninguno
     bool terminador = false;
     // Tiles read, terminator included, without exactly one odd pixel: such a tile
     // can still read as some character, but not as a sound one.
@@ -63,6 +55,5 @@ ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t an
                                          int32_t alto, const Progreso& progreso = {},
                                          const SalidaTexto& salida = {});
 
-const char* textoError(ErrorDecodificacion error);  // nullptr for Ninguno
 
 }  // namespace teselas

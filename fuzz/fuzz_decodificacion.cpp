@@ -67,10 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
         decodificaMatriz(m, ancho, alto, [&](int p) { avances.push_back(p); });
 
     const int64_t completos = (ancho >= 8 && alto >= 8) ? int64_t{alto / 8} * (ancho / 8) : 0;
-    if (r.error == ErrorDecodificacion::SinMensaje) {
+    if (r.error == ErrorOrden::SinMensaje) {
         EXIGE(r.mensaje.empty() && !r.terminador);
     } else {
-        EXIGE(r.error == ErrorDecodificacion::Ninguno);
+        EXIGE(r.error == ErrorOrden::Ninguno);
         // One character per full tile at most, only table characters, never the terminator.
         EXIGE(static_cast<int64_t>(r.mensaje.size()) <= completos);
         for (char32_t ch : r.mensaje) {
@@ -87,11 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
         if (k > 0) EXIGE(avances[k] > avances[k - 1]);
     }
     if (alto / 8 > 1 && !avances.empty()) EXIGE(avances.front() == 0);
-    if (alto / 8 == 1 && r.error == ErrorDecodificacion::Ninguno)
+    if (alto / 8 == 1 && r.error == ErrorOrden::Ninguno)
         EXIGE(avances == std::vector<int>{100});
 
     const Referencia ref = referencia(m, ancho, alto);
-    EXIGE(ref.sinMensaje == (r.error == ErrorDecodificacion::SinMensaje));
+    EXIGE(ref.sinMensaje == (r.error == ErrorOrden::SinMensaje));
     EXIGE(ref.terminador == r.terminador);
     if (!ref.sinMensaje) EXIGE(ref.texto == r.mensaje);
 
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     // The damaged tiles decode counts are those the examination finds before it stops.
     EXIGE(leeMosaicos(m, ancho, alto).danados == ins.danadosAntes);
     if (ins.forma == FormaMensaje::Completo) {
-        EXIGE(r.error == ErrorDecodificacion::Ninguno && r.terminador);
+        EXIGE(r.error == ErrorOrden::Ninguno && r.terminador);
         EXIGE(static_cast<int64_t>(r.mensaje.size()) == ins.posicionTerminador);
     }
 
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     static fuzz::ArchivoEnMemoria archivo;
     const std::vector<uint8_t> bmp = fuzz::construyeBMP(m, ancho, alto);
     const ResultadoDecodificacion f = decodificaMensaje(ImagenAbierta::abre(archivo.con(bmp.data(), bmp.size())), ancho, alto);
-    if (ancho == 0 || alto == 0) EXIGE(f.error == ErrorDecodificacion::BaseCambiada);
+    if (ancho == 0 || alto == 0) EXIGE(f.error == ErrorOrden::BaseCambiada);
     else EXIGE(f.error == r.error && f.mensaje == r.mensaje && f.terminador == r.terminador);
 
     // Handed over in pieces: the same text, and nothing at all on an error.

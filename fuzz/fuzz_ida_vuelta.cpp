@@ -149,13 +149,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
                                                   variante == 3 ? parametro : 0, variante == 3 ? 5 : 0);
     if (variante == 2) bmp.resize(std::min<size_t>(bmp.size(), size_t{parametro} * 37));
 
-    const RechazoCodificacion rechazo = compruebaCodificacion({true, ancho, alto, mensaje});
+    const ErrorOrden rechazo = compruebaCodificacion({true, ancho, alto, mensaje});
     const MatrizPixeles entrada = fuzz::matrizDeReferencia(bmp.data(), bmp.size(), alto, columnas);
 
     // In memory.
     MatrizPixeles salida(alto, columnas);
     std::vector<int> avances;
-    if (rechazo == RechazoCodificacion::Ninguno) {
+    if (rechazo == ErrorOrden::Ninguno) {
         FuenteSemilla fuente(semilla);
         codificaMatriz(entrada, salida, ancho, alto, mensaje, [&](int p) { avances.push_back(p); }, fuente);
         compruebaForma(salida, ancho, alto);
@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
         EXIGE(ins.mosaicosValidos == ins.mosaicosCompletos);
         EXIGE(ins.posicionTerminador == static_cast<int64_t>(mensaje.size()));
         const ResultadoDecodificacion r = decodificaMatriz(salida, ancho, alto);
-        EXIGE(r.error == ErrorDecodificacion::Ninguno && r.terminador && r.mensaje == esperado);
+        EXIGE(r.error == ErrorOrden::Ninguno && r.terminador && r.mensaje == esperado);
     }
 
     // Through files.
@@ -184,18 +184,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     const int64_t desplazamiento = analizaCabecera(bmp.data(), bmp.size()).desplazamiento;
     const CabeceraBMP cabecera = analizaCabecera(bmp.data(), bmp.size());
     const int64_t finUltimaFila = desplazamiento + bytesPorFilaAlmacenada(columnas) * (alto - 1) + columnas;
-    if (rechazo != RechazoCodificacion::Ninguno) {
-        EXIGE(rc.error == ErrorCodificacion::Rechazado && rc.rechazo == rechazo);
+    if (rechazo != ErrorOrden::Ninguno) {
+        EXIGE(rc.error == rechazo);
     } else if (cabecera.estado != ErrorBitmap::Ninguno || cabecera.ancho != ancho || cabecera.alto != alto) {
         // Cut inside the size fields: not the image the size was taken from.
-        EXIGE(rc.error == ErrorCodificacion::BaseCambiada);
+        EXIGE(rc.error == ErrorOrden::BaseCambiada);
     } else if (desplazamiento < 29 || desplazamiento > static_cast<int64_t>(bmp.size())) {
         // Cut inside the header: no place to put the pixels that reads back.
-        EXIGE(rc.error == ErrorCodificacion::DesplazamientoInvalido);
+        EXIGE(rc.error == ErrorOrden::DesplazamientoInvalido);
     } else if (finUltimaFila > static_cast<int64_t>(bmp.size())) {
-        EXIGE(rc.error == ErrorCodificacion::AreaIncompleta);
+        EXIGE(rc.error == ErrorOrden::AreaIncompleta);
     } else {
-        EXIGE(rc.error == ErrorCodificacion::Ninguno && rc.rutaSalida == salidaEsperada.string());
+        EXIGE(rc.error == ErrorOrden::Ninguno && rc.rutaSalida == salidaEsperada.string());
         EXIGE(avancesArchivo == avances);
         const std::vector<uint8_t> out = lee(salidaEsperada);
         // Everything before the pixels and after the rows is the input's; the rows
@@ -214,11 +214,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
         const CabeceraBMP co = prueba::cabeceraDe(salidaEsperada.string());
         EXIGE(ci.estado == co.estado && ci.ancho == co.ancho && ci.alto == co.alto);
         const ResultadoDecodificacion r = decodificaMensaje(ImagenAbierta::abre(salidaEsperada.string()), ancho, alto);
-        EXIGE(r.error == ErrorDecodificacion::Ninguno && r.terminador && r.mensaje == esperado);
+        EXIGE(r.error == ErrorOrden::Ninguno && r.terminador && r.mensaje == esperado);
     }
     // Only the output may have appeared.
     const std::set<std::string> hay = nombres();
-    if (rc.error == ErrorCodificacion::Ninguno)
+    if (rc.error == ErrorOrden::Ninguno)
         EXIGE(hay == (std::set<std::string>{"base.bmp", "base.tmp"}));
     else
         EXIGE(hay == std::set<std::string>{"base.bmp"});

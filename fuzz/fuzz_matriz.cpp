@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     EXIGE(cabeEnMemoria(ancho, alto) == (bytes <= kMaxBytesMatriz));
     if (!cabeEnMemoria(ancho, alto)) {
         const ResultadoDecodificacion r = decodificaMensaje(ImagenAbierta::abre(ruta), ancho, alto);
-        EXIGE(r.error == ErrorDecodificacion::DemasiadoGrande && r.mensaje.empty());
+        EXIGE(r.error == ErrorOrden::DemasiadoGrande && r.mensaje.empty());
         return 0;
     }
     if (bytes > kCotaBytes || alto > 8192) return 0;
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     const ResultadoDecodificacion desdeArchivo = decodificaMensaje(ImagenAbierta::abre(ruta), ancho, alto);
     // A size the header does not give is refused as a changed image.
     if (cab.estado != ErrorBitmap::Ninguno) {
-        EXIGE(desdeArchivo.error == ErrorDecodificacion::BaseCambiada && desdeArchivo.mensaje.empty());
+        EXIGE(desdeArchivo.error == ErrorOrden::BaseCambiada && desdeArchivo.mensaje.empty());
         return 0;
     }
     const ResultadoDecodificacion desdeMatriz = decodificaMatriz(esperada, ancho, alto);

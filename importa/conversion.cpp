@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "bitmap/nuevo.h"
-#include "bitmap/textos.h"
-#include "importa/textos.h"
 
 namespace teselas {
 
@@ -44,10 +42,6 @@ ResultadoConversion convierteImagen(const std::string& imagen, const OpcionesCon
     return escribeConversion(matriz, lectura.imagen.ancho, imagen, destino, confirma);
 }
 
-std::string textoError(const ResultadoConversion& r) {
-    const CausaEscritura causa = r.error == ErrorImporta::NoSeEscribe ? r.causa : CausaEscritura::Ninguna;
-    return textos::conCausa(textos::kImpNoSeEscribePor, causa, textoError(r.error));
-}
 
 QImage imagenDeMatriz(const MatrizPixeles& matriz, int32_t ancho) {
     QImage r(ancho, matriz.filas(), QImage::Format_Mono);

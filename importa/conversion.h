@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bitmap/matriz.h"
+#include "bitmap/error.h"
 #include "bitmap/salida.h"
 #include "importa/gris.h"
 #include "importa/tramado.h"
@@ -34,9 +35,6 @@ ResultadoConversion escribeConversion(const MatrizPixeles& matriz, int32_t ancho
 // leeImagen + aUnBit + escribeConversion.
 ResultadoConversion convierteImagen(const std::string& imagen, const OpcionesConversion& opciones,
                                     const std::string& destino = {}, const ConfirmaRuta& confirma = {});
-
-// textoError, naming the system's cause of a write failure; empty for Ninguno.
-std::string textoError(const ResultadoConversion& resultado);
 
 // The matrix as a 1-bit picture, top row first, for showing it.
 QImage imagenDeMatriz(const MatrizPixeles& matriz, int32_t ancho);

@@ -9,7 +9,6 @@
 #include <array>
 #include <cmath>
 
-#include "importa/textos.h"
 
 namespace teselas {
 namespace {
@@ -60,18 +59,6 @@ ErrorImporta errorDeLector(const QImageReader& lector) {
 
 }  // namespace
 
-const char* textoError(ErrorImporta e) {
-    switch (e) {
-        case ErrorImporta::NoSeLee: return textos::kImpNoSeLee;
-        case ErrorImporta::FormatoDesconocido: return textos::kImpFormatoDesconocido;
-        case ErrorImporta::Danada: return textos::kImpDanada;
-        case ErrorImporta::DemasiadoGrande: return textos::kImpDemasiadoGrande;
-        case ErrorImporta::NoSeEscribe: return textos::kImpNoSeEscribe;
-        case ErrorImporta::SobreLaImagen: return textos::kImpSobreLaImagen;
-        case ErrorImporta::Ninguno: break;
-    }
-    return nullptr;
-}
 
 LecturaImagen leeImagen(const std::string& ruta) {
     LecturaImagen r;

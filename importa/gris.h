@@ -29,8 +29,6 @@ enum class ErrorImporta {
     SobreLaImagen,       // the chosen output is the picture itself
 };
 
-const char* textoError(ErrorImporta error);  // nullptr for Ninguno
-
 struct LecturaImagen {
     ErrorImporta error = ErrorImporta::Ninguno;
     ImagenGris imagen;

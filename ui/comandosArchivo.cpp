@@ -15,7 +15,7 @@
 #include <optional>
 #include <system_error>
 
-#include "bitmap/textos.h"
+#include "textos/fallos.h"
 #include "bitmap/filasBMP.h"
 #include "bitmap/imagen.h"
 #include "bitmap/limites.h"
@@ -137,7 +137,7 @@ void Form1::cargaBase(const QString& ruta) {
     const Cargada cargada = cargaEnPanel(Image1, ruta);
     if (!cargada.mostrada) {
         if (const ErrorBitmap estado = cargada.cabecera.estado; tamanoRechazado(estado))
-            dialogos_.mensaje(this, QString::fromUtf8(textoCabecera(estado)),
+            dialogos_.mensaje(this, QString::fromStdString(textos::textoError(estado)),
                               QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
         return;
     }
@@ -157,21 +157,21 @@ void Form1::verificaBMP() {
         muestraValor(Label4, longitudMaxima(cabecera.ancho, cabecera.alto));
         return;
     case ErrorBitmap::NoEsBMP:
-        dialogos_.mensaje(this, QString::fromUtf8(kMensajeNoEsBMP),
+        dialogos_.mensaje(this, QString::fromUtf8(textos::kMensajeNoEsBMP),
                           QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
         return;
     case ErrorBitmap::NoMonocromo:
         Image1->clear();
         rutaEntrada_.clear();
         rutaCompleta_.clear();
-        dialogos_.mensaje(this, QString::fromUtf8(kMensajeNoMonocromo) + u' ' + aTexto(kPistaImportar),
+        dialogos_.mensaje(this, QString::fromUtf8(textos::kMensajeNoMonocromo) + u' ' + aTexto(kPistaImportar),
                           QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
         return;
     case ErrorBitmap::AnchoNoValido:
     case ErrorBitmap::AltoCero:
     case ErrorBitmap::DemasiadoGrande:
         // The labels stay at 0: no command runs on a size the engine refuses.
-        dialogos_.mensaje(this, QString::fromUtf8(textoCabecera(cabecera.estado)),
+        dialogos_.mensaje(this, QString::fromStdString(textos::textoError(cabecera.estado)),
                           QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
         return;
     default:  // unreadable: Open ends without a word

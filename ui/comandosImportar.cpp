@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "importa/conversion.h"
+#include "textos/importa.h"
 #include "ui/CursorOcupado.h"
 #include "ui/Dialogos.h"
 #include "ui/Form1.h"
@@ -39,7 +40,7 @@ void Form1::importaImagen(const QString& ruta) {
         CursorOcupado ocupado;
         lectura = leeImagen(enDisco(ruta));
     }
-    if (lectura.error != ErrorImporta::Ninguno) return error(textoError(lectura.error));
+    if (lectura.error != ErrorImporta::Ninguno) return error(textos::textoError(lectura.error));
     const std::optional<OpcionesConversion> opciones = dialogos_.pideConversion(this, lectura.imagen);
     if (!opciones) return;
     ResultadoConversion escrita;
@@ -48,7 +49,7 @@ void Form1::importaImagen(const QString& ruta) {
         escrita = escribeConversion(aUnBit(lectura.imagen, *opciones), lectura.imagen.ancho,
                                     enDisco(ruta), std::string());
     }
-    if (escrita.error != ErrorImporta::Ninguno) return error(textoError(escrita));
+    if (escrita.error != ErrorImporta::Ninguno) return error(textos::textoError(escrita));
     // From here on, as Open does once its dialog has given the file.
     preparaApertura();
     cargaBase(desdeDisco(escrita.ruta));

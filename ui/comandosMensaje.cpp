@@ -8,12 +8,12 @@
 #include <optional>
 
 #include "bitmap/imagen.h"
-#include "drivers/caracteres.h"
+#include "textos/caracteres.h"
 #include "drivers/clave.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"
-#include "drivers/textos.h"
+#include "textos/fallos.h"
 #include "ui/CuadroProgreso.h"
 #include "ui/CursorOcupado.h"
 #include "ui/Dialogos.h"
@@ -43,7 +43,7 @@ void Form1::descartaSalida() {
 }
 
 void Form1::Command1_Click() {
-    const QString titulo = desdeMotor(textos::kTituloCodificar);
+    const QString titulo = aTexto(kTituloCodificar);
     DatosCodificacion datos;
     datos.hayImagen = !rutaEntrada_.isEmpty();
     if (datos.hayImagen) {
@@ -53,8 +53,8 @@ void Form1::Command1_Click() {
     const QString texto = Text1->toPlainText();
     datos.mensaje = mensajeDesdeTexto(texto);
     datos.simbolosExtra = simbolosDeClave(clave_ ? &*clave_ : nullptr);
-    if (const RechazoCodificacion rechazo = compruebaCodificacion(datos);
-        rechazo != RechazoCodificacion::Ninguno) {
+    if (const ErrorOrden rechazo = compruebaCodificacion(datos);
+        rechazo != ErrorOrden::Ninguno) {
         // Only a refusal needs the characters themselves, to name the first bad one.
         dialogos_.mensaje(this, QString::fromStdString(explicaRechazo(rechazo, texto.toStdU32String())),
                           titulo, Dialogos::Icono::Exclamacion);
@@ -77,14 +77,14 @@ void Form1::Command1_Click() {
             muestraProgreso(*Picture3, porcentaje);
         });
     }
-    if (resultado.error != ErrorCodificacion::Ninguno) {
+    if (resultado.error != ErrorOrden::Ninguno) {
         // Nothing was written: the window stays without an output. A write's cause is
         // worded as Save words it: one wording per cause in the window.
-        const bool conCausa = resultado.error == ErrorCodificacion::NoSeEscribeSalida &&
+        const bool conCausa = resultado.error == ErrorOrden::NoSeEscribeSalida &&
                               textos::causaEscritura(resultado.causa) != nullptr;
         const QString texto = conCausa ? desdeMotor(textos::kNoSeEscribeSalidaPor) + causaSistema(resultado.causa) +
                                              desdeMotor(textos::kNadaCreado)
-                                       : desdeMotor(textoError(resultado).c_str());
+                                       : QString::fromStdString(textos::textoError(resultado.error, resultado.causa));
         dialogos_.mensaje(this, texto, titulo, Dialogos::Icono::Exclamacion);
         return;
     }
@@ -96,17 +96,17 @@ void Form1::Command2_Click() {
     // message box runs the event loop or the click ends, so it is touched only then:
     // emptied before a message, or given the message read (and left alone when that
     // is the text it already shows, sparing a relayout and a repaint).
-    const auto mensajeEnCaja = [this](const QString& titulo, const char* texto) {
+    const auto mensajeEnCaja = [this](const QString& titulo, const std::string& texto) {
         Text3->clear();
-        dialogos_.mensaje(this, desdeMotor(texto), titulo, Dialogos::Icono::Exclamacion);
+        dialogos_.mensaje(this, QString::fromStdString(texto), titulo, Dialogos::Icono::Exclamacion);
     };
     const bool hayImagen = !rutaEntrada_.isEmpty();
     const qint64 ancho = hayImagen ? leeValor(Label10) : 0;
     const qint64 alto = hayImagen ? leeValor(Label7) : 0;
-    if (const RechazoDecodificacion rechazo = compruebaDecodificacion(hayImagen, ancho, alto);
-        rechazo != RechazoDecodificacion::Ninguno) {
+    if (const ErrorOrden rechazo = compruebaDecodificacion(hayImagen, ancho, alto);
+        rechazo != ErrorOrden::Ninguno) {
         // The encode command's title: both commands refuse the same way.
-        mensajeEnCaja(desdeMotor(textos::kTituloCodificar), textoRechazo(rechazo));
+        mensajeEnCaja(aTexto(kTituloCodificar), textos::textoError(rechazo));
         return;
     }
 
@@ -118,9 +118,9 @@ void Form1::Command2_Click() {
     const ResultadoDecodificacion resultado = decodificaMensajeConClave(
         ImagenAbierta::abre(enDisco(rutaEntrada_)), static_cast<int32_t>(ancho), static_cast<int32_t>(alto),
         clave_ ? &*clave_ : nullptr, [this](int porcentaje) { muestraProgreso(*Picture3, porcentaje); });
-    if (resultado.error != ErrorDecodificacion::Ninguno) {
+    if (resultado.error != ErrorOrden::Ninguno) {
         ocupado.reset();
-        mensajeEnCaja(desdeMotor(textos::kTituloErrorDecodificar), textoError(resultado.error));
+        mensajeEnCaja(aTexto(kTituloErrorDecodificar), textos::textoError(resultado.error));
         return;
     }
     // Without a terminator every character read is the message, as it is.

@@ -1,7 +1,7 @@
 #pragma once
 // Every text the window itself shows: captions, menus, accessible names, titles and
-// messages. UTF-8; aTexto turns one into a QString. The engine's outcomes keep their
-// own texts in the engine's headers.
+// messages. UTF-8; aTexto turns one into a QString. The sentences for the engine's
+// failures, which teselas-cli shares, are in textos/fallos.h and textos/importa.h.
 #include <QString>
 
 #include "teselas_version.h"
@@ -67,6 +67,11 @@ inline constexpr const char* kMenuGuardar = "&Guardar";
 inline constexpr const char* kMenuClave = "&Clave...";
 inline constexpr const char* kMenuSalir = "&Salir ";
 inline constexpr const char* kMenuAcercaDe = "A&cerca de";
+
+// Titles of the engine's messages.
+inline constexpr const char* kTituloErrorFichero = "Error en el fichero abierto";
+inline constexpr const char* kTituloCodificar = "Codificar mensaje";
+inline constexpr const char* kTituloErrorDecodificar = "Error al decodificar";
 
 // File commands.
 inline constexpr const char* kFiltroBMP = "Archivos de mapas de bits (*.bmp) (*.bmp)";

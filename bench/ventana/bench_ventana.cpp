@@ -112,7 +112,7 @@ void Codifica(benchmark::State& st, const std::string& mensaje) {
         p.mensaje = mensajeDesdeUtf8(mensaje);
         const auto r = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), nada);
         motor += ahora() - t0;
-        if (r.error != ErrorCodificacion::Ninguno) st.SkipWithError("codificaMensaje falló");
+        if (r.error != ErrorOrden::Ninguno) st.SkipWithError("codificaMensaje falló");
 
         ventana.cuenta.pinturas = 0;
         t0 = ahora();
@@ -147,7 +147,7 @@ void Decodifica(benchmark::State& st, const std::string& mensaje) {
         double t0 = ahora();
         const auto r = decodificaMensaje(ImagenAbierta::abre(codificada), kAncho, kAlto, nada);
         motor += ahora() - t0;
-        if (r.error != ErrorDecodificacion::Ninguno) st.SkipWithError("decodificaMensaje falló");
+        if (r.error != ErrorOrden::Ninguno) st.SkipWithError("decodificaMensaje falló");
         leidos = r.mensaje.size();
 
         text3->clear();

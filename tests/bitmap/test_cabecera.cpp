@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/por_ruta.h"
-#include "bitmap/textos.h"
+#include "textos/fallos.h"
 #include "bitmap/cabecera.h"
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
@@ -247,9 +247,8 @@ TEST(LongitudMaxima, TilesEnterasMenosElTerminador) {
 }
 
 TEST(MensajesCabecera, TextosExactos) {
-    EXPECT_STREQ(teselas::kTituloErrorFichero, "Error en el fichero abierto");
-    EXPECT_STREQ(teselas::kMensajeNoEsBMP, "Error. El archivo no es correcto.");
-    EXPECT_STREQ(teselas::kMensajeNoMonocromo,
+    EXPECT_STREQ(teselas::textos::kMensajeNoEsBMP, "Error. El archivo no es correcto.");
+    EXPECT_STREQ(teselas::textos::kMensajeNoMonocromo,
                  "Error. S\u00f3lo las imágenes en blanco y negro del formato BMP son v\u00e1lidas.");
 }
 

@@ -109,7 +109,7 @@ std::vector<uint8_t> codificada(const std::string& texto) {
     p.mensaje = desdeUtf8(texto);
     FuenteSemilla fuente(3);
     const ResultadoCodificacion r = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente);
-    if (r.error != ErrorCodificacion::Ninguno) throw std::runtime_error("no se pudo codificar");
+    if (r.error != ErrorOrden::Ninguno) throw std::runtime_error("no se pudo codificar");
     return prueba::leeArchivo(r.rutaSalida);
 }
 

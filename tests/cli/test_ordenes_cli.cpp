@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/textos.h"
+#include "textos/fallos.h"
 #include "teselas_version.h"
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
@@ -327,7 +327,7 @@ TEST(InformesJson, AnchoOAltoCeroEsUnError) {
     const struct {
         size_t campo;
         const char* texto;
-    } casos[] = {{18, kMensajeAnchoNoValido}, {22, kMensajeAltoCero}};
+    } casos[] = {{18, textos::kMensajeAnchoNoValido}, {22, textos::kMensajeAltoCero}};
     for (const auto& c : casos) {
         auto bytes = prueba::leeArchivo(kFoto);
         for (size_t i = 0; i < 4; ++i) bytes[c.campo + i] = 0;

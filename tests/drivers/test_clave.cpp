@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <numeric>
 
+#include "textos/fallos.h"
 #include "bitmap/matriz.h"
 #include "clave/valores.h"
 #include "codec/alfabeto.h"
@@ -65,11 +66,11 @@ TEST(Clave, CapacidadTreintaSimbolosMenos) {
     struct Caso {
         size_t longitud;
         int64_t extra;
-        RechazoCodificacion esperado;
+        ErrorOrden esperado;
     } casos[] = {
-        {31, 0, RechazoCodificacion::Ninguno},   {32, 0, RechazoCodificacion::NoCabe},
-        {1, 30, RechazoCodificacion::Ninguno},   {2, 30, RechazoCodificacion::NoCabe},
-        {0, 30, RechazoCodificacion::SinMensaje},
+        {31, 0, ErrorOrden::Ninguno},   {32, 0, ErrorOrden::NoCabe},
+        {1, 30, ErrorOrden::Ninguno},   {2, 30, ErrorOrden::NoCabe},
+        {0, 30, ErrorOrden::MensajeVacio},
     };
     for (const auto& c : casos) {
         DatosCodificacion d{true, 256, 8, std::u32string(c.longitud, U'a'), c.extra};
@@ -95,17 +96,17 @@ TEST_P(IdaYVueltaConClave, VuelveConLaClaveYSinEllaTieneLaForma) {
 
     FuenteSemilla fuente(7);
     const auto r = prueba::codificaRutaConClave(img.peticion(mensaje), &kClave, {}, fuente);
-    ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+    ASSERT_EQ(r.error, ErrorOrden::Ninguno);
     const auto salida = leeArchivo(r.rutaSalida);
     EXPECT_EQ(defectosDeForma(img.bytes, salida, t.ancho, t.alto), "");
 
     const auto d = decodificaMensajeConClave(ImagenAbierta::abre(r.rutaSalida), t.ancho, t.alto, &kClave);
-    ASSERT_EQ(d.error, ErrorDecodificacion::Ninguno);
+    ASSERT_EQ(d.error, ErrorOrden::Ninguno);
     EXPECT_EQ(d.mensaje, minusculas(mensaje));
 
     // Without the passphrase: an ordinary encoded picture holding 30 more symbols.
     const auto sin = decodificaMensajeConClave(ImagenAbierta::abre(r.rutaSalida), t.ancho, t.alto, nullptr);
-    ASSERT_EQ(sin.error, ErrorDecodificacion::Ninguno);
+    ASSERT_EQ(sin.error, ErrorOrden::Ninguno);
     EXPECT_TRUE(sin.terminador);
     EXPECT_EQ(sin.mensaje.size(), mensaje.size() + 30);
     for (char32_t c : sin.mensaje) EXPECT_GE(valorDeCaracter(c), 0);
@@ -119,9 +120,9 @@ TEST_P(IdaYVueltaConClave, VuelveConLaClaveYSinEllaTieneLaForma) {
     // The wrong passphrase gives the refusal and no text.
     const Clave otra("caballo grapa bateria");
     const auto mal = decodificaMensajeConClave(ImagenAbierta::abre(r.rutaSalida), t.ancho, t.alto, &otra);
-    EXPECT_EQ(mal.error, ErrorDecodificacion::ClaveIncorrecta);
+    EXPECT_EQ(mal.error, ErrorOrden::ClaveIncorrecta);
     EXPECT_TRUE(mal.mensaje.empty());
-    EXPECT_STREQ(textoError(mal.error), "La clave no es correcta o el mensaje está dañado.");
+    EXPECT_EQ(textos::textoError(mal.error), "La clave no es correcta o el mensaje está dañado.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tamanos, IdaYVueltaConClave,
@@ -134,17 +135,17 @@ TEST(Clave, ImagenDemasiadoPequenaOMensajeQueNoCabe) {
         const Imagen img(t.ancho, t.alto);
         FuenteSemilla fuente(1);
         EXPECT_EQ(prueba::codificaRutaConClave(img.peticion(U"a"), nullptr, {}, fuente).error,
-                  ErrorCodificacion::Ninguno);
+                  ErrorOrden::Ninguno);
         EXPECT_EQ(prueba::codificaRutaConClave(img.peticion(U"a"), &kClave, {}, fuente).error,
-                  ErrorCodificacion::Rechazado);
+                  ErrorOrden::NoCabe);
     }
     // 100 x 50: 72 tiles, 41 characters with a passphrase.
     const Imagen img(100, 50);
     FuenteSemilla fuente(1);
     EXPECT_EQ(prueba::codificaRutaConClave(img.peticion(mensajeDe(42)), &kClave, {}, fuente).error,
-              ErrorCodificacion::Rechazado);
+              ErrorOrden::NoCabe);
     EXPECT_EQ(prueba::codificaRutaConClave(img.peticion(mensajeDe(41)), &kClave, {}, fuente).error,
-              ErrorCodificacion::Ninguno);
+              ErrorOrden::Ninguno);
 }
 
 TEST(Clave, UnMosaicoCambiadoSeRechaza) {
@@ -158,9 +159,9 @@ TEST(Clave, UnMosaicoCambiadoSeRechaza) {
             cambiado.anade(j == i ? lugarDeValor(static_cast<uint8_t>(valorDeLugar(sellado[j]) + 1)) : sellado[j]);
         FuenteSemilla fuente(3);
         const auto r = prueba::codificaTextoRuta(img.peticion(U"x"), cambiado, {}, fuente);
-        ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+        ASSERT_EQ(r.error, ErrorOrden::Ninguno);
         const auto d = decodificaMensajeConClave(ImagenAbierta::abre(r.rutaSalida), 100, 50, &kClave);
-        EXPECT_EQ(d.error, ErrorDecodificacion::ClaveIncorrecta) << i;
+        EXPECT_EQ(d.error, ErrorOrden::ClaveIncorrecta) << i;
         EXPECT_TRUE(d.mensaje.empty());
     }
 }
@@ -171,15 +172,15 @@ TEST(Clave, ImagenSinClaveOSinTerminadorLeidaConClave) {
     // Fewer than 30 symbols, then enough symbols that were never sealed.
     for (const std::u32string& m : {std::u32string(U"hola"), mensajeDe(60)}) {
         const auto r = prueba::codificaRutaConClave(img.peticion(m), nullptr, {}, fuente);
-        ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+        ASSERT_EQ(r.error, ErrorOrden::Ninguno);
         EXPECT_EQ(decodificaMensajeConClave(ImagenAbierta::abre(r.rutaSalida), 100, 50, &kClave).error,
-                  ErrorDecodificacion::ClaveIncorrecta);
+                  ErrorOrden::ClaveIncorrecta);
     }
     // Every tile a symbol and no terminator: not opened.
     const auto r = prueba::codificaTextoRuta(img.peticion(U"x"), std::u32string(72, U'a'), {}, fuente);
-    ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+    ASSERT_EQ(r.error, ErrorOrden::Ninguno);
     EXPECT_EQ(decodificaMensajeConClave(ImagenAbierta::abre(r.rutaSalida), 100, 50, &kClave).error,
-              ErrorDecodificacion::ClaveIncorrecta);
+              ErrorOrden::ClaveIncorrecta);
 }
 
 TEST(Clave, DoradoByteAByte) {
@@ -204,7 +205,7 @@ TEST(Clave, DoradoByteAByte) {
     p.mensaje = U"Hola\r\n!";
     FuenteSemilla fuente(5);
     const auto r = codificaMensajeConClave(p, ImagenAbierta::abre(p.rutaEntrada), &kClave, {}, fuente, salFija);
-    ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+    ASSERT_EQ(r.error, ErrorOrden::Ninguno);
     if (regenera) escribeArchivo(rutaEsperado, leeArchivo(r.rutaSalida));
     EXPECT_EQ(leeArchivo(r.rutaSalida), leeArchivo(rutaEsperado));
     const auto d = decodificaMensajeConClave(ImagenAbierta::abre(rutaEsperado), 66, 41, &kClave);

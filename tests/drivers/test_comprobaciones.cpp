@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "drivers/caracteres.h"
+#include "textos/caracteres.h"
 #include "drivers/comprobaciones.h"
-#include "drivers/textos.h"
+#include "textos/fallos.h"
 #include "drivers/progreso.h"
 
 using namespace teselas;
@@ -14,31 +14,31 @@ struct CasoCodificacion {
     bool hayImagen;
     int64_t ancho, alto;
     std::u32string mensaje;
-    RechazoCodificacion esperado;
+    ErrorOrden esperado;
 };
 
 TEST(Comprobaciones, CodificacionRechazaEnSuOrden) {
     const CasoCodificacion casos[] = {
-        {"sin imagen, aunque no haya mensaje", false, 100, 50, U"", RechazoCodificacion::SinImagen},
-        {"7 de alto", true, 100, 7, U"a", RechazoCodificacion::TamanoMinimo},
-        {"7 de ancho", true, 7, 100, U"a", RechazoCodificacion::TamanoMinimo},
-        {"8x8 con una letra: 2 mosaicos para 1", true, 8, 8, U"a", RechazoCodificacion::NoCabe},
-        {"15x15: cabe por pixels pero no por mosaicos", true, 15, 15, U"a", RechazoCodificacion::NoCabe},
+        {"sin imagen, aunque no haya mensaje", false, 100, 50, U"", ErrorOrden::CodSinImagen},
+        {"7 de alto", true, 100, 7, U"a", ErrorOrden::CodTamanoMinimo},
+        {"7 de ancho", true, 7, 100, U"a", ErrorOrden::CodTamanoMinimo},
+        {"8x8 con una letra: 2 mosaicos para 1", true, 8, 8, U"a", ErrorOrden::NoCabe},
+        {"15x15: cabe por pixels pero no por mosaicos", true, 15, 15, U"a", ErrorOrden::NoCabe},
         {"20x20 con cinco letras (400 >= 384 pixels, 4 mosaicos)", true, 20, 20, U"abcde",
-         RechazoCodificacion::NoCabe},
-        {"mensaje vacío", true, 8, 8, U"", RechazoCodificacion::SinMensaje},
-        {"no cabe antes que carácter inválido", true, 8, 8, U"_", RechazoCodificacion::NoCabe},
-        {"carácter inválido", true, 100, 50, U"hola_mundo", RechazoCodificacion::CaracterInvalido},
-        {"terminador en el mensaje", true, 100, 50, U"a#b", RechazoCodificacion::CaracterInvalido},
-        {"8x16 con una letra", true, 8, 16, U"a", RechazoCodificacion::Ninguno},
+         ErrorOrden::NoCabe},
+        {"mensaje vacío", true, 8, 8, U"", ErrorOrden::MensajeVacio},
+        {"no cabe antes que carácter inválido", true, 8, 8, U"_", ErrorOrden::NoCabe},
+        {"carácter inválido", true, 100, 50, U"hola_mundo", ErrorOrden::CaracterInvalido},
+        {"terminador en el mensaje", true, 100, 50, U"a#b", ErrorOrden::CaracterInvalido},
+        {"8x16 con una letra", true, 8, 16, U"a", ErrorOrden::Ninguno},
         {"20x20 con tres letras llena todos los mosaicos", true, 20, 20, U"abc",
-         RechazoCodificacion::Ninguno},
-        {"salto de línea cuenta dos", true, 24, 8, U"\r\n", RechazoCodificacion::Ninguno},
-        {"salto de línea que no cabe", true, 16, 8, U"\r\n", RechazoCodificacion::NoCabe},
-        {"mayúsculas, ñ y tilde", true, 100, 50, U"HOLA \u00D1and\u00FA", RechazoCodificacion::Ninguno},
-        {"euro", true, 100, 50, U"5\u20AC", RechazoCodificacion::CaracterInvalido},
-        {"mayúsculas y Ñ", true, 100, 50, U"HOLA \u00D1ANDU", RechazoCodificacion::Ninguno},
-        {"imagen enorme", true, 16744447, 16744447, U"a", RechazoCodificacion::Ninguno},
+         ErrorOrden::Ninguno},
+        {"salto de línea cuenta dos", true, 24, 8, U"\r\n", ErrorOrden::Ninguno},
+        {"salto de línea que no cabe", true, 16, 8, U"\r\n", ErrorOrden::NoCabe},
+        {"mayúsculas, ñ y tilde", true, 100, 50, U"HOLA \u00D1and\u00FA", ErrorOrden::Ninguno},
+        {"euro", true, 100, 50, U"5\u20AC", ErrorOrden::CaracterInvalido},
+        {"mayúsculas y Ñ", true, 100, 50, U"HOLA \u00D1ANDU", ErrorOrden::Ninguno},
+        {"imagen enorme", true, 16744447, 16744447, U"a", ErrorOrden::Ninguno},
     };
     for (const auto& c : casos) {
         DatosCodificacion d{c.hayImagen, c.ancho, c.alto, c.mensaje};
@@ -47,13 +47,13 @@ TEST(Comprobaciones, CodificacionRechazaEnSuOrden) {
 }
 
 TEST(Comprobaciones, TextosDeLosRechazos) {
-    EXPECT_EQ(textoRechazo(RechazoCodificacion::Ninguno), nullptr);
-    EXPECT_STREQ(textoRechazo(RechazoCodificacion::NoCabe),
+    EXPECT_EQ(textos::textoError(ErrorOrden::Ninguno), "");
+    EXPECT_EQ(textos::textoError(ErrorOrden::NoCabe),
                  "La imagen no tiene el tamaño necesario para codificar el mensaje seleccionado.");
-    EXPECT_STREQ(textoRechazo(RechazoDecodificacion::TamanoMinimo),
+    EXPECT_EQ(textos::textoError(ErrorOrden::DecTamanoMinimo),
                  "La imagen no tiene el tamaño mínimo necesario para contener al menos un símbolo "
                  "de nuestro entorno.  El tamaño mínimo es 8x8");
-    EXPECT_STREQ(textoRechazo(RechazoCodificacion::TamanoMinimo),
+    EXPECT_EQ(textos::textoError(ErrorOrden::CodTamanoMinimo),
                  "La imagen no tiene el tamaño mínimo necesario para codificar un símbolo.  El "
                  "tamaño mínimo es 8x8");
 }
@@ -82,20 +82,20 @@ TEST(Comprobaciones, CaracterInvalidoNombraElPrimeroYSuPosicion) {
         {U"\U0001F600!", "«😀», en la posición 1"},
     };
     for (const auto& c : casos) {
-        EXPECT_EQ(explicaRechazo(RechazoCodificacion::CaracterInvalido, c.mensaje),
+        EXPECT_EQ(explicaRechazo(ErrorOrden::CaracterInvalido, c.mensaje),
                   kInicio + c.nombre + ". Se pueden usar: " + listaCaracteres())
             << c.nombre;
     }
     // Other refusals keep their fixed text.
-    EXPECT_EQ(explicaRechazo(RechazoCodificacion::NoCabe, U"5\u20AC"), textoRechazo(RechazoCodificacion::NoCabe));
-    EXPECT_EQ(explicaRechazo(RechazoCodificacion::Ninguno, U"a"), "");
+    EXPECT_EQ(explicaRechazo(ErrorOrden::NoCabe, U"5\u20AC"), textos::textoError(ErrorOrden::NoCabe));
+    EXPECT_EQ(explicaRechazo(ErrorOrden::Ninguno, U"a"), "");
 }
 
 TEST(Comprobaciones, Decodificacion) {
-    EXPECT_EQ(compruebaDecodificacion(false, 100, 100), RechazoDecodificacion::SinImagen);
-    EXPECT_EQ(compruebaDecodificacion(true, 100, 7), RechazoDecodificacion::TamanoMinimo);
-    EXPECT_EQ(compruebaDecodificacion(true, 7, 100), RechazoDecodificacion::TamanoMinimo);
-    EXPECT_EQ(compruebaDecodificacion(true, 8, 8), RechazoDecodificacion::Ninguno);
+    EXPECT_EQ(compruebaDecodificacion(false, 100, 100), ErrorOrden::DecSinImagen);
+    EXPECT_EQ(compruebaDecodificacion(true, 100, 7), ErrorOrden::DecTamanoMinimo);
+    EXPECT_EQ(compruebaDecodificacion(true, 7, 100), ErrorOrden::DecTamanoMinimo);
+    EXPECT_EQ(compruebaDecodificacion(true, 8, 8), ErrorOrden::Ninguno);
 }
 
 TEST(Comprobaciones, PixelsYMosaicos) {

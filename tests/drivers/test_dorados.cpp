@@ -64,7 +64,7 @@ TEST(Dorados, CodificacionByteAByte) {
         p.mensaje = c.mensaje;
         FuenteSemilla fuente(c.semilla);
         const auto r = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente);
-        ASSERT_EQ(r.error, ErrorCodificacion::Ninguno) << c.entrada;
+        ASSERT_EQ(r.error, ErrorOrden::Ninguno) << c.entrada;
         const auto obtenido = leeArchivo(r.rutaSalida);
         const std::string rutaEsperado = datos + "/" + c.esperado;
         if (regenera) escribeArchivo(rutaEsperado, obtenido);
@@ -113,7 +113,7 @@ TEST(Dorados, ImagenesGrandesConSemilla) {
         p.mensaje = c.mensaje;
         FuenteSemilla fuente(c.semilla);
         const auto r = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente);
-        ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+        ASSERT_EQ(r.error, ErrorOrden::Ninguno);
         EXPECT_EQ(huella(leeArchivo(r.rutaSalida)), c.esperado);
         const auto d = decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), c.ancho, c.alto);
         std::u32string minusculas = c.mensaje;

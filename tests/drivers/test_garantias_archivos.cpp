@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "textos/fallos.h"
 #include "codec/relleno.h"
 #include "drivers/codificacion.h"
 #include "drivers/decodificacion.h"
@@ -109,53 +110,53 @@ const Caso kCasos[] = {
     {"CodificaJuntoALaEntrada", {},
      [](CarpetaConVecinos& c) {
          const ResultadoCodificacion r = codifica(peticion(c, "base.bmp", "hola"));
-         EXPECT_EQ(r.error, ErrorCodificacion::Ninguno);
+         EXPECT_EQ(r.error, ErrorOrden::Ninguno);
          EXPECT_EQ(r.rutaSalida, c.ruta("base.tmp"));
      },
      {"base.tmp"}},
     {"CodificaDosVecesYDecodifica", {},
      [](CarpetaConVecinos& c) {
-         EXPECT_EQ(codifica(peticion(c, "base.bmp", "uno")).error, ErrorCodificacion::Ninguno);
-         EXPECT_EQ(codifica(peticion(c, "base.bmp", "dos")).error, ErrorCodificacion::Ninguno);
+         EXPECT_EQ(codifica(peticion(c, "base.bmp", "uno")).error, ErrorOrden::Ninguno);
+         EXPECT_EQ(codifica(peticion(c, "base.bmp", "dos")).error, ErrorOrden::Ninguno);
          EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(c.ruta("base.tmp")), 64, 64).mensaje, U"dos");
      },
      {"base.tmp"}},
     {"SalidaEnUnaSubcarpeta", {},
      [](CarpetaConVecinos& c) {
-         EXPECT_EQ(codifica(peticion(c, "base.bmp", "hola", "sub/s.tmp")).error, ErrorCodificacion::Ninguno);
+         EXPECT_EQ(codifica(peticion(c, "base.bmp", "hola", "sub/s.tmp")).error, ErrorOrden::Ninguno);
      },
      {"sub/s.tmp"}},
     {"DecodificaUnaImagenCualquiera", {},
      [](CarpetaConVecinos& c) {
          for (const char* n : {"base.bmp", "otra.bmp", "notas.txt", "enlace.bmp"})
-             EXPECT_NE(decodificaMensaje(ImagenAbierta::abre(c.ruta(n)), 64, 64).error, ErrorDecodificacion::NoSeLeeBase) << n;
+             EXPECT_NE(decodificaMensaje(ImagenAbierta::abre(c.ruta(n)), 64, 64).error, ErrorOrden::NoSeLeeBase) << n;
      },
      {}},
     {"RechazaUnCaracterInvalido", {},
      [](CarpetaConVecinos& c) {
-         EXPECT_EQ(codifica(peticion(c, "base.bmp", "con # dentro")).error, ErrorCodificacion::Rechazado);
+         EXPECT_EQ(codifica(peticion(c, "base.bmp", "con # dentro")).error, ErrorOrden::CaracterInvalido);
      },
      {}},
     {"RechazaUnMensajeQueNoCabe", {},
      [](CarpetaConVecinos& c) {
          // 64 full tiles: 63 characters and the terminator at most.
          EXPECT_EQ(codifica(peticion(c, "base.bmp", std::string(64, 'a'))).error,
-                   ErrorCodificacion::Rechazado);
+                   ErrorOrden::NoCabe);
      },
      {}},
     {"RechazaUnaImagenDemasiadoGrande", {},
      [](CarpetaConVecinos& c) {
          PeticionCodificacion p = peticion(c, "base.bmp", "hola");
          p.ancho = p.alto = 16744447;
-         EXPECT_EQ(codifica(p).error, ErrorCodificacion::DemasiadoGrande);
+         EXPECT_EQ(codifica(p).error, ErrorOrden::DemasiadoGrande);
          EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(p.rutaEntrada), p.ancho, p.alto).error,
-                   ErrorDecodificacion::DemasiadoGrande);
+                   ErrorOrden::DemasiadoGrande);
      },
      {}},
     {"BaseInexistente", {},
      [](CarpetaConVecinos& c) {
-         EXPECT_EQ(codifica(peticion(c, "falta.bmp", "hola")).error, ErrorCodificacion::NoSeLeeBase);
-         EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(c.ruta("falta.bmp")), 64, 64).error, ErrorDecodificacion::NoSeLeeBase);
+         EXPECT_EQ(codifica(peticion(c, "falta.bmp", "hola")).error, ErrorOrden::NoSeLeeBase);
+         EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(c.ruta("falta.bmp")), 64, 64).error, ErrorOrden::NoSeLeeBase);
      },
      {}},
     // The input is opened once: whatever happens to its path during the run, the
@@ -165,7 +166,7 @@ const Caso kCasos[] = {
      [](CarpetaConVecinos& c) {
          PeticionCodificacion p = peticion(c, "copia.bmp", "hola");
          const auto r = codifica(p, alPrimerAvance([&] { fs::remove(p.rutaEntrada); }));
-         ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+         ASSERT_EQ(r.error, ErrorOrden::Ninguno);
          EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), 64, 64).mensaje, U"hola");
      },
      {"copia.bmp", "copia.tmp"}},
@@ -176,7 +177,7 @@ const Caso kCasos[] = {
              prueba::escribeArchivo(c.ruta("nueva.bmp"), imagen(16, 16, 4));
              fs::rename(c.ruta("nueva.bmp"), p.rutaEntrada);
          }));
-         ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+         ASSERT_EQ(r.error, ErrorOrden::Ninguno);
          // The 64 x 64 picture that was opened, not the 16 x 16 one now at its path.
          const auto salida = prueba::leeArchivo(r.rutaSalida);
          const auto original = imagen(64, 64, 1);
@@ -191,7 +192,7 @@ const Caso kCasos[] = {
              fs::remove(p.rutaEntrada);
              fs::create_directory(p.rutaEntrada);
          }));
-         ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+         ASSERT_EQ(r.error, ErrorOrden::Ninguno);
          EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), 64, 64).mensaje, U"hola");
      },
      {"copia.bmp", "copia.tmp"}},
@@ -199,8 +200,8 @@ const Caso kCasos[] = {
      [](CarpetaConVecinos& c) {
          PeticionCodificacion p = peticion(c, "copia.bmp", "hola");
          const auto r = codifica(p, alPrimerAvance([&] { fs::resize_file(p.rutaEntrada, 10); }));
-         EXPECT_EQ(r.error, ErrorCodificacion::BaseCambiada);
-         EXPECT_EQ(textoError(r), "La imagen base ha cambiado desde que se abrió. Ábrala de nuevo.");
+         EXPECT_EQ(r.error, ErrorOrden::BaseCambiada);
+         EXPECT_EQ(textos::textoError(r.error, r.causa), "La imagen base ha cambiado desde que se abrió. Ábrala de nuevo.");
      },
      {"copia.bmp"}},
     {"BaseReescritaDelMismoTamanoDuranteLaCodificacion",
@@ -211,25 +212,25 @@ const Caso kCasos[] = {
      [](CarpetaConVecinos& c) {
          PeticionCodificacion p = peticion(c, "copia.bmp", "hola");
          const auto r = codifica(p, alPrimerAvance([&] { prueba::escribeArchivo(p.rutaEntrada, imagen(64, 64, 9)); }));
-         EXPECT_EQ(r.error, ErrorCodificacion::BaseCambiada);
+         EXPECT_EQ(r.error, ErrorOrden::BaseCambiada);
      },
      {"copia.bmp"}},
     {"BaseDeOtroTamanoQueElAbierto",
      [](CarpetaConVecinos& c) { fs::copy_file(c.ruta("otra.bmp"), c.ruta("copia.bmp"), fs::copy_options::overwrite_existing); },
      [](CarpetaConVecinos& c) {
          // Opened as 64 x 64 (the labels say so); the file is now 16 x 16.
-         EXPECT_EQ(codifica(peticion(c, "copia.bmp", "hola")).error, ErrorCodificacion::BaseCambiada);
-         EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(c.ruta("copia.bmp")), 64, 64).error, ErrorDecodificacion::BaseCambiada);
+         EXPECT_EQ(codifica(peticion(c, "copia.bmp", "hola")).error, ErrorOrden::BaseCambiada);
+         EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(c.ruta("copia.bmp")), 64, 64).error, ErrorOrden::BaseCambiada);
      },
      {}},
     {"UnFalloConservaLaSalidaAnterior",
      [](CarpetaConVecinos& c) {
-         ASSERT_EQ(codifica(peticion(c, "base.bmp", "primero")).error, ErrorCodificacion::Ninguno);
+         ASSERT_EQ(codifica(peticion(c, "base.bmp", "primero")).error, ErrorOrden::Ninguno);
      },
      [](CarpetaConVecinos& c) {
          PeticionCodificacion p = peticion(c, "copia.bmp", "segundo", "base.tmp");
          EXPECT_NE(codifica(p, alPrimerAvance([&] { fs::resize_file(p.rutaEntrada, 100); })).error,
-                   ErrorCodificacion::Ninguno);
+                   ErrorOrden::Ninguno);
          EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(c.ruta("base.tmp")), 64, 64).mensaje, U"primero");
      },
      {"copia.bmp"}},
@@ -237,7 +238,7 @@ const Caso kCasos[] = {
      [](CarpetaConVecinos& c) { fs::create_symlink("base.bmp", c.ruta("base.tmp")); },
      [](CarpetaConVecinos& c) {
          const ResultadoCodificacion r = codifica(peticion(c, "base.bmp", "hola"));
-         EXPECT_EQ(r.error, ErrorCodificacion::Ninguno);
+         EXPECT_EQ(r.error, ErrorOrden::Ninguno);
          EXPECT_EQ(r.rutaSalida, c.ruta("base-1.tmp"));
      },
      {"base-1.tmp"}},
@@ -245,25 +246,25 @@ const Caso kCasos[] = {
      [](CarpetaConVecinos& c) { fs::copy_file(c.ruta("base.bmp"), c.ruta("foto.tmp")); },
      [](CarpetaConVecinos& c) {
          const ResultadoCodificacion r = codifica(peticion(c, "foto.tmp", "hola"));
-         EXPECT_EQ(r.error, ErrorCodificacion::Ninguno);
+         EXPECT_EQ(r.error, ErrorOrden::Ninguno);
          EXPECT_EQ(r.rutaSalida, c.ruta("foto-1.tmp"));
      },
      {"foto-1.tmp"}},
     {"SalidaQueEsUnaCarpeta", {},
      [](CarpetaConVecinos& c) {
-         EXPECT_EQ(codifica(peticion(c, "base.bmp", "hola", "sub")).error, ErrorCodificacion::NoSeEscribeSalida);
+         EXPECT_EQ(codifica(peticion(c, "base.bmp", "hola", "sub")).error, ErrorOrden::NoSeEscribeSalida);
      },
      {}},
     {"SalidaEnUnaCarpetaInexistente", {},
      [](CarpetaConVecinos& c) {
          EXPECT_EQ(codifica(peticion(c, "base.bmp", "hola", "falta/s.tmp")).error,
-                   ErrorCodificacion::NoSeEscribeSalida);
+                   ErrorOrden::NoSeEscribeSalida);
      },
      {}},
     {"SalidaDentroDeUnArchivo", {},
      [](CarpetaConVecinos& c) {
          EXPECT_EQ(codifica(peticion(c, "base.bmp", "hola", "notas.txt/s.tmp")).error,
-                   ErrorCodificacion::NoSeEscribeSalida);
+                   ErrorOrden::NoSeEscribeSalida);
      },
      {}},
 };
@@ -275,10 +276,10 @@ INSTANTIATE_TEST_SUITE_P(Garantias, CarpetaIntacta, ::testing::ValuesIn(kCasos),
 // Write failures the tests cannot cause in their own process: each runs in a child
 // that reports the encode's error and what changed in the folder.
 
-std::string informe(ErrorCodificacion e, const std::set<std::string>& cambios) {
+std::string informe(ErrorOrden e, const std::set<std::string>& cambios) {
     return std::to_string(static_cast<int>(e)) + ":" + prueba::une(cambios);
 }
-std::string esperado(ErrorCodificacion e) { return informe(e, {}); }
+std::string esperado(ErrorOrden e) { return informe(e, {}); }
 
 // 256 x 256: 8254 bytes, so a 4 KiB limit or a nearly full 20 KiB tmpfs stops it.
 void creaImagenGrande(const std::string& carpeta) {
@@ -297,7 +298,7 @@ PeticionCodificacion peticionGrande(const std::string& carpeta, const std::strin
 TEST(FalloDeEscritura, LimiteDeTamanoDeArchivo) {
     prueba::CarpetaTemporal carpeta;
     creaImagenGrande(carpeta.ruta());
-    ASSERT_EQ(codifica(peticionGrande(carpeta.ruta(), "anterior")).error, ErrorCodificacion::Ninguno);
+    ASSERT_EQ(codifica(peticionGrande(carpeta.ruta(), "anterior")).error, ErrorOrden::Ninguno);
     const prueba::Instantanea antes = prueba::instantanea(carpeta.ruta());
     const prueba::Hijo h = prueba::enHijo([&] {
         prueba::limitaTamanoArchivos(4096);
@@ -306,7 +307,7 @@ TEST(FalloDeEscritura, LimiteDeTamanoDeArchivo) {
     });
     if (h.saltado()) GTEST_SKIP() << "no se puede limitar el tamaño de los archivos";
     ASSERT_EQ(h.codigo, 0) << h.informe;
-    EXPECT_EQ(h.informe, esperado(ErrorCodificacion::NoSeEscribeSalida));
+    EXPECT_EQ(h.informe, esperado(ErrorOrden::NoSeEscribeSalida));
     EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(carpeta.ruta() + "/grande.tmp"), 256, 256).mensaje, U"anterior");
 }
 
@@ -323,7 +324,7 @@ TEST(FalloDeEscritura, DiscoLleno) {
     });
     if (h.saltado()) GTEST_SKIP() << "no se puede montar un tmpfs propio";
     ASSERT_EQ(h.codigo, 0) << h.informe;
-    EXPECT_EQ(h.informe, esperado(ErrorCodificacion::NoSeEscribeSalida));
+    EXPECT_EQ(h.informe, esperado(ErrorOrden::NoSeEscribeSalida));
 }
 
 TEST(FalloDeEscritura, CarpetaDeSoloLectura) {
@@ -333,7 +334,7 @@ TEST(FalloDeEscritura, CarpetaDeSoloLectura) {
     const prueba::Hijo h = prueba::enHijo([&] {
         prueba::montaTmpfs(montaje, 1 << 20);
         creaImagenGrande(montaje);
-        if (codifica(peticionGrande(montaje, "anterior")).error != ErrorCodificacion::Ninguno)
+        if (codifica(peticionGrande(montaje, "anterior")).error != ErrorOrden::Ninguno)
             return std::string("no se pudo preparar");
         prueba::tmpfsSoloLectura(montaje);
         const prueba::Instantanea antes = prueba::instantanea(montaje);
@@ -345,7 +346,7 @@ TEST(FalloDeEscritura, CarpetaDeSoloLectura) {
     });
     if (h.saltado()) GTEST_SKIP() << "no se puede montar un tmpfs propio";
     ASSERT_EQ(h.codigo, 0) << h.informe;
-    EXPECT_EQ(h.informe, esperado(ErrorCodificacion::NoSeEscribeSalida) + ":anterior");
+    EXPECT_EQ(h.informe, esperado(ErrorOrden::NoSeEscribeSalida) + ":anterior");
 }
 
 // Without root the folder's own permissions are enough.
@@ -357,7 +358,7 @@ TEST(FalloDeEscritura, CarpetaSinPermisoDeEscritura) {
     fs::permissions(carpeta.ruta(), fs::perms::owner_read | fs::perms::owner_exec);
     const ResultadoCodificacion r = codifica(peticionGrande(carpeta.ruta(), "hola"));
     fs::permissions(carpeta.ruta(), fs::perms::owner_all);
-    EXPECT_EQ(r.error, ErrorCodificacion::NoSeEscribeSalida);
+    EXPECT_EQ(r.error, ErrorOrden::NoSeEscribeSalida);
     EXPECT_EQ(prueba::une(prueba::cambios(antes, prueba::instantanea(carpeta.ruta()))), "");
 }
 

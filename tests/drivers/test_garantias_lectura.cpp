@@ -84,17 +84,17 @@ TEST_P(TamanoEnorme, SeRechazaSinReservarMemoriaNiEscribir) {
     const auto antes = prueba::instantanea(carpeta.ruta());
     const int64_t picoDecodificar = prueba::picoDeMemoria([&] {
         const ResultadoDecodificacion r = decodificaMensaje(ImagenAbierta::abre(ruta), e.ancho, e.alto);
-        if (r.error != ErrorDecodificacion::DemasiadoGrande || !r.mensaje.empty()) std::abort();
+        if (r.error != ErrorOrden::DemasiadoGrande || !r.mensaje.empty()) std::abort();
     });
     const int64_t picoCodificar = prueba::picoDeMemoria([&] {
         if (prueba::codificaRuta(peticion(ruta, e.ancho, e.alto, "hola")).error !=
-            ErrorCodificacion::DemasiadoGrande)
+            ErrorOrden::DemasiadoGrande)
             std::abort();
     });
     // The same calls here, for their results (the children only measured).
-    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(ruta), e.ancho, e.alto).error, ErrorDecodificacion::DemasiadoGrande);
+    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(ruta), e.ancho, e.alto).error, ErrorOrden::DemasiadoGrande);
     const ResultadoCodificacion c = prueba::codificaRuta(peticion(ruta, e.ancho, e.alto, "hola"));
-    EXPECT_EQ(c.error, ErrorCodificacion::DemasiadoGrande);
+    EXPECT_EQ(c.error, ErrorOrden::DemasiadoGrande);
     EXPECT_TRUE(c.rutaSalida.empty());
     EXPECT_EQ(prueba::cambios(antes, prueba::instantanea(carpeta.ruta())), std::set<std::string>{});
 
@@ -134,12 +134,12 @@ TEST(TamanoGrandeConArchivoDiminuto, SeLeeComoCerosYNoSeCodifica) {
     prueba::escribeArchivo(ruta, bytes);
 
     const ResultadoDecodificacion d = decodificaMensaje(ImagenAbierta::abre(ruta), ancho, alto);
-    EXPECT_EQ(d.error, ErrorDecodificacion::SinMensaje);
+    EXPECT_EQ(d.error, ErrorOrden::SinMensaje);
     EXPECT_TRUE(d.mensaje.empty());
 
     const auto antes = prueba::instantanea(carpeta.ruta());
     const ResultadoCodificacion c = prueba::codificaRuta(peticion(ruta, ancho, alto, "hola"));
-    EXPECT_EQ(c.error, ErrorCodificacion::AreaIncompleta);
+    EXPECT_EQ(c.error, ErrorOrden::AreaIncompleta);
     EXPECT_TRUE(c.rutaSalida.empty());
     EXPECT_EQ(prueba::cambios(antes, prueba::instantanea(carpeta.ruta())), std::set<std::string>{});
 }
@@ -152,7 +152,7 @@ TEST(TamanoGrandeConArchivoDiminuto, ReservaSoloLaMatriz) {
     prueba::escribeArchivo(ruta, archivoDiminuto(kMaxCampo, 8));
     const int64_t bytesMatriz = columnasDeBytes(kMaxCampo) * 8;
     const int64_t pico = prueba::picoDeMemoria([&] {
-        if (decodificaMensaje(ImagenAbierta::abre(ruta), kMaxCampo, 8).error != ErrorDecodificacion::SinMensaje) std::abort();
+        if (decodificaMensaje(ImagenAbierta::abre(ruta), kMaxCampo, 8).error != ErrorOrden::SinMensaje) std::abort();
     });
     if (pico < 0) GTEST_SKIP() << "no se puede medir la memoria";
     // The pages the file does not fill are never touched, so the peak may well stay
@@ -188,7 +188,7 @@ TEST(MemoriaDeUnaPasada, CodificarYDecodificarSeQuedanEnElMensaje) {
     const int64_t bytesMensaje = static_cast<int64_t>(p.mensaje.size());
 
     const int64_t picoCodificar = prueba::picoDeMemoria([&] {
-        if (codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada)).error != ErrorCodificacion::Ninguno) std::abort();
+        if (codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada)).error != ErrorOrden::Ninguno) std::abort();
     });
     const std::string salida = carpeta.archivo("grande.tmp");
     ASSERT_TRUE(std::filesystem::exists(salida));
@@ -196,7 +196,7 @@ TEST(MemoriaDeUnaPasada, CodificarYDecodificarSeQuedanEnElMensaje) {
     const int64_t picoDecodificar = prueba::picoDeMemoria([&] {
         size_t leidos = 0;
         const auto r = decodificaMensaje(ImagenAbierta::abre(salida), lado, lado, {}, [&](const std::u32string& t) { leidos += t.size(); });
-        if (r.error != ErrorDecodificacion::Ninguno || leidos != texto.size()) std::abort();
+        if (r.error != ErrorOrden::Ninguno || leidos != texto.size()) std::abort();
     });
     if (picoCodificar < 0 || picoDecodificar < 0) GTEST_SKIP() << "no se puede medir la memoria";
     EXPECT_LT(picoCodificar, bytesMensaje + kPocosMiB);
@@ -237,7 +237,7 @@ std::vector<uint8_t> codificadaEn(const CarpetaTemporal& carpeta, int64_t despla
     FuenteSemilla fuente(9);
     const ResultadoCodificacion c =
         prueba::codificaRuta(peticion(base, 64, 64, "hola", carpeta.archivo("cod.bmp")), {}, fuente);
-    if (c.error != ErrorCodificacion::Ninguno) throw std::runtime_error("no se pudo preparar");
+    if (c.error != ErrorOrden::Ninguno) throw std::runtime_error("no se pudo preparar");
     const std::vector<uint8_t> cod = prueba::leeArchivo(c.rutaSalida);
     std::filesystem::remove(base);
     std::filesystem::remove(c.rutaSalida);
@@ -280,28 +280,28 @@ TEST_P(DesplazamientoDePixeles, CodificaSoloSiLaSalidaSeLeeIgual) {
         leida.estado == ErrorBitmap::Ninguno && leida.ancho == 64 && leida.alto == 64;
     const ResultadoDecodificacion d = decodificaMensaje(ImagenAbierta::abre(ruta), 64, 64);
     if (!mismoTamano) {
-        EXPECT_EQ(d.error, ErrorDecodificacion::BaseCambiada);
-        EXPECT_EQ(prueba::codificaRuta(peticion(ruta, 64, 64, "otro mensaje")).error, ErrorCodificacion::BaseCambiada);
+        EXPECT_EQ(d.error, ErrorOrden::BaseCambiada);
+        EXPECT_EQ(prueba::codificaRuta(peticion(ruta, 64, 64, "otro mensaje")).error, ErrorOrden::BaseCambiada);
         EXPECT_EQ(prueba::cambios(antes, prueba::instantanea(carpeta.ruta())), std::set<std::string>{});
         return;
     }
-    EXPECT_TRUE(d.error == ErrorDecodificacion::Ninguno || d.error == ErrorDecodificacion::SinMensaje);
+    EXPECT_TRUE(d.error == ErrorOrden::Ninguno || d.error == ErrorOrden::SinMensaje);
     if (caso.valor >= 29 && caso.valor <= 1000) {
         EXPECT_EQ(d.mensaje, U"hola");
     }
     if (caso.valor > static_cast<int64_t>(bytes.size())) {
-        EXPECT_EQ(d.error, ErrorDecodificacion::SinMensaje);
+        EXPECT_EQ(d.error, ErrorOrden::SinMensaje);
     }
 
     FuenteSemilla fuente(1);
     const ResultadoCodificacion c = prueba::codificaRuta(peticion(ruta, 64, 64, "otro mensaje"), {}, fuente);
     EXPECT_EQ(prueba::leeArchivo(ruta), bytes);
     if (!caso.seCodifica) {
-        EXPECT_EQ(c.error, ErrorCodificacion::DesplazamientoInvalido);
+        EXPECT_EQ(c.error, ErrorOrden::DesplazamientoInvalido);
         EXPECT_EQ(prueba::cambios(antes, prueba::instantanea(carpeta.ruta())), std::set<std::string>{});
         return;
     }
-    ASSERT_EQ(c.error, ErrorCodificacion::Ninguno);
+    ASSERT_EQ(c.error, ErrorOrden::Ninguno);
     const CabeceraBMP cab = prueba::cabeceraDe(c.rutaSalida);
     EXPECT_EQ(cab.estado, ErrorBitmap::Ninguno);
     EXPECT_EQ(cab.ancho, 64);
@@ -309,7 +309,7 @@ TEST_P(DesplazamientoDePixeles, CodificaSoloSiLaSalidaSeLeeIgual) {
     const std::vector<uint8_t> salida = prueba::leeArchivo(c.rutaSalida);
     EXPECT_EQ(prueba::desplazamientoDe(salida), static_cast<uint32_t>(caso.valor));
     const ResultadoDecodificacion vuelta = decodificaMensaje(ImagenAbierta::abre(c.rutaSalida), 64, 64);
-    EXPECT_EQ(vuelta.error, ErrorDecodificacion::Ninguno);
+    EXPECT_EQ(vuelta.error, ErrorOrden::Ninguno);
     EXPECT_EQ(vuelta.mensaje, U"otro mensaje");
 }
 
@@ -336,9 +336,9 @@ TEST(DesplazamientoDePixelesAlFinal, SeLeeComoCerosYNoSeCodifica) {
     bytes.resize(62);
     const std::string ruta = carpeta.archivo("sin-pixeles.bmp");
     prueba::escribeArchivo(ruta, bytes);
-    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(ruta), 16, 16).error, ErrorDecodificacion::SinMensaje);
+    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(ruta), 16, 16).error, ErrorOrden::SinMensaje);
     const auto antes = prueba::instantanea(carpeta.ruta());
-    EXPECT_EQ(prueba::codificaRuta(peticion(ruta, 16, 16, "ok!")).error, ErrorCodificacion::AreaIncompleta);
+    EXPECT_EQ(prueba::codificaRuta(peticion(ruta, 16, 16, "ok!")).error, ErrorOrden::AreaIncompleta);
     EXPECT_EQ(prueba::cambios(antes, prueba::instantanea(carpeta.ruta())), std::set<std::string>{});
 }
 
@@ -369,7 +369,7 @@ TEST_P(AreaDePixelesCortada, LoQueFaltaSeLeeComoCeros) {
     prueba::escribeArchivo(base, prueba::construyeBMP(o, [](int32_t, int32_t) { return 0; }));
     FuenteSemilla fuente(4);
     const ResultadoCodificacion c = prueba::codificaRuta(peticion(base, 64, 32, "hola"), {}, fuente);
-    ASSERT_EQ(c.error, ErrorCodificacion::Ninguno);
+    ASSERT_EQ(c.error, ErrorOrden::Ninguno);
 
     std::vector<uint8_t> bytes = prueba::leeArchivo(c.rutaSalida);
     bytes.resize(static_cast<size_t>(62 + corte.bytesDePixeles));
@@ -378,11 +378,11 @@ TEST_P(AreaDePixelesCortada, LoQueFaltaSeLeeComoCeros) {
 
     const ResultadoDecodificacion d = decodificaMensaje(ImagenAbierta::abre(cortado), 64, 32);
     if (corte.mensajeEntero) {
-        EXPECT_EQ(d.error, ErrorDecodificacion::Ninguno);
+        EXPECT_EQ(d.error, ErrorOrden::Ninguno);
         EXPECT_TRUE(d.terminador);
         EXPECT_EQ(d.mensaje, U"hola");
     } else {
-        EXPECT_EQ(d.error, ErrorDecodificacion::SinMensaje);
+        EXPECT_EQ(d.error, ErrorOrden::SinMensaje);
         EXPECT_TRUE(d.mensaje.empty());
     }
 
@@ -404,7 +404,7 @@ TEST_P(AreaDePixelesCortada, LoQueFaltaSeLeeComoCeros) {
     const auto antes = prueba::instantanea(carpeta.ruta());
     const ResultadoCodificacion c2 =
         prueba::codificaRuta(peticion(cortado, 64, 32, "adios", carpeta.archivo("de-cortado.tmp")));
-    EXPECT_EQ(c2.error, ErrorCodificacion::AreaIncompleta);
+    EXPECT_EQ(c2.error, ErrorOrden::AreaIncompleta);
     EXPECT_EQ(prueba::cambios(antes, prueba::instantanea(carpeta.ruta())), std::set<std::string>{});
 }
 

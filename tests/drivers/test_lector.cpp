@@ -109,7 +109,7 @@ TEST(Lector, DecodeYCheckLeenComoLaReferenciaMosaicoAMosaico) {
         const LecturaMosaicos leido = leeMosaicos(m, ancho, alto);
         EXPECT_EQ(leido.lugares(), debe.lugares);
         EXPECT_EQ(leido.terminador, debe.terminador);
-        EXPECT_EQ(leido.error == ErrorDecodificacion::SinMensaje, debe.sinSimbolo);
+        EXPECT_EQ(leido.error == ErrorOrden::SinMensaje, debe.sinSimbolo);
         EXPECT_EQ(leido.danados, debe.danados);
 
         const Examen e = examinaMatriz(m, ancho, alto);
@@ -161,7 +161,7 @@ TEST(Lector, CodificarUnLugarFueraDeLaTablaEstaDefinido) {
             for (int32_t k = 0; k < 8; ++k) EXPECT_EQ(m(k, 0), 0) << "row " << k;
         }
         const ResultadoDecodificacion r = decodificaMatriz(m, 64, 8);
-        EXPECT_EQ(r.error == ErrorDecodificacion::SinMensaje, c.sinMensaje);
+        EXPECT_EQ(r.error == ErrorOrden::SinMensaje, c.sinMensaje);
         EXPECT_EQ(r.mensaje, c.leido);
     }
 }

@@ -78,13 +78,13 @@ TEST_P(IdaYVuelta, ElMensajeVuelveEnteroYElArchivoTieneLaForma) {
         const std::u32string mensaje = mensajeDe(n);
         FuenteSemilla fuente(42);
         const auto r = prueba::codificaRuta(peticion(entrada, o, mensaje), {}, fuente);
-        ASSERT_EQ(r.error, ErrorCodificacion::Ninguno) << n;
+        ASSERT_EQ(r.error, ErrorOrden::Ninguno) << n;
         EXPECT_EQ(r.rutaSalida, dir.archivo("foto.tmp"));
         EXPECT_EQ(leeArchivo(entrada.ruta), entrada.bytes) << "la entrada no se toca";
         EXPECT_EQ(defectosDeForma(entrada.bytes, leeArchivo(r.rutaSalida), t.ancho, t.alto), "");
 
         const auto d = decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), t.ancho, t.alto);
-        ASSERT_EQ(d.error, ErrorDecodificacion::Ninguno);
+        ASSERT_EQ(d.error, ErrorOrden::Ninguno);
         EXPECT_TRUE(d.terminador);
         EXPECT_EQ(d.mensaje, mensaje) << "n=" << n;
     }
@@ -135,7 +135,7 @@ TEST(Recorridos, ProgresoPorBanda) {
         std::vector<int> cod, dec;
         FuenteSemilla fuente(2);
         const auto r = prueba::codificaRuta(peticion(e, o, U"a"), [&](int p) { cod.push_back(p); }, fuente);
-        ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+        ASSERT_EQ(r.error, ErrorOrden::Ninguno);
         const auto d = decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), c.ancho, c.alto, [&](int p) { dec.push_back(p); });
         EXPECT_EQ(d.mensaje, U"a");
         EXPECT_EQ(cod, dec) << "both walks report alike";
@@ -154,11 +154,11 @@ TEST(Recorridos, DecodificarImagenNuncaCodificada) {
     struct {
         const char* nombre;
         FuncionPixel pixel;
-        ErrorDecodificacion esperado;
+        ErrorOrden esperado;
     } casos[] = {
-        {"blanca", [](int32_t, int32_t) { return 1; }, ErrorDecodificacion::SinMensaje},
-        {"negra", [](int32_t, int32_t) { return 0; }, ErrorDecodificacion::SinMensaje},
-        {"rayas horizontales", [](int32_t, int32_t y) { return y % 2; }, ErrorDecodificacion::Ninguno},
+        {"blanca", [](int32_t, int32_t) { return 1; }, ErrorOrden::SinMensaje},
+        {"negra", [](int32_t, int32_t) { return 0; }, ErrorOrden::SinMensaje},
+        {"rayas horizontales", [](int32_t, int32_t y) { return y % 2; }, ErrorOrden::Ninguno},
     };
     for (const auto& c : casos) {
         CarpetaTemporal dir;
@@ -170,7 +170,7 @@ TEST(Recorridos, DecodificarImagenNuncaCodificada) {
         std::vector<int> progreso;
         const auto d = decodificaMensaje(ImagenAbierta::abre(ruta), 32, 16, [&](int p) { progreso.push_back(p); });
         EXPECT_EQ(d.error, c.esperado) << c.nombre;
-        if (d.error != ErrorDecodificacion::Ninguno) {
+        if (d.error != ErrorOrden::Ninguno) {
             EXPECT_TRUE(d.mensaje.empty());
             EXPECT_TRUE(progreso.empty()) << "stopped in the first band";
         } else {
@@ -187,7 +187,7 @@ TEST(Recorridos, MosaicoUniformeTrasElTerminadorNoDetiene) {
     const Archivo e = imagen(dir, o, 9);
     FuenteSemilla fuente(3);
     const auto r = prueba::codificaRuta(peticion(e, o, U"z"), {}, fuente);
-    ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+    ASSERT_EQ(r.error, ErrorOrden::Ninguno);
     auto bytes = leeArchivo(r.rutaSalida);
     const uint32_t off = desplazamientoDe(bytes);
     for (int y = 0; y < 8; ++y) bytes[off + 4 * y + 2] = 0xFF;  // third tile made plain
@@ -195,7 +195,7 @@ TEST(Recorridos, MosaicoUniformeTrasElTerminadorNoDetiene) {
     EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), 24, 8).mensaje, U"z");
     for (int y = 0; y < 8; ++y) bytes[off + 4 * y + 0] = 0x00;  // first tile made plain
     escribeArchivo(r.rutaSalida, bytes);
-    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), 24, 8).error, ErrorDecodificacion::SinMensaje);
+    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), 24, 8).error, ErrorOrden::SinMensaje);
 }
 
 TEST(Recorridos, PrimerMosaicoTerminadorDaMensajeVacio) {
@@ -203,7 +203,7 @@ TEST(Recorridos, PrimerMosaicoTerminadorDaMensajeVacio) {
     for (int r = 0; r < 8; ++r) m(r, 0) = 0xFF;
     m(6, 0) = 0xFD;  // "#" at (7, 7) on background 1
     const auto d = decodificaMatriz(m, 8, 8);
-    EXPECT_EQ(d.error, ErrorDecodificacion::Ninguno);
+    EXPECT_EQ(d.error, ErrorOrden::Ninguno);
     EXPECT_TRUE(d.terminador);
     EXPECT_TRUE(d.mensaje.empty());
 }
@@ -215,7 +215,7 @@ TEST(Recorridos, MayusculasVuelvenEnMinuscula) {
     const Archivo e = imagen(dir, o, 11);
     FuenteSemilla fuente(4);
     const auto r = prueba::codificaRuta(peticion(e, o, U"HOLA \u00D1U\r\nFIN"), {}, fuente);
-    ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+    ASSERT_EQ(r.error, ErrorOrden::Ninguno);
     EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), 64, 64).mensaje, U"hola \u00F1u\r\nfin");
 }
 
@@ -232,7 +232,7 @@ TEST(Recorridos, SalidaNuncaEsLaEntrada) {
     const auto movida = leeArchivo(primera.rutaSalida);
     p.rutaEntrada = primera.rutaSalida;  // after the move
     const auto segunda = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente);
-    ASSERT_EQ(segunda.error, ErrorCodificacion::Ninguno);
+    ASSERT_EQ(segunda.error, ErrorOrden::Ninguno);
     EXPECT_EQ(segunda.rutaSalida, dir.archivo("foto-1.tmp"));
     EXPECT_EQ(leeArchivo(primera.rutaSalida), movida) << "the base image's file is untouched";
     EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(segunda.rutaSalida), 16, 16).mensaje, U"a");
@@ -252,22 +252,22 @@ TEST(Recorridos, ErroresDeArchivo) {
 
     auto p = peticion(e, o, U"a");
     p.rutaEntrada = p.rutaCompleta = dir.archivo("no-existe.bmp");
-    EXPECT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente).error, ErrorCodificacion::NoSeLeeBase);
-    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(p.rutaEntrada), 16, 16).error, ErrorDecodificacion::NoSeLeeBase);
+    EXPECT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente).error, ErrorOrden::NoSeLeeBase);
+    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(p.rutaEntrada), 16, 16).error, ErrorOrden::NoSeLeeBase);
 
     p = peticion(e, o, U"a");
     p.rutaSalida = dir.archivo("carpeta-que-no-existe/salida.tmp");
-    EXPECT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente).error, ErrorCodificacion::NoSeEscribeSalida);
+    EXPECT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente).error, ErrorOrden::NoSeEscribeSalida);
 
     p = peticion(e, o, U"a");
     p.mensaje = U"demasiado largo";
-    EXPECT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente).error, ErrorCodificacion::Rechazado);
+    EXPECT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente).error, ErrorOrden::NoCabe);
 
     p = peticion(e, o, U"a");
     p.ancho = 1 << 23;
     p.alto = 1 << 23;
-    EXPECT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente).error, ErrorCodificacion::DemasiadoGrande);
-    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(e.ruta), 1 << 23, 1 << 23).error, ErrorDecodificacion::DemasiadoGrande);
+    EXPECT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente).error, ErrorOrden::DemasiadoGrande);
+    EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(e.ruta), 1 << 23, 1 << 23).error, ErrorOrden::DemasiadoGrande);
 
     std::vector<std::string> quedan;
     for (const auto& f : fs::directory_iterator(dir.ruta())) quedan.push_back(f.path().filename());
@@ -335,13 +335,13 @@ TEST(Codificacion, ElTextoDelRechazoEsElDeSuCausa) {
         const char* nombre;
         std::u32string mensaje;
         int32_t ancho, alto;
-        RechazoCodificacion rechazo;
+        ErrorOrden rechazo;
     } casos[] = {
-        {"con_almohadilla", U"a#b", 24, 16, RechazoCodificacion::CaracterInvalido},
-        {"caracter_fuera", U"\u20acx", 24, 16, RechazoCodificacion::CaracterInvalido},
-        {"no_cabe", U"abcdef", 24, 16, RechazoCodificacion::NoCabe},
-        {"imagen_pequena", U"a", 7, 16, RechazoCodificacion::TamanoMinimo},
-        {"vacio", U"", 24, 16, RechazoCodificacion::SinMensaje},
+        {"con_almohadilla", U"a#b", 24, 16, ErrorOrden::CaracterInvalido},
+        {"caracter_fuera", U"\u20acx", 24, 16, ErrorOrden::CaracterInvalido},
+        {"no_cabe", U"abcdef", 24, 16, ErrorOrden::NoCabe},
+        {"imagen_pequena", U"a", 7, 16, ErrorOrden::CodTamanoMinimo},
+        {"vacio", U"", 24, 16, ErrorOrden::MensajeVacio},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -349,13 +349,11 @@ TEST(Codificacion, ElTextoDelRechazoEsElDeSuCausa) {
         p.ancho = c.ancho;
         p.alto = c.alto;
         const ResultadoCodificacion r = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada));
-        EXPECT_EQ(r.error, ErrorCodificacion::Rechazado);
-        EXPECT_EQ(r.rechazo, c.rechazo);
-        EXPECT_EQ(textoError(r), textoRechazo(c.rechazo));
+        EXPECT_EQ(r.error, c.rechazo);
     }
     PeticionCodificacion sinImagen = peticion(a, o, U"hola");
     sinImagen.rutaEntrada.clear();
-    EXPECT_EQ(codificaMensaje(sinImagen, ImagenAbierta::abre(sinImagen.rutaEntrada)).rechazo, RechazoCodificacion::SinImagen);
+    EXPECT_EQ(codificaMensaje(sinImagen, ImagenAbierta::abre(sinImagen.rutaEntrada)).error, ErrorOrden::CodSinImagen);
 }
 
 // The decoded text handed over in pieces: in order, all of it, more than one
@@ -377,7 +375,7 @@ TEST(Decodificacion, ElTextoSaleATrozos) {
             junto += trozo;
             ++trozos;
         });
-    EXPECT_EQ(r.error, ErrorDecodificacion::Ninguno);
+    EXPECT_EQ(r.error, ErrorOrden::Ninguno);
     EXPECT_TRUE(r.terminador);
     EXPECT_TRUE(r.mensaje.empty());
     EXPECT_EQ(junto, mensaje);
@@ -392,7 +390,7 @@ TEST(Decodificacion, ElTextoSaleATrozos) {
     trozos = 0;
     const ResultadoDecodificacion d =
         decodificaMatriz(danada, ancho, alto, {}, [&](const std::u32string&) { ++trozos; });
-    EXPECT_EQ(d.error, ErrorDecodificacion::SinMensaje);
+    EXPECT_EQ(d.error, ErrorOrden::SinMensaje);
     EXPECT_EQ(trozos, 0u);
 }
 
@@ -416,7 +414,7 @@ TEST(IdaYVueltaConTamanosNuevos, AltosAnchosYDeArribaAbajo) {
         PeticionCodificacion p = peticion(a, o, U"de arriba abajo");
         p.alto = cabecera.alto;
         const ResultadoCodificacion r = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada));
-        ASSERT_EQ(r.error, ErrorCodificacion::Ninguno);
+        ASSERT_EQ(r.error, ErrorOrden::Ninguno);
         const std::vector<uint8_t> salida = leeArchivo(r.rutaSalida);
         ASSERT_EQ(salida.size(), a.bytes.size());
         EXPECT_TRUE(std::equal(a.bytes.begin(), a.bytes.begin() + 62, salida.begin()));

@@ -74,7 +74,7 @@ TEST(DecodificacionPorTramos, IgualQueLaMatrizEntera) {
         p.alto = kAlto;
         p.mensaje = mensaje;
         FuenteSemilla fuente(1);
-        ASSERT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente).error, ErrorCodificacion::Ninguno);
+        ASSERT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente).error, ErrorOrden::Ninguno);
         if (c.corte > 0) {
             auto bytes = leeArchivo(p.rutaSalida);
             bytes.resize(bytes.size() - static_cast<size_t>(c.corte));
@@ -91,7 +91,7 @@ TEST(DecodificacionPorTramos, IgualQueLaMatrizEntera) {
             EXPECT_TRUE(archivo.resultado.terminador);
         } else {
             // The missing rows read as zeros: no symbol there.
-            EXPECT_EQ(archivo.resultado.error, ErrorDecodificacion::SinMensaje);
+            EXPECT_EQ(archivo.resultado.error, ErrorOrden::SinMensaje);
         }
     }
 }
@@ -117,7 +117,7 @@ TEST(CodificacionPorTramos, LosMismosBytesQueLaMatrizEntera) {
         std::vector<int> avancesTramos, avancesMatriz;
         FuenteSemilla porTramos(11);
         ASSERT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), [&](int a) { avancesTramos.push_back(a); }, porTramos).error,
-                  ErrorCodificacion::Ninguno);
+                  ErrorOrden::Ninguno);
 
         ImagenAbierta entrada = ImagenAbierta::abre(base);
         MatrizLeida leida = leeMatrizImagen(entrada);

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include "textos/importa.h"
 #include "importa/gris.h"
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
@@ -50,7 +51,7 @@ TEST(Gris, ArchivosQueNoSonImagenes) {
     EXPECT_EQ(leeImagen(dir.ruta()).error, ErrorImporta::NoSeLee);
     for (auto e : {ErrorImporta::NoSeLee, ErrorImporta::FormatoDesconocido, ErrorImporta::Danada,
                    ErrorImporta::DemasiadoGrande, ErrorImporta::NoSeEscribe, ErrorImporta::SobreLaImagen})
-        EXPECT_NE(textoError(e), nullptr);
+        EXPECT_NE(textos::textoError(e), "");
 }
 
 }  // namespace

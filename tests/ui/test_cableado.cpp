@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "drivers/textos.h"
+#include "textos/fallos.h"
 #include "tests/ui/test_form1.h"
 #include "ui/Form2.h"
 #include "ui/Form3.h"
@@ -56,8 +56,8 @@ TEST_F(Form1Cableado, CadaControlLlegaASuManejador) {
         Comprobacion efecto;
     };
     const Caso casos[] = {
-        {"Command1", {}, muestra(textos::kTituloCodificar, textos::kCodSinImagen)},
-        {"Command2", {}, muestra(textos::kTituloCodificar, textos::kDecSinImagen)},
+        {"Command1", {}, muestra(textosVentana::kTituloCodificar, textos::kCodSinImagen)},
+        {"Command2", {}, muestra(textosVentana::kTituloCodificar, textos::kDecSinImagen)},
         {"Command3", {}, muestra(textosVentana::kTituloZoomImagen, textosVentana::kNadaQueAmpliar)},
         {"Command4", [](Form1Cableado& f) { f.abre(f.bmp("base.bmp", 16, 16)); },
          [](Form1Cableado& f) {

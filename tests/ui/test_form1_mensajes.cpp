@@ -14,7 +14,7 @@
 #include "bitmap/salida.h"
 #include "codec/relleno.h"
 #include "drivers/codificacion.h"
-#include "drivers/textos.h"
+#include "textos/fallos.h"
 #include "tests/support/forma_codificada.h"
 #include "ui/CuadroProgreso.h"
 #include "ui/Form3.h"

@@ -1,9 +1,9 @@
-#include "drivers/caracteres.h"
+#include "textos/caracteres.h"
 
 #include <cstdio>
 
 #include "codec/alfabeto.h"
-#include "drivers/textos.h"
+#include "textos/fallos.h"
 #include "drivers/texto.h"
 
 namespace teselas {
@@ -41,11 +41,10 @@ std::string listaCaracteres() {
     return aUtf8(lista) + textos::kCodFinLista;
 }
 
-std::string explicaRechazo(RechazoCodificacion rechazo, const std::u32string& mensaje) {
-    const char* texto = textoRechazo(rechazo);
-    if (texto == nullptr) return {};
-    std::string r = texto;
-    if (rechazo != RechazoCodificacion::CaracterInvalido) return r;
+std::string explicaRechazo(ErrorOrden rechazo, const std::u32string& mensaje) {
+    std::string r = textos::textoError(rechazo);
+    if (r.empty()) return r;
+    if (rechazo != ErrorOrden::CaracterInvalido) return r;
     // The places lose the character: look it up in the text, line breaks as the
     // message holds them so that the position counts a break as two.
     const std::u32string caracteres = saltosACrLf(mensaje);

@@ -2,7 +2,7 @@
 // Telling the user which character cannot be hidden and which ones can.
 #include <string>
 
-#include "drivers/comprobaciones.h"
+#include "drivers/error.h"
 
 namespace teselas {
 
@@ -12,9 +12,9 @@ namespace teselas {
 std::string listaCaracteres();
 
 // The full text of a refusal of the message `mensaje` (its characters, not its
-// places: those lose which character it was): the fixed text of textoRechazo, and
+// places: those lose which character it was): the fixed text of textoError, and
 // for CaracterInvalido the first character that cannot be hidden, its position (1
 // for the first, a line break counting two) and listaCaracteres().
-std::string explicaRechazo(RechazoCodificacion rechazo, const std::u32string& mensaje);
+std::string explicaRechazo(ErrorOrden rechazo, const std::u32string& mensaje);
 
 }  // namespace teselas

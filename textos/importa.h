@@ -1,5 +1,10 @@
 #pragma once
-// Texts of the picture conversion: the only place where they stand.
+// The sentences for the failures of converting a picture, for the window and for
+// teselas-cli's conversion module: the two front ends that link the importer.
+#include <string>
+
+#include "importa/conversion.h"
+
 namespace teselas::textos {
 
 inline constexpr const char* kImpNoSeLee =
@@ -13,9 +18,14 @@ inline constexpr const char* kImpDemasiadoGrande =
 inline constexpr const char* kImpNoSeEscribe =
     "No se ha podido escribir la imagen BMP (carpeta sin permiso de escritura o disco lleno). "
     "No se ha creado ningún archivo.";
-// The same with the system's cause, followed by kNadaCreado (bitmap/textos.h).
+// The same with the system's cause, followed by kNadaCreado.
 inline constexpr const char* kImpNoSeEscribePor = "No se ha podido escribir la imagen BMP: ";
 inline constexpr const char* kImpSobreLaImagen =
     "La imagen BMP no puede escribirse sobre la imagen que se convierte.";
+
+// The sentence for a failure; empty for Ninguno.
+std::string textoError(ErrorImporta error);
+// The same, naming the system's cause of a write failure.
+std::string textoError(const ResultadoConversion& resultado);
 
 }  // namespace teselas::textos
