@@ -105,16 +105,11 @@ Archivo abreOrigen(const std::string& ruta, mode_t* modo) {
 using Escritor = std::function<ErrorBitmap(FILE*)>;
 
 // Outcome of one attempt; the cause is kept only for write failures.
-struct Fallo {
-    ErrorBitmap error = ErrorBitmap::Ninguno;
-    CausaEscritura causa = CausaEscritura::Ninguna;
-};
-
-Fallo falloDeSistema(int numero) { return {ErrorBitmap::NoSePuedeEscribir, causaDeErrno(numero)}; }
+ResultadoEscritura falloDeSistema(int numero) { return {ErrorBitmap::NoSePuedeEscribir, causaDeErrno(numero)}; }
 
 // Runs `escribe` on an open descriptor (taken over) with a 64 KiB buffer, flushing
 // to disk when `sincroniza`.
-Fallo escribeEnDescriptor(int fd, bool sincroniza, const Escritor& escribe) {
+ResultadoEscritura escribeEnDescriptor(int fd, bool sincroniza, const Escritor& escribe) {
     FILE* f = fdopen(fd, "wb");
     if (!f) {
         const int numero = errno;
@@ -124,7 +119,7 @@ Fallo escribeEnDescriptor(int fd, bool sincroniza, const Escritor& escribe) {
     constexpr size_t kBuffer = 64 * 1024;
     const std::unique_ptr<char[]> buffer(new char[kBuffer]);
     std::setvbuf(f, buffer.get(), _IOFBF, kBuffer);
-    Fallo r{escribe(f), CausaEscritura::Ninguna};
+    ResultadoEscritura r{escribe(f), CausaEscritura::Ninguna};
     if (r.error == ErrorBitmap::NoSePuedeEscribir) r.causa = causaDeErrno(errno);
     if (std::fflush(f) != 0 && r.error == ErrorBitmap::Ninguno) r = falloDeSistema(errno);
     if (sincroniza && r.error == ErrorBitmap::Ninguno && fsync(fileno(f)) != 0) r = falloDeSistema(errno);
@@ -168,14 +163,14 @@ bool renombra(const std::string& desde, const std::string& hacia, bool reemplaza
 // disk and renamed into place only once everything was written, then the folder
 // flushed too; on any failure the temporary is removed and `destino` is as it was.
 // With `reemplaza` false a file that took the name meanwhile is kept (Existe).
-Fallo reemplazaArchivo(const std::string& destino, mode_t modo, const Escritor& escribe,
+ResultadoEscritura reemplazaArchivo(const std::string& destino, mode_t modo, const Escritor& escribe,
                        const Confirmacion& confirma, bool reemplaza) {
     fs::path carpeta = fs::path(destino).parent_path();
     if (carpeta.empty()) carpeta = ".";
     std::string temporal;
     const int fd = creaTemporal(carpeta, modo, temporal);
     if (fd < 0) return falloDeSistema(errno);
-    Fallo r = escribeEnDescriptor(fd, true, escribe);
+    ResultadoEscritura r = escribeEnDescriptor(fd, true, escribe);
     if (r.error == ErrorBitmap::Ninguno && confirma && !confirma())
         r = {ErrorBitmap::NoSePuedeEscribir, CausaEscritura::Rehusada};
     if (r.error == ErrorBitmap::Ninguno && !renombra(temporal, destino, reemplaza))
@@ -235,9 +230,9 @@ bool mismoQueSalidaEstandar(const struct stat& info) {
 }
 
 // Straight through an open descriptor: nothing to undo afterwards.
-Fallo escribeDirecto(int fd, const Escritor& escribe, const Confirmacion& confirma) {
+ResultadoEscritura escribeDirecto(int fd, const Escritor& escribe, const Confirmacion& confirma) {
     if (fd < 0) return falloDeSistema(errno);
-    Fallo r = escribeEnDescriptor(fd, false, escribe);
+    ResultadoEscritura r = escribeEnDescriptor(fd, false, escribe);
     if (r.error == ErrorBitmap::Ninguno && confirma && !confirma())
         r = {ErrorBitmap::NoSePuedeEscribir, CausaEscritura::Rehusada};
     return r;
@@ -246,7 +241,7 @@ Fallo escribeDirecto(int fd, const Escritor& escribe, const Confirmacion& confir
 // Sends the output where `destino` says: see escribeMatrizBMP.
 // With `reemplaza` false, a name where anything stands (a dangling link too) is
 // refused (Existe) and a free one is created, never replaced.
-Fallo escribeSalida(const std::string& destino, mode_t modo, const Escritor& escribe,
+ResultadoEscritura escribeSalida(const std::string& destino, mode_t modo, const Escritor& escribe,
                     const Confirmacion& confirma, bool reemplaza = true) {
     if (destino.empty()) return {ErrorBitmap::NoSePuedeEscribir, CausaEscritura::NoExisteCarpeta};
     if (destino == kSalidaEstandar) return escribeDirecto(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0), escribe, confirma);
@@ -276,9 +271,10 @@ Fallo escribeSalida(const std::string& destino, mode_t modo, const Escritor& esc
     return reemplazaArchivo(ruta, modo, escribe, confirma, true);
 }
 
-ErrorBitmap informa(const Fallo& f, CausaEscritura* causa) {
-    if (causa) *causa = f.error == ErrorBitmap::NoSePuedeEscribir ? f.causa : CausaEscritura::Ninguna;
-    return f.error;
+// The cause goes only with the failure it explains.
+ResultadoEscritura informa(ResultadoEscritura r) {
+    if (r.error != ErrorBitmap::NoSePuedeEscribir) r.causa = CausaEscritura::Ninguna;
+    return r;
 }
 
 }  // namespace
@@ -342,14 +338,12 @@ ErrorBitmap compruebaOrigen(ImagenAbierta& origen, int64_t filas, int64_t column
     return ErrorBitmap::Ninguno;
 }
 
-ErrorBitmap escribeBMPPorTramos(ImagenAbierta& imagen, int32_t filas, int32_t columnas,
-                                   int32_t filasPorTramo, const ProduceTramo& produce,
-                                   const std::string& rutaSalida, CausaEscritura* causa,
-                                   const Confirmacion& confirma) {
-    if (causa) *causa = CausaEscritura::Ninguna;
+ResultadoEscritura escribeBMPPorTramos(ImagenAbierta& imagen, int32_t filas, int32_t columnas,
+                                      int32_t filasPorTramo, const ProduceTramo& produce,
+                                      const std::string& rutaSalida, const Confirmacion& confirma) {
     ArchivoEntrada& origen = imagen.archivo;
-    if (origen.abierta() && !origen.sinCambios()) return ErrorBitmap::OrigenCambiado;
-    if (auto e = compruebaOrigen(imagen, filas, columnas); e != ErrorBitmap::Ninguno) return e;
+    if (origen.abierta() && !origen.sinCambios()) return {ErrorBitmap::OrigenCambiado};
+    if (auto e = compruebaOrigen(imagen, filas, columnas); e != ErrorBitmap::Ninguno) return {e};
     const int64_t tamano = origen.tamano();
     const int64_t desplazamiento = imagen.cabecera.desplazamiento;
     const int64_t relleno = bytesPorFilaAlmacenada(columnas) - columnas;
@@ -363,9 +357,9 @@ ErrorBitmap escribeBMPPorTramos(ImagenAbierta& imagen, int32_t filas, int32_t co
         static const uint8_t ceros[4] = {0, 0, 0, 0};
         for (int64_t primera = 0; primera < filas; primera += filasPorTramo) {
             const auto n = static_cast<int32_t>(std::min<int64_t>(filasPorTramo, filas - primera));
-            ErrorBitmap e = ErrorBitmap::Ninguno;
-            const MatrizPixeles* tramo = produce(primera, n, e);
-            if (!tramo) return e;
+            const Tramo producido = produce(primera, n);
+            const MatrizPixeles* tramo = producido.filas;
+            if (!tramo) return producido.error;
             if (relleno == 0 && tramo->columnas() == columnas) {
                 if (!escribeBloques(f, tramo->fila(0), static_cast<size_t>(columnas) * static_cast<size_t>(n)))
                     return ErrorBitmap::NoSePuedeEscribir;
@@ -383,32 +377,27 @@ ErrorBitmap escribeBMPPorTramos(ImagenAbierta& imagen, int32_t filas, int32_t co
                 return e;
         // Checked last, before the rename: a rewrite at any moment of the run is seen.
         return origen.sinCambios() ? ErrorBitmap::Ninguno : ErrorBitmap::OrigenCambiado;
-    }, confirma), causa);
+    }, confirma));
 }
 
-ErrorBitmap escribeMatrizBMP(const MatrizPixeles& matriz, ImagenAbierta& origen,
-                                const std::string& rutaSalida, CausaEscritura* causa,
-                                const Confirmacion& confirma) {
+ResultadoEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ImagenAbierta& origen,
+                                    const std::string& rutaSalida, const Confirmacion& confirma) {
     return escribeBMPPorTramos(
         origen, matriz.filas(), matriz.columnas(), matriz.filas(),
-        [&](int64_t, int32_t, ErrorBitmap&) { return &matriz; }, rutaSalida, causa, confirma);
+        [&](int64_t, int32_t) { return Tramo{&matriz}; }, rutaSalida, confirma);
 }
 
-ErrorBitmap copiaArchivoSeguro(const std::string& origenRuta, const std::string& destino,
-                                  CausaEscritura* causa) {
-    if (causa) *causa = CausaEscritura::Ninguna;
+ResultadoEscritura copiaArchivoSeguro(const std::string& origenRuta, const std::string& destino) {
     mode_t modo = 0;
     Archivo origen = abreOrigen(origenRuta, &modo);
-    if (!origen) return ErrorBitmap::NoSePuedeLeer;
+    if (!origen) return {ErrorBitmap::NoSePuedeLeer, causaDeErrno(errno)};
     if (mismoArchivo(origenRuta, destino)) return ErrorBitmap::Ninguno;
-    return informa(escribeSalida(destino, modo, [&](FILE* f) { return copiaBytes(origen.get(), f, -1); }, {}),
-                   causa);
+    return informa(escribeSalida(destino, modo, [&](FILE* f) { return copiaBytes(origen.get(), f, -1); }, {}));
 }
 
-ErrorBitmap escribeBMPNuevo(const MatrizPixeles& matriz, int32_t ancho, const std::string& origen,
-                               const std::string& destino, bool reemplaza, CausaEscritura* causa,
+ResultadoEscritura escribeBMPNuevo(const MatrizPixeles& matriz, int32_t ancho, const std::string& origen,
+                                   const std::string& destino, bool reemplaza,
                                const Confirmacion& confirma) {
-    if (causa) *causa = CausaEscritura::Ninguna;
     // The picture's permission bits, as for encode's outputs; the umask applies.
     struct stat info {};
     const mode_t modo = stat(origen.c_str(), &info) == 0 ? info.st_mode & 0777 : 0666;
@@ -424,7 +413,7 @@ ErrorBitmap escribeBMPNuevo(const MatrizPixeles& matriz, int32_t ancho, const st
                 (relleno && std::fwrite(ceros, 1, relleno, f) != static_cast<size_t>(relleno)))
                 return ErrorBitmap::NoSePuedeEscribir;
         return ErrorBitmap::Ninguno;
-    }, confirma, reemplaza), causa);
+    }, confirma, reemplaza));
 }
 
 CausaEscritura causaDeErrno(int numero) {

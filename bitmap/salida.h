@@ -24,6 +24,18 @@ bool mismoArchivo(const std::string& a, const std::string& b);
 // The cause of a failed write, from errno.
 CausaEscritura causaDeErrno(int numero);
 
+// What a write gives: the error, and with NoSePuedeEscribir (or an unreadable source
+// of copiaArchivoSeguro) the system's cause.
+struct ResultadoEscritura {
+    ErrorBitmap error = ErrorBitmap::Ninguno;
+    CausaEscritura causa = CausaEscritura::Ninguna;
+
+    ResultadoEscritura() = default;
+    ResultadoEscritura(ErrorBitmap e, CausaEscritura c = CausaEscritura::Ninguna)  // NOLINT: a bare error converts
+        : error(e), causa(c) {}
+    bool operator==(ErrorBitmap e) const { return error == e; }
+};
+
 // "-" as an output path is standard output.
 inline constexpr const char* kSalidaEstandar = "-";
 // True for "-" and for a path that is the same file as the open standard output.
@@ -47,36 +59,34 @@ ErrorBitmap compruebaOrigen(ImagenAbierta& origen, int64_t filas, int64_t column
 // complete, so a failure leaves no half file behind; it takes the input's permission
 // bits masked by the umask. A symbolic link is followed and its target replaced that
 // way. A character device, FIFO or socket, and standard output ("-" or the same
-// file), are written straight through, never replaced. On NoSePuedeEscribir, `causa`
-// says why. `confirma`, when given, runs once everything is written and flushed,
+// file), are written straight through, never replaced. `confirma`, when given, runs once everything is written and flushed,
 // before the output takes its name; false abandons it (Rehusada) and leaves nothing
 // behind.
 using Confirmacion = std::function<bool()>;
-ErrorBitmap escribeMatrizBMP(const MatrizPixeles& matriz, ImagenAbierta& origen,
-                                const std::string& rutaSalida, CausaEscritura* causa = nullptr,
-                                const Confirmacion& confirma = {});
+ResultadoEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ImagenAbierta& origen,
+                                    const std::string& rutaSalida, const Confirmacion& confirma = {});
 // The same, for a picture not held whole: the rows come a stretch at a time.
 // `produce` is asked for rows primera .. primera + n - 1 (n at most filasPorTramo)
-// in order and returns a matrix holding them in its first n rows, or nullptr with
+// in order and returns a matrix holding them in its first n rows, or no matrix and
 // the error that abandons the output.
-using ProduceTramo =
-    std::function<const MatrizPixeles*(int64_t primera, int32_t n, ErrorBitmap& error)>;
-ErrorBitmap escribeBMPPorTramos(ImagenAbierta& origen, int32_t filas, int32_t columnas,
-                                   int32_t filasPorTramo, const ProduceTramo& produce,
-                                   const std::string& rutaSalida, CausaEscritura* causa = nullptr,
-                                   const Confirmacion& confirma = {});
+struct Tramo {
+    const MatrizPixeles* filas = nullptr;
+    ErrorBitmap error = ErrorBitmap::Ninguno;
+};
+using ProduceTramo = std::function<Tramo(int64_t primera, int32_t n)>;
+ResultadoEscritura escribeBMPPorTramos(ImagenAbierta& origen, int32_t filas, int32_t columnas,
+                                       int32_t filasPorTramo, const ProduceTramo& produce,
+                                       const std::string& rutaSalida, const Confirmacion& confirma = {});
 
 // Copies a whole file the same safe way (used by Save). Copying a file onto itself
 // leaves it untouched.
-ErrorBitmap copiaArchivoSeguro(const std::string& origen, const std::string& destino,
-                                  CausaEscritura* causa = nullptr);
+ResultadoEscritura copiaArchivoSeguro(const std::string& origen, const std::string& destino);
 
 // Writes `matriz` (file row order, `ancho` pixels a row) as a new 1-bit BMP (see
 // cabeceraBMPNuevo) to `destino` as escribeMatrizBMP writes, with the permission
 // bits of the picture `origen`. With `reemplaza` false, anything already at
 // `destino` is left alone: NoSePuedeEscribir with the cause Existe.
-ErrorBitmap escribeBMPNuevo(const MatrizPixeles& matriz, int32_t ancho, const std::string& origen,
-                               const std::string& destino, bool reemplaza,
-                               CausaEscritura* causa = nullptr, const Confirmacion& confirma = {});
+ResultadoEscritura escribeBMPNuevo(const MatrizPixeles& matriz, int32_t ancho, const std::string& origen,
+                                   const std::string& destino, bool reemplaza, const Confirmacion& confirma = {});
 
 }  // namespace teselas

@@ -52,9 +52,7 @@ int decode(const Argumentos& a) {
     }
 
     if (!cabeEnMemoria(c->ancho, c->alto)) return errorDeLectura(ErrorBitmap::DemasiadoGrande);
-    ErrorBitmap errorLectura = ErrorBitmap::Ninguno;
-    const LecturaMosaicos leidos = leeMosaicos(std::move(entrada), c->ancho, c->alto, {}, errorLectura);
-    if (errorLectura != ErrorBitmap::Ninguno) return errorDeLectura(errorLectura);
+    const LecturaMosaicos leidos = leeMosaicos(std::move(entrada), c->ancho, c->alto);
     if (leidos.error != ErrorOrden::Ninguno) return error(teselas::textos::textoError(leidos.error));
     // The text goes out in pieces from its places.
     // Small pieces: their buffer is reused, and fresh pages are what costs.

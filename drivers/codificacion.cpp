@@ -172,10 +172,6 @@ ErrorOrden errorDeEscritura(ErrorBitmap e) {
 ResultadoCodificacion codificaMensaje(const PeticionCodificacion& p, ImagenAbierta imagen,
                                       const Progreso& progreso, FuenteAleatoria& fuente) {
     ResultadoCodificacion resultado;
-    auto falla = [&](ErrorOrden e) {
-        resultado.error = e;
-        return resultado;
-    };
     resultado.error =
         compruebaCodificacion(imagen.archivo.abierta() || !p.rutaEntrada.empty(), p.ancho, p.alto, p.mensaje);
     if (resultado.error != ErrorOrden::Ninguno) return resultado;
@@ -214,24 +210,21 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ImagenAbierta
         MatrizPixeles tramo(filasPorTramo, static_cast<int32_t>(columnas), MatrizPixeles::SinIniciar{});
         AvisoProgreso aviso(progreso, bandas);
         EstadoCodificacion estado;
-        auto produce = [&](int64_t primera, int32_t n, ErrorBitmap& error) -> const MatrizPixeles* {
+        auto produce = [&](int64_t primera, int32_t n) -> Tramo {
             // Stretches start on a band: only the last one may end with the short bottom band.
-            if (leeFilasBMP(tramo, primera, n, static_cast<int32_t>(columnas), imagen) != ErrorBitmap::Ninguno) {
-                error = ErrorBitmap::NoSePuedeLeer;
-                return nullptr;
-            }
+            if (leeFilasBMP(tramo, primera, n, static_cast<int32_t>(columnas), imagen) != ErrorBitmap::Ninguno)
+                return {nullptr, ErrorBitmap::NoSePuedeLeer};
             codificaTramo(tramo, tramo, p.ancho, n, texto, aviso, static_cast<int32_t>(primera / 8), estado,
                           fuente);
-            return &tramo;
+            return {&tramo};
         };
         const std::string destino =
             p.rutaSalida.empty() ? nombreSalida(p.rutaCompleta, {p.rutaEntrada, p.rutaCompleta})
                                  : p.rutaSalida;
-        if (const ErrorBitmap e = escribeBMPPorTramos(imagen, p.alto, static_cast<int32_t>(columnas),
-                                                         filasPorTramo, produce, destino, &resultado.causa,
-                                                         p.confirma);
-            e != ErrorBitmap::Ninguno)
-            return falla(errorDeEscritura(e));
+        const ResultadoEscritura escrita = escribeBMPPorTramos(imagen, p.alto, static_cast<int32_t>(columnas),
+                                                               filasPorTramo, produce, destino, p.confirma);
+        resultado.causa = escrita.causa;
+        if (escrita.error != ErrorBitmap::Ninguno) return falla(errorDeEscritura(escrita.error));
         resultado.rutaSalida = destino;
     } catch (const std::bad_alloc&) {
         return falla(ErrorOrden::DemasiadoGrande);

@@ -150,8 +150,7 @@ LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t 
 }
 
 LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto,
-                            const Progreso& progreso, ErrorBitmap& errorLectura) {
-    errorLectura = ErrorBitmap::Ninguno;
+                            const Progreso& progreso) {
     LecturaMosaicos r;
     r.datos = sitioParaLugares(ancho, alto);
     EstadoLectura estado;
@@ -166,8 +165,11 @@ LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto,
     int32_t b = 0;
     for (; b < bandas && estado.paso == Paso::Sigue; b += porTramo) {
         const int32_t n = std::min(porTramo, bandas - b);
-        errorLectura = leeFilasBMP(tramo, int64_t{8} * b, 8 * n, columnas, imagen);
-        if (errorLectura != ErrorBitmap::Ninguno) return r;
+        if (const ErrorBitmap e = leeFilasBMP(tramo, int64_t{8} * b, 8 * n, columnas, imagen);
+            e != ErrorBitmap::Ninguno) {
+            r.error = e == ErrorBitmap::DemasiadoGrande ? ErrorOrden::DemasiadoGrande : ErrorOrden::NoSeLeeBase;
+            return r;
+        }
         leeBandas(tramo, n, ancho / 8, b, aviso, estado);
     }
     // Past the terminator nothing more is read; the progress still reaches its end.
@@ -223,14 +225,7 @@ ResultadoDecodificacion decodificaMensaje(ImagenAbierta imagen, int32_t ancho, i
     if (cabecera.estado != ErrorBitmap::Ninguno || cabecera.ancho != ancho || cabecera.alto != alto)
         return falla(ErrorOrden::BaseCambiada);
     try {
-        ErrorBitmap errorLectura = ErrorBitmap::Ninguno;
-        const LecturaMosaicos leidos = leeMosaicos(std::move(imagen), ancho, alto, progreso, errorLectura);
-        switch (errorLectura) {
-            case ErrorBitmap::Ninguno: break;
-            case ErrorBitmap::DemasiadoGrande: return falla(ErrorOrden::DemasiadoGrande);
-            default: return falla(ErrorOrden::NoSeLeeBase);
-        }
-        return aResultado(leidos, salida);
+        return aResultado(leeMosaicos(std::move(imagen), ancho, alto, progreso), salida);
     } catch (const std::bad_alloc&) {
         return falla(ErrorOrden::DemasiadoGrande);
     }

@@ -35,7 +35,8 @@ ResultadoDecodificacion decodificaMensaje(ImagenAbierta imagen, int32_t ancho, i
 // What one walk over the tiles reads: the place (0..63) of each character up to the
 // terminator, one byte each, and how many of the tiles read are damaged.
 struct LecturaMosaicos {
-    ErrorOrden error = ErrorOrden::Ninguno;  // SinMensaje, or Ninguno
+    // SinMensaje; reading from a file also NoSeLeeBase or DemasiadoGrande.
+    ErrorOrden error = ErrorOrden::Ninguno;
     bool terminador = false;
     // Tiles read, terminator included, without exactly one odd pixel: such a tile
     // can still read as some character, but not as a sound one.
@@ -47,9 +48,9 @@ struct LecturaMosaicos {
 LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t alto,
                             const Progreso& progreso = {});
 // The same straight from the open image, a stretch of bands at a time, reading
-// nothing past the terminator. `errorLectura` tells a failed read.
+// nothing past the terminator.
 LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto,
-                            const Progreso& progreso, ErrorBitmap& errorLectura);
+                            const Progreso& progreso = {});
 
 ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t ancho,
                                          int32_t alto, const Progreso& progreso = {},

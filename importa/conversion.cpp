@@ -13,7 +13,9 @@ ResultadoConversion escribeConversion(const MatrizPixeles& matriz, int32_t ancho
     const auto escribe = [&](const std::string& ruta, bool reemplaza) {
         Confirmacion antes;
         if (confirma) antes = [&] { return confirma(ruta); };
-        if (escribeBMPNuevo(matriz, ancho, imagen, ruta, reemplaza, &r.causa, antes) == ErrorBitmap::Ninguno)
+        const ResultadoEscritura escrita = escribeBMPNuevo(matriz, ancho, imagen, ruta, reemplaza, antes);
+        r.causa = escrita.causa;
+        if (escrita.error == ErrorBitmap::Ninguno)
             r.ruta = ruta;
         else
             r.error = ErrorImporta::NoSeEscribe;

@@ -201,13 +201,11 @@ void Form1::menuArchGuardar_Click() {
         dialogos_.pideArchivoGuardar(this, aTexto(kTituloDialogoGuardar), rutaSalida_, aTexto(kFiltroBMP));
     if (!destino || destino->isEmpty()) return;
     // The bytes of the output file itself, so the copy decodes like the original.
-    errno = 0;
-    CausaEscritura causaEscritura = CausaEscritura::Ninguna;
-    const ErrorBitmap error = copiaArchivoSeguro(enDisco(rutaSalida_), enDisco(*destino), &causaEscritura);
-    if (error == ErrorBitmap::Ninguno) return;
-    // An output that cannot be read leaves the reason in errno; a failed write says its own.
-    const bool sinOrigen = error == ErrorBitmap::NoSePuedeLeer;
-    const QString causa = causaSistema(sinOrigen ? causaDeErrno(errno) : causaEscritura);
+    const ResultadoEscritura copia = copiaArchivoSeguro(enDisco(rutaSalida_), enDisco(*destino));
+    if (copia.error == ErrorBitmap::Ninguno) return;
+    // An output that cannot be read, or a failed write: each says its cause.
+    const bool sinOrigen = copia.error == ErrorBitmap::NoSePuedeLeer;
+    const QString causa = causaSistema(copia.causa);
     const QString texto = sinOrigen ? aTexto(kGuardarSinOrigen).arg(QDir::toNativeSeparators(rutaSalida_), causa)
                                     : aTexto(kGuardarFallido).arg(QDir::toNativeSeparators(*destino), causa);
     dialogos_.mensaje(this, texto, aTexto(kTituloGuardar), Dialogos::Icono::Exclamacion);

@@ -108,8 +108,8 @@ TEST(ArchivoEntrada, PermisosDeLaSalida) {
     int lectura = -1;
     ImagenAbierta tuberia = ImagenAbierta::de(deTuberia(bytes, lectura));
     const mode_t anterior = umask(022);
-    const ErrorBitmap deArchivo = escribeMatrizBMP(matriz, archivo, carpeta.archivo("de-archivo.tmp"));
-    const ErrorBitmap deTuberia = escribeMatrizBMP(matriz, tuberia, carpeta.archivo("de-tuberia.tmp"));
+    const ErrorBitmap deArchivo = escribeMatrizBMP(matriz, archivo, carpeta.archivo("de-archivo.tmp")).error;
+    const ErrorBitmap deTuberia = escribeMatrizBMP(matriz, tuberia, carpeta.archivo("de-tuberia.tmp")).error;
     umask(anterior);
     ::close(lectura);
     ASSERT_EQ(deArchivo, ErrorBitmap::Ninguno);

@@ -71,22 +71,24 @@ TEST(BMPNuevo, SinPermisoParaReemplazarNoTocaElArchivo) {
     const std::string enlace = dir.archivo("roto.bmp");
     fs::create_symlink(dir.archivo("nada"), enlace);
     MatrizPixeles m(8, 1);
-    CausaEscritura causa = CausaEscritura::Ninguna;
     // A file or a dangling link: the name is taken either way.
     for (const std::string& ocupada : {ruta, enlace}) {
-        EXPECT_EQ(escribeBMPNuevo(m, 8, ruta, ocupada, false, &causa), ErrorBitmap::NoSePuedeEscribir);
-        EXPECT_EQ(causa, CausaEscritura::Existe) << ocupada;
+        const ResultadoEscritura r = escribeBMPNuevo(m, 8, ruta, ocupada, false);
+        EXPECT_EQ(r.error, ErrorBitmap::NoSePuedeEscribir);
+        EXPECT_EQ(r.causa, CausaEscritura::Existe) << ocupada;
     }
     EXPECT_EQ(prueba::leeArchivo(ruta), (std::vector<uint8_t>{'h', 'o', 'l', 'a'}));
     EXPECT_FALSE(fs::exists(dir.archivo("nada")));
     // Chosen by the user: replaced.
-    EXPECT_EQ(escribeBMPNuevo(m, 8, ruta, ruta, true, &causa), ErrorBitmap::Ninguno);
-    EXPECT_EQ(causa, CausaEscritura::Ninguna);
+    const ResultadoEscritura reemplazo = escribeBMPNuevo(m, 8, ruta, ruta, true);
+    EXPECT_EQ(reemplazo.error, ErrorBitmap::Ninguno);
+    EXPECT_EQ(reemplazo.causa, CausaEscritura::Ninguna);
     EXPECT_EQ(prueba::leeArchivo(ruta).size(), 62u + 8 * 4);
     // No hidden temporary file left either way; a missing folder is no "taken name".
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.ruta()), fs::directory_iterator()), 2);
-    EXPECT_EQ(escribeBMPNuevo(m, 8, ruta, dir.archivo("no/hay.bmp"), false, &causa), ErrorBitmap::NoSePuedeEscribir);
-    EXPECT_EQ(causa, CausaEscritura::NoExisteCarpeta);
+    const ResultadoEscritura sinCarpeta = escribeBMPNuevo(m, 8, ruta, dir.archivo("no/hay.bmp"), false);
+    EXPECT_EQ(sinCarpeta.error, ErrorBitmap::NoSePuedeEscribir);
+    EXPECT_EQ(sinCarpeta.causa, CausaEscritura::NoExisteCarpeta);
 }
 
 TEST(BMPNuevo, TomaLosPermisosDeLaImagen) {

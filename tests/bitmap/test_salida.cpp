@@ -42,6 +42,7 @@ const char* nombre(ErrorBitmap e) {
     }
     return "?";
 }
+const char* nombre(const teselas::ResultadoEscritura& r) { return nombre(r.error); }
 
 // Everything under a folder: file contents, folders, links. Equal snapshots mean
 // nothing was created, removed or changed.
@@ -376,7 +377,7 @@ TEST(EscribeMatrizBMP, DiscoLlenoAMitadDeEscritura) {
     ErrorBitmap r;
     {
         LimiteDeArchivo limite(1000);
-        r = teselas::prueba::escribeMatrizBMP(e.matriz, e.ruta, e.rutaSalida);
+        r = teselas::prueba::escribeMatrizBMP(e.matriz, e.ruta, e.rutaSalida).error;
     }
     EXPECT_STREQ(nombre(r), "NoSePuedeEscribir");
     EXPECT_EQ(foto(e.carpeta.ruta()), antes) << "a half file or a temporary was left, or the old output changed";
@@ -432,15 +433,14 @@ TEST(EscribeMatrizBMP, ConfirmacionAntesDelNombre) {
     for (const bool si : {true, false}) {
         Escenario e;
         bool completa = false;
-        teselas::CausaEscritura causa{};
-        const auto r = teselas::prueba::escribeMatrizBMP(e.matriz, e.ruta, e.rutaSalida, &causa, [&] {
+        const auto r = teselas::prueba::escribeMatrizBMP(e.matriz, e.ruta, e.rutaSalida, [&] {
             completa = fs::file_size(fs::path(e.carpeta.ruta()) / nombres(foto(e.carpeta.ruta())).front()) ==
                        e.entrada.size();
             return si;
         });
         EXPECT_TRUE(completa) << "the temporary file, first by name, holds the whole image";
         EXPECT_STREQ(nombre(r), si ? "Ninguno" : "NoSePuedeEscribir");
-        EXPECT_EQ(causa, si ? teselas::CausaEscritura::Ninguna : teselas::CausaEscritura::Rehusada);
+        EXPECT_EQ(r.causa, si ? teselas::CausaEscritura::Ninguna : teselas::CausaEscritura::Rehusada);
         const std::vector<uint8_t> anterior{'a', 'n', 't', 'e', 's'};
         EXPECT_EQ(teselas::prueba::leeArchivo(e.rutaSalida) == anterior, !si);
         EXPECT_EQ(nombres(foto(e.carpeta.ruta())), (std::vector<std::string>{"entrada.bmp", "salida.tmp"}));
@@ -542,7 +542,7 @@ TEST(CopiaArchivoSeguro, DiscoLlenoDejaElDestinoAnterior) {
     ErrorBitmap r;
     {
         LimiteDeArchivo limite(1000);
-        r = teselas::copiaArchivoSeguro(carpeta.archivo("origen"), carpeta.archivo("destino"));
+        r = teselas::copiaArchivoSeguro(carpeta.archivo("origen"), carpeta.archivo("destino")).error;
     }
     EXPECT_STREQ(nombre(r), "NoSePuedeEscribir");
     EXPECT_EQ(foto(carpeta.ruta()), antes);

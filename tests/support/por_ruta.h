@@ -19,13 +19,11 @@ inline ErrorBitmap leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ul
     return teselas::leeMatrizBMP(m, ultimaFila, ultimaColumna, imagen);
 }
 
-inline ErrorBitmap escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& ruta,
-                                       const std::string& rutaSalida, CausaEscritura* causa = nullptr,
-                                       const Confirmacion& confirma = {}) {
-    if (causa) *causa = CausaEscritura::Ninguna;
+inline ResultadoEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& ruta,
+                                           const std::string& rutaSalida, const Confirmacion& confirma = {}) {
     ImagenAbierta imagen = ImagenAbierta::abre(ruta);
     if (!imagen.archivo.abierta()) return ErrorBitmap::NoSePuedeLeer;
-    return teselas::escribeMatrizBMP(matriz, imagen, rutaSalida, causa, confirma);
+    return teselas::escribeMatrizBMP(matriz, imagen, rutaSalida, confirma);
 }
 
 inline ResultadoCodificacion codificaRuta(const PeticionCodificacion& p, const Progreso& progreso = {},
