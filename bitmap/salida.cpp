@@ -338,8 +338,8 @@ ErrorBitmap compruebaOrigen(ImagenAbierta& origen, int64_t filas, int64_t column
     return ErrorBitmap::Ninguno;
 }
 
-ResultadoEscritura escribeBMPPorTramos(ImagenAbierta& imagen, int32_t filas, int32_t columnas,
-                                      int32_t filasPorTramo, const ProduceTramo& produce,
+ResultadoEscritura escribeMatrizBMP(ImagenAbierta& imagen, int32_t filas, int32_t columnas,
+                                    int32_t filasPorTramo, const ProduceTramo& produce,
                                       const std::string& rutaSalida, const Confirmacion& confirma) {
     ArchivoEntrada& origen = imagen.archivo;
     if (origen.abierta() && !origen.sinCambios()) return {ErrorBitmap::OrigenCambiado};
@@ -378,13 +378,6 @@ ResultadoEscritura escribeBMPPorTramos(ImagenAbierta& imagen, int32_t filas, int
         // Checked last, before the rename: a rewrite at any moment of the run is seen.
         return origen.sinCambios() ? ErrorBitmap::Ninguno : ErrorBitmap::OrigenCambiado;
     }, confirma));
-}
-
-ResultadoEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ImagenAbierta& origen,
-                                    const std::string& rutaSalida, const Confirmacion& confirma) {
-    return escribeBMPPorTramos(
-        origen, matriz.filas(), matriz.columnas(), matriz.filas(),
-        [&](int64_t, int32_t) { return Tramo{&matriz}; }, rutaSalida, confirma);
 }
 
 ResultadoEscritura copiaArchivoSeguro(const std::string& origenRuta, const std::string& destino) {

@@ -52,34 +52,32 @@ struct ImagenAbierta;
 // Checked before a run starts and again by escribeMatrizBMP.
 ErrorBitmap compruebaOrigen(ImagenAbierta& origen, int64_t filas, int64_t columnas);
 
-// Writes a copy of the open input `origen` to `rutaSalida` with its pixel rows
-// replaced by `matriz` (padding 0, everything before the pixel data and after the
-// last row unchanged). A regular file (or a new name) is written beside the output
-// under a hidden temporary name, flushed to disk and renamed into place only when
-// complete, so a failure leaves no half file behind; it takes the input's permission
-// bits masked by the umask. A symbolic link is followed and its target replaced that
-// way. A character device, FIFO or socket, and standard output ("-" or the same
-// file), are written straight through, never replaced. `confirma`, when given, runs once everything is written and flushed,
-// before the output takes its name; false abandons it (Rehusada) and leaves nothing
-// behind.
+// Writes a copy of the open input `origen` to `rutaSalida` with its `filas` pixel
+// rows of `columnas` bytes replaced by the ones `produce` gives (padding 0,
+// everything before the pixel data and after the last row unchanged). The rows come
+// a stretch at a time, so a picture need not be held whole: `produce` is asked for
+// rows primera .. primera + n - 1 (n at most filasPorTramo) in order and returns a
+// matrix holding them in its first n rows, or no matrix and the error that abandons
+// the output.
+//
+// A regular file (or a new name) is written beside the output under a hidden
+// temporary name, flushed to disk and renamed into place only when complete, so a
+// failure leaves no half file behind; it takes the input's permission bits masked by
+// the umask. A symbolic link is followed and its target replaced that way. A
+// character device, FIFO or socket, and standard output ("-" or the same file), are
+// written straight through, never replaced. `confirma`, when given, runs once
+// everything is written and flushed, before the output takes its name; false
+// abandons it (Rehusada) and leaves nothing behind.
 using Confirmacion = std::function<bool()>;
-ResultadoEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ImagenAbierta& origen,
-                                    const std::string& rutaSalida, const Confirmacion& confirma = {});
-// The same, for a picture not held whole: the rows come a stretch at a time.
-// `produce` is asked for rows primera .. primera + n - 1 (n at most filasPorTramo)
-// in order and returns a matrix holding them in its first n rows, or no matrix and
-// the error that abandons the output.
 struct Tramo {
     const MatrizPixeles* filas = nullptr;
     ErrorBitmap error = ErrorBitmap::Ninguno;
 };
 using ProduceTramo = std::function<Tramo(int64_t primera, int32_t n)>;
-ResultadoEscritura escribeBMPPorTramos(ImagenAbierta& origen, int32_t filas, int32_t columnas,
-                                       int32_t filasPorTramo, const ProduceTramo& produce,
-                                       const std::string& rutaSalida, const Confirmacion& confirma = {});
+ResultadoEscritura escribeMatrizBMP(ImagenAbierta& origen, int32_t filas, int32_t columnas,
+                                    int32_t filasPorTramo, const ProduceTramo& produce,
+                                    const std::string& rutaSalida, const Confirmacion& confirma = {});
 
-// Copies a whole file the same safe way (used by Save). Copying a file onto itself
-// leaves it untouched.
 ResultadoEscritura copiaArchivoSeguro(const std::string& origen, const std::string& destino);
 
 // Writes `matriz` (file row order, `ancho` pixels a row) as a new 1-bit BMP (see

@@ -63,14 +63,9 @@ std::u32string decodigo_Estatico(int32_t fila, int32_t columna) {
     return std::u32string(1, Alfabeto[(fila - 1) * 8 + (columna - 1)]);
 }
 
-void textoDeLugares(std::string_view lugares, std::u32string& destino) {
-    destino.resize(lugares.size());
-    for (size_t i = 0; i < lugares.size(); ++i) destino[i] = Alfabeto[static_cast<uint8_t>(lugares[i]) & 63];
-}
-
 std::u32string textoDeLugares(std::string_view lugares) {
-    std::u32string r;
-    textoDeLugares(lugares, r);
+    std::u32string r(lugares.size(), U'\0');
+    for (size_t i = 0; i < lugares.size(); ++i) r[i] = Alfabeto[static_cast<uint8_t>(lugares[i]) & 63];
     return r;
 }
 

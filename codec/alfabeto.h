@@ -38,10 +38,8 @@ void codigo_Estatico(int32_t& fila, int32_t& columna, char32_t caracter);
 // The character of a pair, or the empty string when the pair is outside 1..8.
 std::u32string decodigo_Estatico(int32_t fila, int32_t columna);
 
-// The characters of a run of places (each below 64), as decode gives them; the
-// second form reuses `destino`'s room.
+// The characters of a run of places (each below 64), as decode gives them.
 std::u32string textoDeLugares(std::string_view lugares);
-void textoDeLugares(std::string_view lugares, std::u32string& destino);
 
 // True when the message may be encoded: non-empty, only table characters other
 // than "#", LF only right after CR, no CR at the very end.

@@ -45,9 +45,6 @@ inline int16_t colorDePalabra(uint64_t v, int32_t n) {
     return unos >= 8 * n - unos ? 1 : 0;
 }
 
-// Number of one-bits of all items.
-inline int unosDe(const Mosaico& m) { return unosDePalabra(palabraDe(m), m.n); }
-
 // 1 when the tile has at least as many one-bits as zero-bits (all 8 bits of every item).
 inline int16_t colorDominante(const Mosaico& mosaico) { return colorDePalabra(palabraDe(mosaico), mosaico.n); }
 

@@ -24,6 +24,9 @@ Mensaje sellaMensaje(const Mensaje& mensaje, const Clave& clave, const FuenteSal
     return sellado;
 }
 
+namespace {
+
+// The characters read before the terminator, opened; nothing when refused.
 std::optional<std::u32string> abreMensaje(const std::u32string& leidos, const Clave& clave) {
     std::vector<uint8_t> valores;
     valores.reserve(leidos.size());
@@ -39,6 +42,8 @@ std::optional<std::u32string> abreMensaje(const std::u32string& leidos, const Cl
     for (uint8_t v : *plano) mensaje += caracterDeValor(v);
     return mensaje;
 }
+
+}  // namespace
 
 ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& p, ImagenAbierta imagen,
                                               const Clave* clave, const Progreso& progreso,
@@ -59,6 +64,10 @@ ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& p, Ima
     return codificaTexto(p, std::move(imagen), sellado, progreso, fuente);
 }
 
+namespace {
+
+// The opening step of a decode with a passphrase, once the plain read is done (and
+// its pixels released: the key derivation needs 64 MiB).
 ResultadoDecodificacion abreDecodificacion(ResultadoDecodificacion r, const Clave* clave) {
     if (clave == nullptr || r.error != ErrorOrden::Ninguno) return r;
     std::optional<std::u32string> abierto;
@@ -77,6 +86,8 @@ ResultadoDecodificacion abreDecodificacion(ResultadoDecodificacion r, const Clav
     r.mensaje = std::move(*abierto);
     return r;
 }
+
+}  // namespace
 
 ResultadoDecodificacion decodificaMensajeConClave(ImagenAbierta imagen, int32_t ancho, int32_t alto,
                                                   const Clave* clave, const Progreso& progreso) {

@@ -17,11 +17,9 @@ int64_t simbolosDeClave(const Clave* clave);
 // The plain message (already accepted, line breaks as CR LF) sealed into the places
 // to hide, the terminator not included.
 Mensaje sellaMensaje(const Mensaje& mensaje, const Clave& clave, const FuenteSal& sal = salDelSistema);
-// The characters read before the terminator, opened; nothing when refused.
-std::optional<std::u32string> abreMensaje(const std::u32string& leidos, const Clave& clave);
 
 // codificaMensaje when `clave` is null; otherwise the same checks with 30 symbols less
-// of capacity (NoCabe gives Rechazado) and the sealed message hidden.
+// of capacity (NoCabe) and the sealed message hidden.
 ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& peticion, ImagenAbierta imagen,
                                               const Clave* clave, const Progreso& progreso = {},
                                               FuenteAleatoria& fuente = fuentePorDefecto(),
@@ -31,8 +29,5 @@ ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& petici
 // opened, or ClaveIncorrecta (no terminator, too few symbols, tag not matching) and no text.
 ResultadoDecodificacion decodificaMensajeConClave(ImagenAbierta imagen, int32_t ancho, int32_t alto,
                                                   const Clave* clave, const Progreso& progreso = {});
-// The opening step of decodificaMensajeConClave, for a plain read made elsewhere
-// (from a matrix already read, released first: the key derivation needs 64 MiB).
-ResultadoDecodificacion abreDecodificacion(ResultadoDecodificacion leido, const Clave* clave);
 
 }  // namespace teselas

@@ -181,36 +181,24 @@ LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto,
 
 namespace {
 
-// The text of what a walk read, whole or in pieces.
-ResultadoDecodificacion aResultado(const LecturaMosaicos& leidos, const SalidaTexto& salida) {
+// The text of what a walk read.
+ResultadoDecodificacion aResultado(const LecturaMosaicos& leidos) {
     ResultadoDecodificacion r;
     r.error = leidos.error;
     r.terminador = leidos.terminador;
-    if (r.error != ErrorOrden::Ninguno) return r;
-    const std::string_view lugares = leidos.lugares();
-    if (!salida) {
-        r.mensaje = textoDeLugares(lugares);
-        return r;
-    }
-    // One piece's room, reused: pieces come and go by the dozen for a long message.
-    constexpr size_t kTrozo = 64 * 1024;
-    std::u32string trozo;
-    for (size_t i = 0; i < lugares.size(); i += kTrozo) {
-        textoDeLugares(lugares.substr(i, kTrozo), trozo);
-        salida(trozo);
-    }
+    if (r.error == ErrorOrden::Ninguno) r.mensaje = textoDeLugares(leidos.lugares());
     return r;
 }
 
 }  // namespace
 
 ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t alto,
-                                         const Progreso& progreso, const SalidaTexto& salida) {
-    return aResultado(leeMosaicos(matriz, ancho, alto, progreso), salida);
+                                         const Progreso& progreso) {
+    return aResultado(leeMosaicos(matriz, ancho, alto, progreso));
 }
 
 ResultadoDecodificacion decodificaMensaje(ImagenAbierta imagen, int32_t ancho, int32_t alto,
-                                          const Progreso& progreso, const SalidaTexto& salida) {
+                                          const Progreso& progreso) {
     ResultadoDecodificacion resultado;
     auto falla = [&](ErrorOrden e) {
         resultado.error = e;
@@ -225,7 +213,7 @@ ResultadoDecodificacion decodificaMensaje(ImagenAbierta imagen, int32_t ancho, i
     if (cabecera.estado != ErrorBitmap::Ninguno || cabecera.ancho != ancho || cabecera.alto != alto)
         return falla(ErrorOrden::BaseCambiada);
     try {
-        return aResultado(leeMosaicos(std::move(imagen), ancho, alto, progreso), salida);
+        return aResultado(leeMosaicos(std::move(imagen), ancho, alto, progreso));
     } catch (const std::bad_alloc&) {
         return falla(ErrorOrden::DemasiadoGrande);
     }

@@ -1,7 +1,6 @@
 #pragma once
 // The decode walk: reads one character per full tile up to the terminator.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,20 +16,14 @@ class MatrizPixeles;
 
 struct ResultadoDecodificacion {
     ErrorOrden error = ErrorOrden::Ninguno;
-    std::u32string mensaje;     // empty on any error, and when it went to a SalidaTexto
+    std::u32string mensaje;     // empty on any error
     bool terminador = false;    // the terminator was found
 };
-
-// Takes the decoded text in pieces, in order, instead of the result holding it all.
-// It is called only once the walk knows the image holds a message: on an error
-// nothing has been handed over.
-using SalidaTexto = std::function<void(const std::u32string& trozo)>;
 
 // Reads everything from the one open picture; its header must still give the size
 // the command was given (BaseCambiada otherwise).
 ResultadoDecodificacion decodificaMensaje(ImagenAbierta imagen, int32_t ancho, int32_t alto,
-                                          const Progreso& progreso = {},
-                                          const SalidaTexto& salida = {});
+                                          const Progreso& progreso = {});
 
 // What one walk over the tiles reads: the place (0..63) of each character up to the
 // terminator, one byte each, and how many of the tiles read are damaged.
@@ -53,8 +46,7 @@ LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto,
                             const Progreso& progreso = {});
 
 ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t ancho,
-                                         int32_t alto, const Progreso& progreso = {},
-                                         const SalidaTexto& salida = {});
+                                         int32_t alto, const Progreso& progreso = {});
 
 
 }  // namespace teselas

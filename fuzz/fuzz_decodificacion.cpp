@@ -113,12 +113,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     const ResultadoDecodificacion f = decodificaMensaje(ImagenAbierta::abre(archivo.con(bmp.data(), bmp.size())), ancho, alto);
     if (ancho == 0 || alto == 0) EXIGE(f.error == ErrorOrden::BaseCambiada);
     else EXIGE(f.error == r.error && f.mensaje == r.mensaje && f.terminador == r.terminador);
-
-    // Handed over in pieces: the same text, and nothing at all on an error.
-    std::u32string trozos;
-    const ResultadoDecodificacion t =
-        decodificaMatriz(m, ancho, alto, {}, [&](const std::u32string& trozo) { trozos += trozo; });
-    EXIGE(t.error == r.error && t.terminador == r.terminador && t.mensaje.empty());
-    EXIGE(trozos == r.mensaje);
     return 0;
 }

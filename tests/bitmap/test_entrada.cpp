@@ -17,6 +17,7 @@
 #include "bitmap/imagen.h"
 #include "bitmap/matriz.h"
 #include "bitmap/salida.h"
+#include "tests/support/por_ruta.h"
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
 
@@ -88,8 +89,8 @@ TEST(ArchivoEntrada, UnaTuberiaSeLeeComoElArchivo) {
     EXPECT_TRUE(tuberia.archivo.sinCambios());
 
     // The output made from the pipe is the one made from the file.
-    ASSERT_EQ(escribeMatrizBMP(esperada, tuberia, carpeta.archivo("de-tuberia.tmp")), ErrorBitmap::Ninguno);
-    ASSERT_EQ(escribeMatrizBMP(esperada, archivo, carpeta.archivo("de-archivo.tmp")), ErrorBitmap::Ninguno);
+    ASSERT_EQ(prueba::escribeMatrizBMP(esperada, tuberia, carpeta.archivo("de-tuberia.tmp")), ErrorBitmap::Ninguno);
+    ASSERT_EQ(prueba::escribeMatrizBMP(esperada, archivo, carpeta.archivo("de-archivo.tmp")), ErrorBitmap::Ninguno);
     EXPECT_EQ(prueba::leeArchivo(carpeta.archivo("de-tuberia.tmp")),
               prueba::leeArchivo(carpeta.archivo("de-archivo.tmp")));
     ::close(lectura);  // deDescriptor leaves the caller's descriptor open
@@ -108,8 +109,8 @@ TEST(ArchivoEntrada, PermisosDeLaSalida) {
     int lectura = -1;
     ImagenAbierta tuberia = ImagenAbierta::de(deTuberia(bytes, lectura));
     const mode_t anterior = umask(022);
-    const ErrorBitmap deArchivo = escribeMatrizBMP(matriz, archivo, carpeta.archivo("de-archivo.tmp")).error;
-    const ErrorBitmap deTuberia = escribeMatrizBMP(matriz, tuberia, carpeta.archivo("de-tuberia.tmp")).error;
+    const ErrorBitmap deArchivo = prueba::escribeMatrizBMP(matriz, archivo, carpeta.archivo("de-archivo.tmp")).error;
+    const ErrorBitmap deTuberia = prueba::escribeMatrizBMP(matriz, tuberia, carpeta.archivo("de-tuberia.tmp")).error;
     umask(anterior);
     ::close(lectura);
     ASSERT_EQ(deArchivo, ErrorBitmap::Ninguno);

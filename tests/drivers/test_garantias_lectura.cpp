@@ -192,11 +192,11 @@ TEST(MemoriaDeUnaPasada, CodificarYDecodificarSeQuedanEnElMensaje) {
     });
     const std::string salida = carpeta.archivo("grande.tmp");
     ASSERT_TRUE(std::filesystem::exists(salida));
-    // Decoding as teselas-cli does, the text going out as it is read.
+    // Decoding as teselas-cli does: the places read, a byte a tile, the text written
+    // out from them in pieces.
     const int64_t picoDecodificar = prueba::picoDeMemoria([&] {
-        size_t leidos = 0;
-        const auto r = decodificaMensaje(ImagenAbierta::abre(salida), lado, lado, {}, [&](const std::u32string& t) { leidos += t.size(); });
-        if (r.error != ErrorOrden::Ninguno || leidos != texto.size()) std::abort();
+        const LecturaMosaicos r = leeMosaicos(ImagenAbierta::abre(salida), lado, lado);
+        if (r.error != ErrorOrden::Ninguno || r.lugares().size() != texto.size()) std::abort();
     });
     if (picoCodificar < 0 || picoDecodificar < 0) GTEST_SKIP() << "no se puede medir la memoria";
     EXPECT_LT(picoCodificar, bytesMensaje + kPocosMiB);

@@ -356,44 +356,6 @@ TEST(Codificacion, ElTextoDelRechazoEsElDeSuCausa) {
     EXPECT_EQ(codificaMensaje(sinImagen, ImagenAbierta::abre(sinImagen.rutaEntrada)).error, ErrorOrden::CodSinImagen);
 }
 
-// The decoded text handed over in pieces: in order, all of it, more than one
-// piece for a long message, and nothing at all when the image holds no message.
-TEST(Decodificacion, ElTextoSaleATrozos) {
-    const int32_t ancho = 4096, alto = 2048;  // 131072 tiles
-    const std::u32string mensaje = mensajeDe(100000);
-    MatrizPixeles entrada(alto, ancho / 8), codificada(alto, ancho / 8);
-    FuenteSemilla fuente(3);
-    codificaMatriz(entrada, codificada, ancho, alto, mensaje, {}, fuente);
-
-    std::u32string junto;
-    size_t trozos = 0;
-    std::vector<int> avances;
-    const ResultadoDecodificacion r = decodificaMatriz(
-        codificada, ancho, alto, [&](int p) { avances.push_back(p); },
-        [&](const std::u32string& trozo) {
-            EXPECT_FALSE(trozo.empty());
-            junto += trozo;
-            ++trozos;
-        });
-    EXPECT_EQ(r.error, ErrorOrden::Ninguno);
-    EXPECT_TRUE(r.terminador);
-    EXPECT_TRUE(r.mensaje.empty());
-    EXPECT_EQ(junto, mensaje);
-    EXPECT_GT(trozos, 1u);
-    ASSERT_FALSE(avances.empty());
-    EXPECT_EQ(avances.front(), 0);
-    EXPECT_EQ(avances.back(), 100);
-
-    // A tile far into the message without a symbol (half its pixels set): no piece at all.
-    MatrizPixeles danada = codificada;
-    for (int32_t f = 0; f < 8; ++f) danada(8 * 100 + f, 3) = 0x0F;
-    trozos = 0;
-    const ResultadoDecodificacion d =
-        decodificaMatriz(danada, ancho, alto, {}, [&](const std::u32string&) { ++trozos; });
-    EXPECT_EQ(d.error, ErrorOrden::SinMensaje);
-    EXPECT_EQ(trozos, 0u);
-}
-
 // Sizes the header once could not give: the size comes from the header check, the
 // message goes there and back, and the output keeps the header byte for byte (a
 // negative height included).

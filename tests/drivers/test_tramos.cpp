@@ -9,6 +9,7 @@
 #include "bitmap/matriz.h"
 #include "drivers/codificacion.h"
 #include "drivers/decodificacion.h"
+#include "tests/support/por_ruta.h"
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
 
@@ -126,7 +127,7 @@ TEST(CodificacionPorTramos, LosMismosBytesQueLaMatrizEntera) {
         codificaMatriz(leida.matriz, leida.matriz, kAncho, alto, Mensaje(mensaje),
                        [&](int a) { avancesMatriz.push_back(a); }, entera);
         const std::string otra = dir.archivo("entera.bmp");
-        ASSERT_EQ(escribeMatrizBMP(leida.matriz, entrada, otra), ErrorBitmap::Ninguno);
+        ASSERT_EQ(prueba::escribeMatrizBMP(leida.matriz, entrada, otra), ErrorBitmap::Ninguno);
         EXPECT_TRUE(leeArchivo(p.rutaSalida) == leeArchivo(otra));
         EXPECT_EQ(avancesTramos, avancesMatriz);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's entry points on a picture named by its path, opened once the way the
-// window opens it: for tests that name a file in one expression.
+// window opens it, and on a matrix held whole: for tests that name a file or write a
+// matrix in one expression.
 #include <string>
 
 #include "bitmap/imagen.h"
@@ -19,11 +20,19 @@ inline ErrorBitmap leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ul
     return teselas::leeMatrizBMP(m, ultimaFila, ultimaColumna, imagen);
 }
 
+// A whole matrix written as one stretch.
+inline ResultadoEscritura escribeMatrizBMP(const MatrizPixeles& matriz, ImagenAbierta& imagen,
+                                           const std::string& rutaSalida, const Confirmacion& confirma = {}) {
+    return teselas::escribeMatrizBMP(
+        imagen, matriz.filas(), matriz.columnas(), matriz.filas(),
+        [&](int64_t, int32_t) { return Tramo{&matriz}; }, rutaSalida, confirma);
+}
+
 inline ResultadoEscritura escribeMatrizBMP(const MatrizPixeles& matriz, const std::string& ruta,
                                            const std::string& rutaSalida, const Confirmacion& confirma = {}) {
     ImagenAbierta imagen = ImagenAbierta::abre(ruta);
     if (!imagen.archivo.abierta()) return ErrorBitmap::NoSePuedeLeer;
-    return teselas::escribeMatrizBMP(matriz, imagen, rutaSalida, confirma);
+    return escribeMatrizBMP(matriz, imagen, rutaSalida, confirma);
 }
 
 inline ResultadoCodificacion codificaRuta(const PeticionCodificacion& p, const Progreso& progreso = {},
