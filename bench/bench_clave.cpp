@@ -9,7 +9,7 @@
 
 #include "bench/comun.h"
 #include "codec/alfabeto.h"
-#include "drivers/clave.h"
+#include "drivers/conClave.h"
 
 using namespace teselas;
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "bitmap/matriz.h"
-#include "cli/clave.h"
+#include "cli/pideClave.h"
 #include "cli/comun.h"
 #include "cli/ordenes.h"
 #include "cli/textos.h"
-#include "drivers/clave.h"
+#include "drivers/conClave.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"
 #include "drivers/texto.h"

@@ -11,11 +11,11 @@
 
 #include "bitmap/memoria.h"
 #include "bitmap/salida.h"
-#include "cli/clave.h"
+#include "cli/pideClave.h"
 #include "cli/comun.h"
 #include "cli/ordenes.h"
 #include "cli/textos.h"
-#include "drivers/clave.h"
+#include "drivers/conClave.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/texto.h"

@@ -55,7 +55,7 @@ inline void leeBandasCon(const MatrizPixeles& matriz, int32_t bandas, int32_t co
 
     const size_t bytesFila = static_cast<size_t>(matriz.columnas());
     const bool directo = matriz.filas() >= 8 * bandas && matriz.columnas() >= columnasLeidas;
-    Mosaico baldosa;
+    Mosaico mosaico;
     for (int32_t b = 0; b < bandas; ++b) {
         // After the terminator the tiles are not examined: only the progress goes on.
         if (paso == Paso::Sigue) {
@@ -93,9 +93,9 @@ inline void leeBandasCon(const MatrizPixeles& matriz, int32_t bandas, int32_t co
                 }
             } else {
                 for (int32_t c = 0; paso == Paso::Sigue && c < columnasLeidas; ++c) {
-                    vaciaMosaico(baldosa);
-                    cortaMosaico(matriz, r0, c, baldosa);
-                    paso = leeUno(palabraDe(baldosa), baldosa.n, lugar, danados, escribe);
+                    vaciaMosaico(mosaico);
+                    cortaMosaico(matriz, r0, c, mosaico);
+                    paso = leeUno(palabraDe(mosaico), mosaico.n, lugar, danados, escribe);
                 }
             }
             if (paso == Paso::SinSimbolo) break;

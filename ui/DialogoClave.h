@@ -3,7 +3,7 @@
 // taken away. Modal; nothing typed here is stored or shown anywhere else.
 #include <QDialog>
 
-#include "clave/memoria.h"
+#include "clave/secretos.h"
 
 class QLabel;
 class QLineEdit;

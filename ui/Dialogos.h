@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "clave/memoria.h"
+#include "clave/secretos.h"
 #include "importa/gris.h"
 #include "importa/tramado.h"
 

@@ -13,7 +13,7 @@
 #include <QSvgRenderer>
 #include <iterator>
 
-#include "drivers/clave.h"
+#include "drivers/conClave.h"
 #include "drivers/comprobaciones.h"
 #include "ui/CuadroProgreso.h"
 #include "ui/Dialogos.h"

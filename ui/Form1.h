@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "bitmap/cabecera.h"
-#include "clave/memoria.h"
+#include "clave/secretos.h"
 
 class QLabel;
 class QLineEdit;

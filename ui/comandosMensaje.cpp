@@ -9,7 +9,7 @@
 
 #include "bitmap/imagen.h"
 #include "textos/caracteres.h"
-#include "drivers/clave.h"
+#include "drivers/conClave.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"

@@ -7,7 +7,7 @@
 #include <numeric>
 #include <string>
 
-#include "clave/clave.h"
+#include "clave/sellado.h"
 #include "clave/valores.h"
 #include "codec/alfabeto.h"
 

@@ -9,7 +9,7 @@
 #include "bitmap/matriz.h"
 #include "clave/valores.h"
 #include "codec/alfabeto.h"
-#include "drivers/clave.h"
+#include "drivers/conClave.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/examen.h"
 #include "tests/support/por_ruta.h"

@@ -7,7 +7,7 @@
 #include "bitmap/imagen.h"
 #include "bitmap/matriz.h"
 #include "bitmap/salida.h"
-#include "drivers/clave.h"
+#include "drivers/conClave.h"
 #include "drivers/codificacion.h"
 
 namespace teselas::prueba {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "clave/memoria.h"
+#include "clave/secretos.h"
 #include "cli/opciones.h"
 
 namespace teselas::cli {

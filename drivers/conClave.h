@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "clave/clave.h"
+#include "clave/sellado.h"
 #include "drivers/codificacion.h"
 #include "drivers/decodificacion.h"
 

@@ -1,4 +1,4 @@
-#include "cli/clave.h"
+#include "cli/pideClave.h"
 
 #include "cli/comun.h"
 #include "cli/textos.h"

@@ -1,4 +1,4 @@
-#include "clave/memoria.h"
+#include "clave/secretos.h"
 
 #include <sodium.h>
 

@@ -1,4 +1,4 @@
-#include "drivers/clave.h"
+#include "drivers/conClave.h"
 
 #include <new>
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "clave/memoria.h"
+#include "clave/secretos.h"
 
 namespace teselas {
 

@@ -1,4 +1,4 @@
-#include "clave/clave.h"
+#include "clave/sellado.h"
 
 #include <sodium.h>
 
