@@ -60,7 +60,12 @@ done
 if ldd /usr/bin/teselas /usr/bin/teselas-cli /usr/lib/teselas/teselas-cli-convert.so | grep "not found"; then exit 1; fi
 
 echo "== hardening-check"
-hardening-check /usr/bin/teselas /usr/bin/teselas-cli /usr/lib/teselas/teselas-cli-convert.so
+# Debian 12's C start files carry no CET marking, so no program built there shows
+# control-flow integrity. The module is built with FORTIFY like the rest, but none of
+# its calls has a buffer size the compiler can check, so hardening-check finds no
+# protected call in it: the false alarm its manual describes.
+hardening-check --nocfprotection /usr/bin/teselas /usr/bin/teselas-cli
+hardening-check --nocfprotection --nofortify /usr/lib/teselas/teselas-cli-convert.so
 
 echo "== teselas --help y --version sin pantalla"
 QT_QPA_PLATFORM=ninguna /usr/bin/teselas --help | grep -q "^Uso: teselas" || { echo "teselas --help no responde"; exit 1; }
