@@ -15,7 +15,7 @@ paquete="$PWD/$build/deb/teselas_${version_debian}_$(dpkg --print-architecture).
 echo "== lintian --pedantic"
 # No error or warning, and nothing about hardening, not even as information.
 cambios="${paquete%.deb}.changes"
-informe=$(lintian --pedantic --fail-on error,warning "$cambios" 2>&1) || { echo "$informe"; exit 1; }
+informe=$(lintian --pedantic --display-info --fail-on error,warning "$cambios" 2>&1) || { echo "$informe"; exit 1; }
 echo "${informe:-sin etiquetas}"
 if grep -q hardening <<<"$informe"; then exit 1; fi
 
