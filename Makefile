@@ -27,10 +27,17 @@ bench: build
 bench-procesos: build
 	./$(BUILD)/bench/teselas-bench-procesos
 
-# make deb  — the Debian package, $(BUILD)/teselas_<version>_<arch>.deb
-deb: build
-	cd $(BUILD) && cpack -G DEB
-	@ls $(BUILD)/teselas_*.deb
+# make deb  — the Debian package, $(BUILD)/deb/teselas_<version>-<revision>_<arch>.deb,
+# built by dpkg-buildpackage from a copy of the files git knows of (committed or not),
+# so that the package build leaves this tree as it was.
+DEB_ARBOL = $(BUILD)/deb/teselas
+deb: deps
+	rm -rf $(BUILD)/deb
+	mkdir -p $(DEB_ARBOL)
+	git ls-files -z --cached --others --exclude-standard \
+	  | tar --null -T - --ignore-failed-read -cf - | tar -xf - -C $(DEB_ARBOL)
+	cd $(DEB_ARBOL) && dpkg-buildpackage -us -uc -b -J$(JOBS)
+	@ls $(BUILD)/deb/teselas_*.deb
 
 clean:
 	rm -rf $(BUILD)

@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+
+# What a build needs is the package's Build-Depends in debian/control, read from
+# there so that the two lists cannot drift apart (debhelper-compat is debhelper's).
+mapfile -t construccion < <(
+  awk '/^Build-Depends:/ { dentro = 1; sub(/^Build-Depends:/, ""); print; next }
+       dentro && /^[ \t]/ { print; next }
+       { dentro = 0 }' "$raiz/debian/control" |
+    tr ',' '\n' | sed -E 's/\([^)]*\)//; s/\[[^]]*\]//; s/<[^>]*>//; s/[[:space:]]//g; /^$/d' |
+    sed 's/^debhelper-compat$/debhelper/')
+
 paquetes=(
-  cmake make g++ pkg-config libsodium-dev
+  # The compilers and tools dpkg-buildpackage takes for granted.
+  build-essential make g++ dpkg-dev
+  "${construccion[@]}"
+  # Checking the Debian package: lintian, and hardening-check from devscripts.
+  lintian devscripts
+  # Tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-svg-dev qt6-translations-l10n qt6-qpa-plugins libgl-dev
-  qt6-image-formats-plugins imagemagick python3-pil
+  qt6-translations-l10n qt6-qpa-plugins qt6-image-formats-plugins imagemagick python3-pil
   fonts-dejavu-core
-  dpkg-dev file desktop-file-utils appstream groff-base bash-completion
+  file desktop-file-utils appstream groff-base bash-completion
 )
 if [ "${TESELAS_FUZZ_DEPS:-0}" = 1 ]; then
   paquetes+=(clang libclang-rt-dev)

@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian package built by `make deb` into this machine, tries the
-# installed files as a user would, and removes the package again, even when a
-# check fails.
+# Checks the Debian package built by `make deb` with lintian, installs it into this
+# machine, tries the installed files as a user would, and removes the package again,
+# even when a check fails.
 #   prueba-paquete.sh [CARPETA_DE_COMPILACION]   (build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build}
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-paquete="$PWD/$build/teselas_${version}_$(dpkg --print-architecture).deb"
+version_debian=$(dpkg-parsechangelog -S Version)
+version=${version_debian%-*}
+paquete="$PWD/$build/deb/teselas_${version_debian}_$(dpkg --print-architecture).deb"
 [[ -f $paquete ]] || { echo "No está el paquete $paquete: make deb"; exit 1; }
+
+echo "== lintian --pedantic"
+# No error or warning, and nothing about hardening, not even as information.
+cambios="${paquete%.deb}.changes"
+informe=$(lintian --pedantic --display-info --fail-on error,warning "$cambios" 2>&1) || { echo "$informe"; exit 1; }
+echo "${informe:-sin etiquetas}"
+if grep -q hardening <<<"$informe"; then exit 1; fi
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -45,11 +53,23 @@ for archivo in /usr/bin/teselas /usr/bin/teselas-cli \
   [[ -s $archivo ]] || { echo "Falta $archivo"; exit 1; }
 done
 # Man pages are listed by dpkg even where a minimal image drops them from disk.
-for pagina in teselas teselas-cli; do
-  dpkg -L teselas | grep -qx "/usr/share/man/man1/$pagina.1.gz" || { echo "Falta la página $pagina(1)"; exit 1; }
+for pagina in {,es/}man1/teselas.1.gz {,es/}man1/teselas-cli.1.gz; do
+  dpkg -L teselas | grep -qx "/usr/share/man/$pagina" || { echo "Falta la página $pagina"; exit 1; }
 done
 # Every library the programs need came with the package's dependencies.
 if ldd /usr/bin/teselas /usr/bin/teselas-cli /usr/lib/teselas/teselas-cli-convert.so | grep "not found"; then exit 1; fi
+
+echo "== hardening-check"
+# Debian 12's C start files carry no CET marking, so no program built there shows
+# control-flow integrity. The module is built with FORTIFY like the rest, but none of
+# its calls has a buffer size the compiler can check, so hardening-check finds no
+# protected call in it: the false alarm its manual describes.
+hardening-check --nocfprotection /usr/bin/teselas /usr/bin/teselas-cli
+hardening-check --nocfprotection --nofortify /usr/lib/teselas/teselas-cli-convert.so
+
+echo "== teselas --help y --version sin pantalla"
+QT_QPA_PLATFORM=ninguna /usr/bin/teselas --help | grep -q "^Uso: teselas" || { echo "teselas --help no responde"; exit 1; }
+[[ $(QT_QPA_PLATFORM=ninguna /usr/bin/teselas --version) == "teselas $version" ]] || { echo "teselas --version no dice $version"; exit 1; }
 
 echo "== teselas-cli --version"
 salida=$(/usr/bin/teselas-cli --version)
