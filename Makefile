@@ -2,6 +2,8 @@
 # make test  — installs what is missing, builds and runs every test
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+# Warnings fail the build: the code stays at zero warnings with -Wall -Wextra.
+WERROR ?= ON
 
 .PHONY: all deps build run test bench bench-procesos deb clean
 
@@ -11,7 +13,7 @@ deps:
 	@bash scripts/instala-dependencias.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTESELAS_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -57,6 +59,6 @@ fuzz:
 	FUZZ_SEGUNDOS=$(FUZZ_SEGUNDOS) FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) bash scripts/fuzz.sh
 
 sanitizers: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESELAS_SANITIZE=ON -DTESELAS_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESELAS_SANITIZE=ON -DTESELAS_BENCH=OFF -DTESELAS_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)

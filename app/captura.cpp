@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <cstdio>
 
 #include "importa/gris.h"
@@ -41,8 +42,7 @@ public:
         ++mensajes;
     }
     std::optional<QString> pideArchivoAbrir(QWidget*, const QString&) override { return imagen_; }
-    std::optional<QString> pideArchivoGuardar(QWidget*, const QString&, const QString&,
-                                              const QString&) override {
+    std::optional<QString> pideArchivoGuardar(QWidget*, const QString&, const QString&, const QString&) override {
         return std::nullopt;
     }
     RespuestaClave pideClave(QWidget*, bool) override { return {}; }

@@ -1,17 +1,18 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
+
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
+#include "app/textos.h"
 #include "bitmap/salida.h"
+#include "teselas_version.h"
 #include "ui/DialogosQt.h"
 #include "ui/Form1.h"
 #include "ui/recursos.h"
 #include "ui/traducciones.h"
-#include "app/textos.h"
-#include "teselas_version.h"
 
 namespace {
 
@@ -26,12 +27,11 @@ struct OpcionQt {
     bool conValor;
 };
 constexpr OpcionQt kOpcionesQt[] = {
-    {"platform", true},        {"platformpluginpath", true}, {"platformtheme", true},
-    {"plugin", true},          {"qwindowgeometry", true},    {"qwindowicon", true},
-    {"qwindowtitle", true},    {"session", true},            {"display", true},
-    {"geometry", true},        {"style", true},              {"stylesheet", true},
-    {"reverse", false},        {"widgetcount", false},       {"nograb", false},
-    {"dograb", false},         {"sync", false},
+    {"platform", true},        {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},        {"qwindowtitle", true},  {"session", true},
+    {"display", true},         {"geometry", true},           {"style", true},         {"stylesheet", true},
+    {"reverse", false},        {"widgetcount", false},       {"nograb", false},       {"dograb", false},
+    {"sync", false},
 };
 
 const OpcionQt* opcionQt(const char* argumento) {
@@ -40,10 +40,8 @@ const OpcionQt* opcionQt(const char* argumento) {
         if (std::strcmp(nombre, o.nombre) == 0) return &o;
         // QApplication also reads "-style=fusion" and "-stylesheet=file".
         const std::size_t largo = std::strlen(o.nombre);
-        const bool admiteIgual =
-            std::strcmp(o.nombre, "style") == 0 || std::strcmp(o.nombre, "stylesheet") == 0;
-        if (admiteIgual && std::strncmp(nombre, o.nombre, largo) == 0 && nombre[largo] == '=')
-            return &o;
+        const bool admiteIgual = std::strcmp(o.nombre, "style") == 0 || std::strcmp(o.nombre, "stylesheet") == 0;
+        if (admiteIgual && std::strncmp(nombre, o.nombre, largo) == 0 && nombre[largo] == '=') return &o;
     }
     return nullptr;
 }
@@ -66,8 +64,7 @@ std::optional<int> respondeEnTerminal(int argc, char** argv) {
         const char* a = argv[i];
         if (std::strcmp(a, "--") == 0) break;
         if (a[0] != '-') continue;
-        if (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0)
-            return escribe(textos::kAyuda);
+        if (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0) return escribe(textos::kAyuda);
         if (std::strcmp(a, "-V") == 0 || std::strcmp(a, "--version") == 0)
             return escribe("teselas " TESELAS_VERSION "\n");
         const OpcionQt* qt = opcionQt(a);
@@ -104,6 +101,7 @@ int main(int argc, char** argv) {
     ventana.show();
     // `teselas FOTO.bmp`, as a file manager starts it: opened once the window is up.
     if (const QString ruta = teselas::archivoInicial(QApplication::arguments()); !ruta.isEmpty())
-        QMetaObject::invokeMethod(&ventana, [&ventana, ruta] { ventana.abreArchivo(ruta); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &ventana, [&ventana, ruta] { ventana.abreArchivo(ruta); }, Qt::QueuedConnection);
     return QApplication::exec();
 }

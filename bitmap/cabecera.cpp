@@ -47,8 +47,6 @@ CabeceraBMP leeCabecera(ArchivoEntrada& entrada) {
     return analizaCabecera(bytes, static_cast<size_t>(n));
 }
 
-int64_t longitudMaxima(int64_t ancho, int64_t alto) {
-    return (alto / 8) * (ancho / 8) - 1;
-}
+int64_t longitudMaxima(int64_t ancho, int64_t alto) { return (alto / 8) * (ancho / 8) - 1; }
 
 }  // namespace teselas

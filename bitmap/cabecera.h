@@ -22,19 +22,17 @@ struct CabeceraBMP {
 
     // The fields as stored, whatever the checks decided (from NoMonocromo on): the
     // views draw a picture too large for the engine straight from its file.
-    int64_t anchoCampo = 0;     // signed 32-bit width field
-    int64_t altoCampo = 0;      // |height field|
-    bool deArribaAbajo = false; // the height field is negative: rows stored top row first
-    int64_t desplazamiento = 0; // pixel data offset, signed 32-bit at byte 10
-    int64_t tamanoInfo = 0;     // information header size, signed 32-bit at byte 14
+    int64_t anchoCampo = 0;      // signed 32-bit width field
+    int64_t altoCampo = 0;       // |height field|
+    bool deArribaAbajo = false;  // the height field is negative: rows stored top row first
+    int64_t desplazamiento = 0;  // pixel data offset, signed 32-bit at byte 10
+    int64_t tamanoInfo = 0;      // information header size, signed 32-bit at byte 14
 
     // The palette follows the information header.
     int64_t posicionPaleta() const { return 14 + tamanoInfo; }
     // The size fields name a picture the row reader can draw: accepted, or one
     // refused only for the memory cap.
-    bool dibujable() const {
-        return estado == ErrorBitmap::Ninguno || estado == ErrorBitmap::DemasiadoGrande;
-    }
+    bool dibujable() const { return estado == ErrorBitmap::Ninguno || estado == ErrorBitmap::DemasiadoGrande; }
 };
 
 // Width and height are the signed 32-bit fields at offsets 18 and 22. A negative

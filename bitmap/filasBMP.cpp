@@ -22,8 +22,7 @@ std::unique_ptr<LectorFilasBMP> LectorFilasBMP::abre(ImagenAbierta imagen) {
     uint8_t paleta[8];
     if (lector->imagen_.archivo.lee(c.posicionPaleta(), paleta, 8) == 8)
         for (int i = 0; i < 2; ++i)
-            lector->colores_[i] =
-                0xFF000000u | paleta[4 * i + 2] << 16 | paleta[4 * i + 1] << 8 | paleta[4 * i];
+            lector->colores_[i] = 0xFF000000u | paleta[4 * i + 2] << 16 | paleta[4 * i + 1] << 8 | paleta[4 * i];
     return lector;
 }
 

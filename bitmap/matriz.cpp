@@ -1,23 +1,22 @@
 #include "bitmap/matriz.h"
 
-#include "bitmap/imagen.h"
-#include "bitmap/memoria.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <utility>
 #include <stdexcept>
+#include <utility>
+
+#include "bitmap/imagen.h"
+#include "bitmap/memoria.h"
 
 namespace teselas {
 
 bool cabeEnMemoria(int64_t ancho, int64_t alto) {
     if (ancho < 0 || alto < 0) return false;
-    return static_cast<uint64_t>(alto) * static_cast<uint64_t>(columnasDeBytes(ancho)) <=
-           kMaxBytesMatriz;
+    return static_cast<uint64_t>(alto) * static_cast<uint64_t>(columnasDeBytes(ancho)) <= kMaxBytesMatriz;
 }
 
 namespace {
@@ -56,8 +55,7 @@ void MatrizPixeles::Libera::operator()(uint8_t* p) const {
     if (soltar) liberaGrande(soltar, bytesSoltar);
 }
 
-MatrizPixeles::MatrizPixeles(int32_t filas, int32_t columnas)
-    : MatrizPixeles(filas, columnas, SinIniciar{}) {
+MatrizPixeles::MatrizPixeles(int32_t filas, int32_t columnas) : MatrizPixeles(filas, columnas, SinIniciar{}) {
     if (!sinTocar_) {
         std::memset(datos_.get(), 0, bytes());
         sinTocar_ = true;
@@ -74,8 +72,7 @@ MatrizPixeles::MatrizPixeles(int32_t filas, int32_t columnas, SinIniciar)
             sinTocar_ = false;
             return;
         }
-        datos_ = std::unique_ptr<uint8_t[], Libera>(static_cast<uint8_t*>(reservaGrande(mapeados)),
-                                                    Libera{mapeados});
+        datos_ = std::unique_ptr<uint8_t[], Libera>(static_cast<uint8_t*>(reservaGrande(mapeados)), Libera{mapeados});
         return;
     }
     datos_.reset(static_cast<uint8_t*>(std::calloc(std::max<size_t>(bytes(), 1), 1)));
@@ -119,8 +116,8 @@ namespace {
 // Copies the stored rows out of a window [inicio, inicio + n) of the file, whose
 // bytes are in `datos`; rows or parts of rows outside the window stay as they are
 // (the caller zeroed them).
-void copiaFilas(MatrizPixeles& m, int32_t filas, int32_t columnas, int64_t desplazamiento,
-                const uint8_t* datos, int64_t inicio, int64_t n) {
+void copiaFilas(MatrizPixeles& m, int32_t filas, int32_t columnas, int64_t desplazamiento, const uint8_t* datos,
+                int64_t inicio, int64_t n) {
     const int64_t paso = bytesPorFilaAlmacenada(columnas);
     // Only the rows that can meet the window.
     auto piso = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
@@ -148,8 +145,8 @@ void limpia(MatrizPixeles& m, int32_t filas, int32_t columnas) {
 
 }  // namespace
 
-void leeMatrizDeMemoria(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColumna,
-                        const uint8_t* datos, size_t tamano) {
+void leeMatrizDeMemoria(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColumna, const uint8_t* datos,
+                        size_t tamano) {
     const int32_t filas = ultimaFila + 1, columnas = ultimaColumna + 1;
     if (filas <= 0 || columnas <= 0) return;
     limpia(m, filas, columnas);
@@ -162,7 +159,7 @@ namespace {
 // Fills `filas` rows of `m` from the file, row 0 being the one stored at
 // `desplazamiento` (which may lie outside the file: what is not there reads as 0).
 ErrorBitmap leeFilasDesde(MatrizPixeles& m, int32_t filas, int32_t columnas, int64_t desplazamiento,
-                           ArchivoEntrada& entrada) {
+                          ArchivoEntrada& entrada) {
     const bool yaEnCeros = m.sinTocar();
     const int64_t paso = bytesPorFilaAlmacenada(columnas);
 
@@ -224,13 +221,11 @@ ErrorBitmap leeFilasDesde(MatrizPixeles& m, int32_t filas, int32_t columnas, int
 
 }  // namespace
 
-ErrorBitmap leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColumna,
-                          ImagenAbierta& imagen) {
+ErrorBitmap leeMatrizBMP(MatrizPixeles& m, int32_t ultimaFila, int32_t ultimaColumna, ImagenAbierta& imagen) {
     return leeFilasBMP(m, 0, ultimaFila + 1, ultimaColumna + 1, imagen);
 }
 
-ErrorBitmap leeFilasBMP(MatrizPixeles& m, int64_t primeraFila, int32_t filas, int32_t columnas,
-                         ImagenAbierta& imagen) {
+ErrorBitmap leeFilasBMP(MatrizPixeles& m, int64_t primeraFila, int32_t filas, int32_t columnas, ImagenAbierta& imagen) {
     if (filas > m.filas() || columnas > m.columnas()) return ErrorBitmap::DemasiadoGrande;
     if (!imagen.archivo.abierta()) return ErrorBitmap::NoSePuedeAbrir;
     if (imagen.cabecera.estado == ErrorBitmap::NoSePuedeLeer) return ErrorBitmap::NoSePuedeLeer;

@@ -40,9 +40,7 @@ public:
         tocada();
         return datos_.get() + static_cast<size_t>(f) * columnas_;
     }
-    const uint8_t* fila(int32_t f) const {
-        return datos_.get() + static_cast<size_t>(f) * columnas_;
-    }
+    const uint8_t* fila(int32_t f) const { return datos_.get() + static_cast<size_t>(f) * columnas_; }
     bool operator==(const MatrizPixeles& otra) const;
 
     // True while every byte is still the 0 it was created with (no write access has
@@ -88,19 +86,16 @@ int64_t bytesPorFilaAlmacenada(int64_t columnas);
 
 struct ImagenAbierta;
 
-
 // Fills rows 0..ultimaFila and byte columns 0..ultimaColumna from the pixel data
 // offset of the picture's header record on. Bytes the file does not hold (short file,
 // offset outside it) read as 0, whatever the matrix held before. The matrix must
 // already have at least that shape.
-ErrorBitmap leeMatrizBMP(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ultimaColumna,
-                          ImagenAbierta& imagen);
+ErrorBitmap leeMatrizBMP(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ultimaColumna, ImagenAbierta& imagen);
 
 // Fills rows 0..filas-1 and byte columns 0..columnas-1 of `m` with the image rows
 // primeraFila .. primeraFila + filas - 1, read as leeMatrizBMP reads them: a band
 // of a picture too large to hold, read in turn into the same small matrix.
-ErrorBitmap leeFilasBMP(MatrizPixeles& m, int64_t primeraFila, int32_t filas, int32_t columnas,
-                         ImagenAbierta& imagen);
+ErrorBitmap leeFilasBMP(MatrizPixeles& m, int64_t primeraFila, int32_t filas, int32_t columnas, ImagenAbierta& imagen);
 
 // Bands of `columnas` byte columns in a stretch of about a megabyte, at least one
 // and at most `bandas`: what encode and decode read, walk and write at a time, so
@@ -119,7 +114,7 @@ struct MatrizLeida {
 MatrizLeida leeMatrizImagen(ImagenAbierta& imagen);
 
 // Same, over bytes already in memory.
-void leeMatrizDeMemoria(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ultimaColumna,
-                        const uint8_t* datos, size_t tamano);
+void leeMatrizDeMemoria(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ultimaColumna, const uint8_t* datos,
+                        size_t tamano);
 
 }  // namespace teselas

@@ -10,9 +10,7 @@ namespace {
 constexpr size_t kPaginaGrande = size_t{2} << 20;
 }  // namespace
 
-size_t tamanoGrande(size_t bytes) {
-    return (bytes + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande;
-}
+size_t tamanoGrande(size_t bytes) { return (bytes + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande; }
 
 void* reservaGrande(size_t bytes) {
     const size_t tamano = tamanoGrande(bytes ? bytes : 1);

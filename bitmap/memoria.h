@@ -40,7 +40,9 @@ struct AsignadorGrande {
         else std::free(p);
     }
     template <class U>
-    bool operator==(const AsignadorGrande<U>&) const noexcept { return true; }
+    bool operator==(const AsignadorGrande<U>&) const noexcept {
+        return true;
+    }
 };
 
 // A buffer that is written before it is read, so it is never cleared: pages past

@@ -1,12 +1,11 @@
 #include "bitmap/salida.h"
 
-#include "bitmap/imagen.h"
-
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,8 @@
 #include <memory>
 #include <random>
 #include <system_error>
+
+#include "bitmap/imagen.h"
 
 namespace teselas {
 namespace fs = std::filesystem;
@@ -43,8 +44,7 @@ ErrorBitmap copiaBytes(FILE* origen, FILE* destino, int64_t n) {
         const size_t pedir = n < 0 ? kTrozo : static_cast<size_t>(std::min<int64_t>(n, kTrozo));
         const size_t leidos = std::fread(buffer.get(), 1, pedir, origen);
         if (std::ferror(origen)) return ErrorBitmap::NoSePuedeLeer;
-        if (leidos && std::fwrite(buffer.get(), 1, leidos, destino) != leidos)
-            return ErrorBitmap::NoSePuedeEscribir;
+        if (leidos && std::fwrite(buffer.get(), 1, leidos, destino) != leidos) return ErrorBitmap::NoSePuedeEscribir;
         if (n > 0) n -= static_cast<int64_t>(leidos);
         if (leidos < pedir) break;
     }
@@ -59,8 +59,7 @@ ErrorBitmap copiaDeEntrada(ArchivoEntrada& origen, int64_t desde, int64_t n, FIL
         const size_t pedir = static_cast<size_t>(std::min<int64_t>(n, kTrozo));
         const int64_t leidos = origen.lee(desde, buffer.get(), pedir);
         if (leidos < 0) return ErrorBitmap::NoSePuedeLeer;
-        if (leidos && std::fwrite(buffer.get(), 1, static_cast<size_t>(leidos), destino) !=
-                          static_cast<size_t>(leidos))
+        if (leidos && std::fwrite(buffer.get(), 1, static_cast<size_t>(leidos), destino) != static_cast<size_t>(leidos))
             return ErrorBitmap::NoSePuedeEscribir;
         if (static_cast<size_t>(leidos) < pedir) break;
         desde += leidos;
@@ -164,7 +163,7 @@ bool renombra(const std::string& desde, const std::string& hacia, bool reemplaza
 // flushed too; on any failure the temporary is removed and `destino` is as it was.
 // With `reemplaza` false a file that took the name meanwhile is kept (Existe).
 ResultadoEscritura reemplazaArchivo(const std::string& destino, mode_t modo, const Escritor& escribe,
-                       const Confirmacion& confirma, bool reemplaza) {
+                                    const Confirmacion& confirma, bool reemplaza) {
     fs::path carpeta = fs::path(destino).parent_path();
     if (carpeta.empty()) carpeta = ".";
     std::string temporal;
@@ -173,8 +172,7 @@ ResultadoEscritura reemplazaArchivo(const std::string& destino, mode_t modo, con
     ResultadoEscritura r = escribeEnDescriptor(fd, true, escribe);
     if (r.error == ErrorBitmap::Ninguno && confirma && !confirma())
         r = {ErrorBitmap::NoSePuedeEscribir, CausaEscritura::Rehusada};
-    if (r.error == ErrorBitmap::Ninguno && !renombra(temporal, destino, reemplaza))
-        r = falloDeSistema(errno);
+    if (r.error == ErrorBitmap::Ninguno && !renombra(temporal, destino, reemplaza)) r = falloDeSistema(errno);
     if (r.error != ErrorBitmap::Ninguno) {
         unlink(temporal.c_str());
         return r;
@@ -242,7 +240,7 @@ ResultadoEscritura escribeDirecto(int fd, const Escritor& escribe, const Confirm
 // With `reemplaza` false, a name where anything stands (a dangling link too) is
 // refused (Existe) and a free one is created, never replaced.
 ResultadoEscritura escribeSalida(const std::string& destino, mode_t modo, const Escritor& escribe,
-                    const Confirmacion& confirma, bool reemplaza = true) {
+                                 const Confirmacion& confirma, bool reemplaza = true) {
     if (destino.empty()) return {ErrorBitmap::NoSePuedeEscribir, CausaEscritura::NoExisteCarpeta};
     if (destino == kSalidaEstandar) return escribeDirecto(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0), escribe, confirma);
     if (!reemplaza) {
@@ -283,8 +281,7 @@ std::string nombreTemporal(const std::string& ruta) {
     const size_t barra = ruta.find_last_of('/');
     const size_t inicioNombre = barra == std::string::npos ? 0 : barra + 1;
     const size_t punto = ruta.find_last_of('.');
-    if (punto != std::string::npos && punto >= inicioNombre &&
-        caracteres(ruta, punto + 1, ruta.size()) == 3)
+    if (punto != std::string::npos && punto >= inicioNombre && caracteres(ruta, punto + 1, ruta.size()) == 3)
         return ruta.substr(0, punto) + ".tmp";
     return ruta + ".tmp";
 }
@@ -329,8 +326,7 @@ ErrorBitmap compruebaOrigen(ImagenAbierta& origen, int64_t filas, int64_t column
         return ErrorBitmap::NoSePuedeLeer;
     const int64_t desplazamiento = origen.cabecera.desplazamiento;
     const int64_t tamano = origen.archivo.tamano();
-    if (desplazamiento < kFinCamposLeidos || desplazamiento > tamano)
-        return ErrorBitmap::DesplazamientoInvalido;
+    if (desplazamiento < kFinCamposLeidos || desplazamiento > tamano) return ErrorBitmap::DesplazamientoInvalido;
     // The padding after the last row may be missing; its data may not: an output
     // must never be larger than its input by more than that padding.
     if (filas > 0 && desplazamiento + bytesPorFilaAlmacenada(columnas) * (filas - 1) + columnas > tamano)
@@ -338,9 +334,9 @@ ErrorBitmap compruebaOrigen(ImagenAbierta& origen, int64_t filas, int64_t column
     return ErrorBitmap::Ninguno;
 }
 
-ResultadoEscritura escribeMatrizBMP(ImagenAbierta& imagen, int32_t filas, int32_t columnas,
-                                    int32_t filasPorTramo, const ProduceTramo& produce,
-                                      const std::string& rutaSalida, const Confirmacion& confirma) {
+ResultadoEscritura escribeMatrizBMP(ImagenAbierta& imagen, int32_t filas, int32_t columnas, int32_t filasPorTramo,
+                                    const ProduceTramo& produce, const std::string& rutaSalida,
+                                    const Confirmacion& confirma) {
     ArchivoEntrada& origen = imagen.archivo;
     if (origen.abierta() && !origen.sinCambios()) return {ErrorBitmap::OrigenCambiado};
     if (auto e = compruebaOrigen(imagen, filas, columnas); e != ErrorBitmap::Ninguno) return {e};
@@ -350,34 +346,37 @@ ResultadoEscritura escribeMatrizBMP(ImagenAbierta& imagen, int32_t filas, int32_
     const int64_t finPixeles = desplazamiento + bytesPorFilaAlmacenada(columnas) * filas;
     filasPorTramo = std::max(filasPorTramo, 1);
 
-    return informa(escribeSalida(rutaSalida, origen.modo(), [&](FILE* f) {
-        // Headers and palette as they are.
-        if (auto e = copiaDeEntrada(origen, 0, desplazamiento, f); e != ErrorBitmap::Ninguno) return e;
-        // The rows, padding zeroed; rows without padding straight from the matrix.
-        static const uint8_t ceros[4] = {0, 0, 0, 0};
-        for (int64_t primera = 0; primera < filas; primera += filasPorTramo) {
-            const auto n = static_cast<int32_t>(std::min<int64_t>(filasPorTramo, filas - primera));
-            const Tramo producido = produce(primera, n);
-            const MatrizPixeles* tramo = producido.filas;
-            if (!tramo) return producido.error;
-            if (relleno == 0 && tramo->columnas() == columnas) {
-                if (!escribeBloques(f, tramo->fila(0), static_cast<size_t>(columnas) * static_cast<size_t>(n)))
-                    return ErrorBitmap::NoSePuedeEscribir;
-                continue;
+    return informa(escribeSalida(
+        rutaSalida, origen.modo(),
+        [&](FILE* f) {
+            // Headers and palette as they are.
+            if (auto e = copiaDeEntrada(origen, 0, desplazamiento, f); e != ErrorBitmap::Ninguno) return e;
+            // The rows, padding zeroed; rows without padding straight from the matrix.
+            static const uint8_t ceros[4] = {0, 0, 0, 0};
+            for (int64_t primera = 0; primera < filas; primera += filasPorTramo) {
+                const auto n = static_cast<int32_t>(std::min<int64_t>(filasPorTramo, filas - primera));
+                const Tramo producido = produce(primera, n);
+                const MatrizPixeles* tramo = producido.filas;
+                if (!tramo) return producido.error;
+                if (relleno == 0 && tramo->columnas() == columnas) {
+                    if (!escribeBloques(f, tramo->fila(0), static_cast<size_t>(columnas) * static_cast<size_t>(n)))
+                        return ErrorBitmap::NoSePuedeEscribir;
+                    continue;
+                }
+                for (int32_t r = 0; r < n; ++r) {
+                    if (std::fwrite(tramo->fila(r), 1, columnas, f) != static_cast<size_t>(columnas) ||
+                        (relleno && std::fwrite(ceros, 1, relleno, f) != static_cast<size_t>(relleno)))
+                        return ErrorBitmap::NoSePuedeEscribir;
+                }
             }
-            for (int32_t r = 0; r < n; ++r) {
-                if (std::fwrite(tramo->fila(r), 1, columnas, f) != static_cast<size_t>(columnas) ||
-                    (relleno && std::fwrite(ceros, 1, relleno, f) != static_cast<size_t>(relleno)))
-                    return ErrorBitmap::NoSePuedeEscribir;
-            }
-        }
-        // Whatever followed the last row.
-        if (finPixeles < tamano)
-            if (auto e = copiaDeEntrada(origen, finPixeles, tamano - finPixeles, f); e != ErrorBitmap::Ninguno)
-                return e;
-        // Checked last, before the rename: a rewrite at any moment of the run is seen.
-        return origen.sinCambios() ? ErrorBitmap::Ninguno : ErrorBitmap::OrigenCambiado;
-    }, confirma));
+            // Whatever followed the last row.
+            if (finPixeles < tamano)
+                if (auto e = copiaDeEntrada(origen, finPixeles, tamano - finPixeles, f); e != ErrorBitmap::Ninguno)
+                    return e;
+            // Checked last, before the rename: a rewrite at any moment of the run is seen.
+            return origen.sinCambios() ? ErrorBitmap::Ninguno : ErrorBitmap::OrigenCambiado;
+        },
+        confirma));
 }
 
 ResultadoEscritura copiaArchivoSeguro(const std::string& origenRuta, const std::string& destino) {
@@ -389,24 +388,26 @@ ResultadoEscritura copiaArchivoSeguro(const std::string& origenRuta, const std::
 }
 
 ResultadoEscritura escribeBMPNuevo(const MatrizPixeles& matriz, int32_t ancho, const std::string& origen,
-                                   const std::string& destino, bool reemplaza,
-                               const Confirmacion& confirma) {
+                                   const std::string& destino, bool reemplaza, const Confirmacion& confirma) {
     // The picture's permission bits, as for encode's outputs; the umask applies.
     struct stat info {};
     const mode_t modo = stat(origen.c_str(), &info) == 0 ? info.st_mode & 0777 : 0666;
     const auto cabecera = cabeceraBMPNuevo(ancho, matriz.filas());
     const int32_t columnas = matriz.columnas();
     const int64_t relleno = bytesPorFilaAlmacenada(columnas) - columnas;
-    return informa(escribeSalida(destino, modo, [&](FILE* f) {
-        static const uint8_t ceros[4] = {0, 0, 0, 0};
-        if (std::fwrite(cabecera.data(), 1, cabecera.size(), f) != cabecera.size())
-            return ErrorBitmap::NoSePuedeEscribir;
-        for (int32_t r = 0; r < matriz.filas(); ++r)
-            if (std::fwrite(matriz.fila(r), 1, columnas, f) != static_cast<size_t>(columnas) ||
-                (relleno && std::fwrite(ceros, 1, relleno, f) != static_cast<size_t>(relleno)))
+    return informa(escribeSalida(
+        destino, modo,
+        [&](FILE* f) {
+            static const uint8_t ceros[4] = {0, 0, 0, 0};
+            if (std::fwrite(cabecera.data(), 1, cabecera.size(), f) != cabecera.size())
                 return ErrorBitmap::NoSePuedeEscribir;
-        return ErrorBitmap::Ninguno;
-    }, confirma, reemplaza));
+            for (int32_t r = 0; r < matriz.filas(); ++r)
+                if (std::fwrite(matriz.fila(r), 1, columnas, f) != static_cast<size_t>(columnas) ||
+                    (relleno && std::fwrite(ceros, 1, relleno, f) != static_cast<size_t>(relleno)))
+                    return ErrorBitmap::NoSePuedeEscribir;
+            return ErrorBitmap::Ninguno;
+        },
+        confirma, reemplaza));
 }
 
 CausaEscritura causaDeErrno(int numero) {

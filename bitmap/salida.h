@@ -74,9 +74,9 @@ struct Tramo {
     ErrorBitmap error = ErrorBitmap::Ninguno;
 };
 using ProduceTramo = std::function<Tramo(int64_t primera, int32_t n)>;
-ResultadoEscritura escribeMatrizBMP(ImagenAbierta& origen, int32_t filas, int32_t columnas,
-                                    int32_t filasPorTramo, const ProduceTramo& produce,
-                                    const std::string& rutaSalida, const Confirmacion& confirma = {});
+ResultadoEscritura escribeMatrizBMP(ImagenAbierta& origen, int32_t filas, int32_t columnas, int32_t filasPorTramo,
+                                    const ProduceTramo& produce, const std::string& rutaSalida,
+                                    const Confirmacion& confirma = {});
 
 ResultadoEscritura copiaArchivoSeguro(const std::string& origen, const std::string& destino);
 

@@ -39,8 +39,7 @@ public:
     // An empty passphrase with room for `capacidad` bytes, to be filled in place
     // (reading from a terminal) without a copy in ordinary memory.
     static Clave conCapacidad(size_t capacidad);
-    Clave(Clave&& otra) noexcept
-        : memoria_(std::move(otra.memoria_)), longitud_(std::exchange(otra.longitud_, 0)) {}
+    Clave(Clave&& otra) noexcept : memoria_(std::move(otra.memoria_)), longitud_(std::exchange(otra.longitud_, 0)) {}
     Clave& operator=(Clave&& otra) noexcept {
         memoria_ = std::move(otra.memoria_);
         longitud_ = std::exchange(otra.longitud_, 0);
@@ -50,9 +49,7 @@ public:
     bool vacia() const { return longitud_ == 0; }
     size_t longitud() const { return longitud_; }
     size_t capacidad() const { return memoria_.tamano(); }
-    std::string_view texto() const {
-        return {reinterpret_cast<const char*>(memoria_.datos()), longitud_};
-    }
+    std::string_view texto() const { return {reinterpret_cast<const char*>(memoria_.datos()), longitud_}; }
     char* escribible() { return reinterpret_cast<char*>(memoria_.datos()); }
     void fijaLongitud(size_t n) { longitud_ = n <= capacidad() ? n : capacidad(); }
     bool operator==(const Clave& otra) const;

@@ -15,15 +15,15 @@ namespace {
 
 using u128 = unsigned __int128;
 
-constexpr size_t kBytesLlave = 32;  // stream key and tag key, each
+constexpr size_t kBytesLlave = 32;                        // stream key and tag key, each
 constexpr uint64_t kModuloEtiqueta = 248155780267521ull;  // 63^8
 
 // Both keys from one derivation: bytes 0-31 stream, 32-63 tag.
 MemoriaSegura derivaLlaves(const Clave& clave, std::span<const uint8_t, kBytesSal> sal) {
     MemoriaSegura llaves(2 * kBytesLlave);
-    if (crypto_pwhash(llaves.datos(), llaves.tamano(), clave.texto().data(), clave.longitud(),
-                      sal.data(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                      crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash(llaves.datos(), llaves.tamano(), clave.texto().data(), clave.longitud(), sal.data(),
+                      crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                      crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw std::bad_alloc();
     return llaves;
 }
@@ -45,8 +45,7 @@ private:
     void recarga() {
         static const std::array<uint8_t, crypto_stream_xchacha20_NONCEBYTES> nonce{};
         std::memset(bloque_.datos(), 0, kTamano);
-        crypto_stream_xchacha20_xor_ic(bloque_.datos(), bloque_.datos(), kTamano, nonce.data(),
-                                       contador_, llave_);
+        crypto_stream_xchacha20_xor_ic(bloque_.datos(), bloque_.datos(), kTamano, nonce.data(), contador_, llave_);
         contador_ += kTamano / 64;
         posicion_ = 0;
     }
@@ -118,8 +117,7 @@ std::vector<uint8_t> sella(std::span<const uint8_t> plano, const Clave& clave, c
     std::vector<uint8_t> salida = digitosDeSal(sal);
     salida.reserve(kSimbolosClave + plano.size());
     Flujo flujo(llaves.datos());
-    for (uint8_t m : plano)
-        salida.push_back(static_cast<uint8_t>((m % kNumValores + flujo.siguiente()) % kNumValores));
+    for (uint8_t m : plano) salida.push_back(static_cast<uint8_t>((m % kNumValores + flujo.siguiente()) % kNumValores));
     const auto t = etiqueta(llaves.datos() + kBytesLlave, std::span(salida).first(kDigitosSal),
                             std::span(salida).subspan(kDigitosSal));
     salida.insert(salida.end(), t.begin(), t.end());
@@ -128,8 +126,7 @@ std::vector<uint8_t> sella(std::span<const uint8_t> plano, const Clave& clave, c
 
 std::optional<std::vector<uint8_t>> abre(std::span<const uint8_t> leidos, const Clave& clave) {
     if (leidos.size() < kSimbolosClave) return std::nullopt;
-    if (std::any_of(leidos.begin(), leidos.end(), [](uint8_t v) { return v >= kNumValores; }))
-        return std::nullopt;
+    if (std::any_of(leidos.begin(), leidos.end(), [](uint8_t v) { return v >= kNumValores; })) return std::nullopt;
     const auto digitosSal = leidos.first(kDigitosSal);
     const auto cifrado = leidos.subspan(kDigitosSal, leidos.size() - kSimbolosClave);
     const auto etiquetaLeida = leidos.last(kDigitosEtiqueta);

@@ -27,8 +27,7 @@ void salDelSistema(std::span<uint8_t, kBytesSal> sal);
 
 // Plain values -> the values to hide. Throws std::bad_alloc when the key derivation
 // cannot get its memory.
-std::vector<uint8_t> sella(std::span<const uint8_t> plano, const Clave& clave,
-                           const FuenteSal& sal = salDelSistema);
+std::vector<uint8_t> sella(std::span<const uint8_t> plano, const Clave& clave, const FuenteSal& sal = salDelSistema);
 
 // The values read -> the plain values, or nothing when the passphrase is wrong or the
 // values are damaged (too few, salt out of range, tag not matching). The tag is

@@ -1,4 +1,3 @@
-#include "textos/fallos.h"
 #include "cli/comun.h"
 
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include "cli/ordenes.h"
 #include "cli/textos.h"
 #include "drivers/decodificacion.h"
+#include "textos/fallos.h"
 
 namespace teselas::cli {
 
@@ -50,7 +50,9 @@ std::optional<CabeceraBMP> cabeceraValida(const ImagenAbierta& imagen, const std
         case ErrorBitmap::Ninguno: break;
         case ErrorBitmap::NoSePuedeAbrir: codigo = error(textos::kNoSeAbre + nombre); return std::nullopt;
         case ErrorBitmap::NoSePuedeLeer: codigo = error(textos::kNoSeLee + nombre); return std::nullopt;
-        case ErrorBitmap::DemasiadoGrande: codigo = error(teselas::textos::kMensajeDemasiadoGrande); return std::nullopt;
+        case ErrorBitmap::DemasiadoGrande:
+            codigo = error(teselas::textos::kMensajeDemasiadoGrande);
+            return std::nullopt;
         default: codigo = error(textos::kNoSeLee + nombre); return std::nullopt;
     }
     const CabeceraBMP& c = imagen.cabecera;
@@ -67,7 +69,7 @@ int64_t capacidad(const CabeceraBMP& c) {
 
 int errorDeLectura(ErrorBitmap e) {
     return error(teselas::textos::textoError(e == ErrorBitmap::DemasiadoGrande ? ErrorOrden::DemasiadoGrande
-                                                               : ErrorOrden::NoSeLeeBase));
+                                                                               : ErrorOrden::NoSeLeeBase));
 }
 
 std::string camposJson(const CabeceraBMP& c) {

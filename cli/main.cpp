@@ -43,8 +43,7 @@ int ejecutaOrden(int argc, char** argv) {
     const Orden* orden = buscaOrden(nombre);
     if (!orden) return uso(std::string(textos::kOrdenDesconocida) + nombre, textos::kAyudaGeneral);
     Argumentos argumentos;
-    if (const auto fallo = analiza(argc - 1, argv + 1, orden->opciones, argumentos))
-        return uso(*fallo, orden->ayuda);
+    if (const auto fallo = analiza(argc - 1, argv + 1, orden->opciones, argumentos)) return uso(*fallo, orden->ayuda);
     if (argumentos.tiene('h')) return muestraAyuda(*orden);
     return orden->ejecuta(argumentos);
 }

@@ -1,12 +1,12 @@
 // The conversion module itself: the only part of teselas-cli that uses Qt.
+#include "cli/modulo_convert.h"
+
+#include <QGuiApplication>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QGuiApplication>
-
 #include <cstdio>
 
-#include "cli/modulo_convert.h"
 #include "importa/conversion.h"
 #include "textos/importa.h"
 
@@ -17,8 +17,7 @@ namespace {
 // Qt and the decoders print their own notes ("libpng error: ...") on stderr; the
 // one line that explains a refusal is ours. Some readers draw (SVG text needs
 // fonts), which takes a GUI application; the offscreen platform needs no display.
-std::string convierteCallada(const std::string& imagen, const OpcionesConversion& opciones,
-                             const std::string& salida,
+std::string convierteCallada(const std::string& imagen, const OpcionesConversion& opciones, const std::string& salida,
                              const std::function<bool(const std::string&)>& confirma) {
     std::fflush(stderr);
     const int errores = dup(STDERR_FILENO);
@@ -44,7 +43,6 @@ const ModuloConvert kModulo{&convierteCallada, &formatosLegibles};
 
 }  // namespace teselas::cli
 
-extern "C" __attribute__((visibility("default"))) const teselas::cli::ModuloConvert*
-teselas_modulo_convert() {
+extern "C" __attribute__((visibility("default"))) const teselas::cli::ModuloConvert* teselas_modulo_convert() {
     return &teselas::cli::kModulo;
 }

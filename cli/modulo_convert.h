@@ -13,8 +13,7 @@ namespace teselas::cli {
 struct ModuloConvert {
     // Converts and writes the BMP (see convierteImagen); the one-line reason of a
     // failure, or "" when it is written. `confirma` as in escribeMatrizBMP.
-    std::string (*convierte)(const std::string& imagen, const OpcionesConversion& opciones,
-                             const std::string& salida,
+    std::string (*convierte)(const std::string& imagen, const OpcionesConversion& opciones, const std::string& salida,
                              const std::function<bool(const std::string&)>& confirma);
     // The formats Qt reads on this machine, by suffix.
     std::vector<std::string> (*formatos)();

@@ -12,8 +12,7 @@ std::optional<std::string> Argumentos::valor(int corta) const {
     return it->second;
 }
 
-std::optional<std::string> analiza(int argc, char** argv, const std::vector<Opcion>& opciones,
-                                   Argumentos& resultado) {
+std::optional<std::string> analiza(int argc, char** argv, const std::vector<Opcion>& opciones, Argumentos& resultado) {
     std::vector<Opcion> todas = opciones;
     todas.push_back({"help", 'h', false});
     // ':' first: a missing value is reported as ':' instead of a message in English.
@@ -31,12 +30,10 @@ std::optional<std::string> analiza(int argc, char** argv, const std::vector<Opci
     opterr = 0;
     optind = 0;  // 0 also resets getopt's internal state
     int indiceLarga = -1;
-    for (int c; (c = getopt_long(argc, argv, cortas.c_str(), largas.data(), &indiceLarga)) != -1;
-         indiceLarga = -1) {
+    for (int c; (c = getopt_long(argc, argv, cortas.c_str(), largas.data(), &indiceLarga)) != -1; indiceLarga = -1) {
         // The option as the user wrote it, for the message.
-        const std::string escrita = c == '?' && optopt && optopt < kSoloLarga
-                                        ? std::string("-") + static_cast<char>(optopt)
-                                        : argv[optind - 1];
+        const std::string escrita =
+            c == '?' && optopt && optopt < kSoloLarga ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
         if (c == '?') return textos::kOpcionDesconocida + escrita;
         if (c == ':') return textos::kOpcionSinValor + escrita;
         if (resultado.valores.count(c))

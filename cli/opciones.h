@@ -26,7 +26,6 @@ struct Argumentos {
 
 // Parses argv[1..] (argv[0] is the command's name). -h/--help is always known.
 // Returns the usage error to show, or nothing.
-std::optional<std::string> analiza(int argc, char** argv, const std::vector<Opcion>& opciones,
-                                   Argumentos& resultado);
+std::optional<std::string> analiza(int argc, char** argv, const std::vector<Opcion>& opciones, Argumentos& resultado);
 
 }  // namespace teselas::cli

@@ -30,8 +30,7 @@ void informeJson(const CabeceraBMP& c, const Examen& r) {
               << ", \"mosaicos_validos\": " << r.mosaicosValidos
               << ", \"primer_invalido\": " << mosaicoJson(r.primerInvalido)
               << ", \"mosaico_terminador\": " << mosaicoJson(r.posicionTerminador)
-              << ", \"mosaicos_danados\": " << r.danadosAntes << ", \"resultado\": \"" << resultado
-              << "\"}\n";
+              << ", \"mosaicos_danados\": " << r.danadosAntes << ", \"resultado\": \"" << resultado << "\"}\n";
 }
 
 void informeTexto(const CabeceraBMP& c, const Examen& r) {
@@ -39,16 +38,14 @@ void informeTexto(const CabeceraBMP& c, const Examen& r) {
     std::cout << textos::kCompletos << r.mosaicosCompletos << "\n"
               << textos::kValidos << r.mosaicosValidos << "\n"
               << textos::kPrimerInvalido;
-    if (r.primerInvalido < 0)
-        std::cout << textos::kNinguno << "\n";
+    if (r.primerInvalido < 0) std::cout << textos::kNinguno << "\n";
     else
-        std::cout << r.primerInvalido + 1 << textos::kBanda << r.primerInvalido / porFila + 1
-                  << textos::kColumna << r.primerInvalido % porFila + 1 << ")\n";
-    if (r.posicionTerminador < 0)
-        std::cout << textos::kTerminadorNo << "\n";
+        std::cout << r.primerInvalido + 1 << textos::kBanda << r.primerInvalido / porFila + 1 << textos::kColumna
+                  << r.primerInvalido % porFila + 1 << ")\n";
+    if (r.posicionTerminador < 0) std::cout << textos::kTerminadorNo << "\n";
     else
-        std::cout << textos::kTerminadorEn << r.posicionTerminador + 1 << textos::kMensajeDe
-                  << r.posicionTerminador << textos::kCaracteres << "\n";
+        std::cout << textos::kTerminadorEn << r.posicionTerminador + 1 << textos::kMensajeDe << r.posicionTerminador
+                  << textos::kCaracteres << "\n";
     std::cout << textos::kDanadosAntes << r.danadosAntes << "\n";
     switch (r.forma) {
         case FormaMensaje::Completo: std::cout << textos::kResultadoCompleto << "\n"; break;

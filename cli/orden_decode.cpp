@@ -4,12 +4,12 @@
 #include <string>
 
 #include "bitmap/matriz.h"
-#include "cli/pideClave.h"
 #include "cli/comun.h"
 #include "cli/ordenes.h"
+#include "cli/pideClave.h"
 #include "cli/textos.h"
-#include "drivers/conClave.h"
 #include "drivers/comprobaciones.h"
+#include "drivers/conClave.h"
 #include "drivers/decodificacion.h"
 #include "drivers/texto.h"
 #include "textos/fallos.h"

@@ -1,23 +1,23 @@
-#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-
 #include <cstdio>
 #include <iostream>
 #include <memory>
 
 #include "bitmap/memoria.h"
 #include "bitmap/salida.h"
-#include "cli/pideClave.h"
 #include "cli/comun.h"
 #include "cli/ordenes.h"
+#include "cli/pideClave.h"
 #include "cli/textos.h"
-#include "drivers/conClave.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
+#include "drivers/conClave.h"
 #include "drivers/texto.h"
 #include "textos/caracteres.h"
 #include "textos/fallos.h"
@@ -81,9 +81,10 @@ std::string caracteres() { return textos::kCaracteresValidos + listaCaracteres()
 // Whether `destino` names the image being read: standard input's own file for "-".
 bool esLaEntrada(const std::string& destino, const std::string& imagen) {
     if (imagen != "-") return mismoArchivo(destino, imagen);
-    struct stat salida {}, entrada {};
-    return stat(destino.c_str(), &salida) == 0 && fstat(STDIN_FILENO, &entrada) == 0 &&
-           S_ISREG(entrada.st_mode) && salida.st_dev == entrada.st_dev && salida.st_ino == entrada.st_ino;
+    struct stat salida {
+    }, entrada{};
+    return stat(destino.c_str(), &salida) == 0 && fstat(STDIN_FILENO, &entrada) == 0 && S_ISREG(entrada.st_mode) &&
+           salida.st_dev == entrada.st_dev && salida.st_ino == entrada.st_ino;
 }
 
 int encode(const Argumentos& a) {
@@ -135,8 +136,7 @@ int encode(const Argumentos& a) {
     // it must not find a new file either. Standard output may hold the image
     // itself: then nothing else goes there.
     bool dicho = true;
-    if (!aSalidaEstandar)
-        peticion.confirma = [&] { return dicho = diceRuta(destino); };
+    if (!aSalidaEstandar) peticion.confirma = [&] { return dicho = diceRuta(destino); };
     const ResultadoCodificacion r = codificaMensajeConClave(peticion, std::move(entrada), clave ? &*clave : nullptr);
     if (!dicho) return kError;  // main tells that standard output failed
     if (r.error != ErrorOrden::Ninguno) return error(teselas::textos::textoError(r.error, r.causa));

@@ -5,11 +5,7 @@ namespace teselas::cli {
 const std::vector<Orden>& ordenes() {
     // A new command: its file, its declaration in ordenes.h and one line here.
     static const std::vector<Orden> tabla = {
-        ordenInfo(),
-        ordenEncode(),
-        ordenDecode(),
-        ordenCheck(),
-        ordenConvert(),
+        ordenInfo(), ordenEncode(), ordenDecode(), ordenCheck(), ordenConvert(),
     };
     return tabla;
 }

@@ -14,7 +14,7 @@ struct Orden {
     const char* ayuda;
     std::vector<Opcion> opciones;
     int (*ejecuta)(const Argumentos& argumentos);  // after the options were parsed
-    std::string (*anexo)() = nullptr;  // what the help adds that is known only when shown
+    std::string (*anexo)() = nullptr;              // what the help adds that is known only when shown
 };
 
 const std::vector<Orden>& ordenes();

@@ -1,8 +1,5 @@
 #include "cli/pideClave.h"
 
-#include "cli/comun.h"
-#include "cli/textos.h"
-
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -10,6 +7,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+
+#include "cli/comun.h"
+#include "cli/textos.h"
 
 namespace teselas::cli {
 

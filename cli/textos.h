@@ -127,8 +127,7 @@ inline constexpr const char* kOpcionSinValor = "la opción necesita un valor: ";
 inline constexpr const char* kOpcionRepetida = "la opción se ha dado más de una vez: ";
 inline constexpr const char* kFaltaImagen = "falta la IMAGEN.";
 inline constexpr const char* kSobraArgumento = "sobra el argumento: ";
-inline constexpr const char* kMensajeUnaVez =
-    "indique el mensaje con -m TEXTO o con -f ARCHIVO (solo una de las dos).";
+inline constexpr const char* kMensajeUnaVez = "indique el mensaje con -m TEXTO o con -f ARCHIVO (solo una de las dos).";
 inline constexpr const char* kSalidaVacia = "la SALIDA de -o no puede ser un nombre vacío.";
 inline constexpr const char* kEntradaSinSalida =
     "con la imagen en la entrada estándar hay que indicar la SALIDA con -o.";
@@ -138,17 +137,14 @@ inline constexpr const char* kDosEntradasEstandar =
     "la imagen y el archivo del mensaje no pueden ser los dos la entrada estándar.";
 inline constexpr const char* kClaveUnaVez =
     "indique la clave con --clave o con --clave-archivo ARCHIVO, solo una de las dos.";
-inline constexpr const char* kClaveArchivoVacio =
-    "el ARCHIVO de --clave-archivo no puede ser un nombre vacío.";
+inline constexpr const char* kClaveArchivoVacio = "el ARCHIVO de --clave-archivo no puede ser un nombre vacío.";
 
 // Errors.
 inline constexpr const char* kNoSeAbre = "No se puede abrir el archivo: ";
 inline constexpr const char* kNoSeLee = "No se puede leer el archivo: ";
 inline constexpr const char* kNoSeLeeMensaje = "No se puede leer el archivo del mensaje: ";
-inline constexpr const char* kSalidaEsEntrada =
-    "La imagen codificada no puede escribirse sobre la imagen de entrada.";
-inline constexpr const char* kSinFinal =
-    "No se encontró el final del mensaje: lo mostrado puede estar incompleto.";
+inline constexpr const char* kSalidaEsEntrada = "La imagen codificada no puede escribirse sobre la imagen de entrada.";
+inline constexpr const char* kSinFinal = "No se encontró el final del mensaje: lo mostrado puede estar incompleto.";
 inline constexpr const char* kMosaicosDanados =
     "Hay mosaicos dañados antes del final del mensaje: lo mostrado puede tener "
     "caracteres cambiados o perdidos.";
@@ -160,8 +156,7 @@ inline constexpr const char* kRepiteClave = "Repita la clave: ";
 inline constexpr const char* kNoCoinciden = "Las dos claves no coinciden.";
 inline constexpr const char* kClaveVacia = "La clave está vacía.";
 inline constexpr const char* kClaveLarga = "La clave es demasiado larga (más de 4096 bytes).";
-inline constexpr const char* kSinTerminal =
-    "No hay un terminal donde pedir la clave; use --clave-archivo ARCHIVO.";
+inline constexpr const char* kSinTerminal = "No hay un terminal donde pedir la clave; use --clave-archivo ARCHIVO.";
 inline constexpr const char* kNoSeLeeClave = "No se puede leer la clave: ";
 inline constexpr const char* kNoSeLeeArchivoClave = "No se puede leer el archivo de la clave: ";
 inline constexpr const char* kPrimeraLineaVacia = "La primera línea del archivo de la clave está vacía: ";

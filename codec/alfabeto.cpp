@@ -3,14 +3,14 @@
 namespace teselas {
 
 const std::array<char32_t, 64> Alfabeto = {
-    U'a', U'b', U'c', U'd', U'e', U'f', U'g', U'h',       //
-    U'i', U'j', U'k', U'l', U'm', U'n', U'\u00F1', U'o',  //
-    U'p', U'q', U'r', U's', U't', U'u', U'v', U'w',       //
-    U'x', U'y', U'z', U'0', U'1', U'2', U'3', U'4',       //
-    U'5', U'6', U'7', U'8', U'9', U',', U'.', U';',       //
-    U':', U'\u00BF', U'?', U'\u00A1', U'!', U'+', U'-', U'*',  //
-    U'/', U'=', U'(', U')', U'&', U'%', U'#', U'$',       //
-    U' ', U'@', U'<', U'>', U'[', U']', U'\r', U'\n',     //
+    U'a', U'b',      U'c', U'd',      U'e', U'f', U'g',      U'h',   //
+    U'i', U'j',      U'k', U'l',      U'm', U'n', U'\u00F1', U'o',   //
+    U'p', U'q',      U'r', U's',      U't', U'u', U'v',      U'w',   //
+    U'x', U'y',      U'z', U'0',      U'1', U'2', U'3',      U'4',   //
+    U'5', U'6',      U'7', U'8',      U'9', U',', U'.',      U';',   //
+    U':', U'\u00BF', U'?', U'\u00A1', U'!', U'+', U'-',      U'*',   //
+    U'/', U'=',      U'(', U')',      U'&', U'%', U'#',      U'$',   //
+    U' ', U'@',      U'<', U'>',      U'[', U']', U'\r',     U'\n',  //
 };
 
 namespace {
@@ -82,8 +82,6 @@ size_t primerNoCodificable(const Mensaje& cad2) {
     return kTodoCodificable;
 }
 
-bool verificaMensaje(const Mensaje& cad2) {
-    return !cad2.empty() && primerNoCodificable(cad2) == kTodoCodificable;
-}
+bool verificaMensaje(const Mensaje& cad2) { return !cad2.empty() && primerNoCodificable(cad2) == kTodoCodificable; }
 
 }  // namespace teselas

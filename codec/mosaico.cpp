@@ -1,6 +1,5 @@
 #include "codec/mosaico.h"
 
-
 namespace teselas {
 
 bool Mosaico::operator==(const Mosaico& o) const {
@@ -24,6 +23,5 @@ uint8_t binarioAByte(const std::string& texto) {
         if (texto[i] == '1') valor += 1u << (L - 1 - i);
     return static_cast<uint8_t>(valor);
 }
-
 
 }  // namespace teselas

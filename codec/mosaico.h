@@ -2,8 +2,8 @@
 // Mosaico: up to eight row bytes of one byte column, item 1 = lowest matrix row.
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -81,8 +81,7 @@ uint8_t binarioAByte(const std::string& texto);
 inline void vaciaMosaico(Mosaico& mosaico) { mosaico.n = 0; }
 
 // Appends rows primeraFila .. primeraFila + 7 (fewer at the matrix end) of a column.
-inline void cortaMosaico(const MatrizPixeles& matriz, int32_t primeraFila, int32_t columna,
-                         Mosaico& mosaico) {
+inline void cortaMosaico(const MatrizPixeles& matriz, int32_t primeraFila, int32_t columna, Mosaico& mosaico) {
     // Locals, not members, in the loop: byte stores may alias anything, so the
     // compiler would otherwise reload the matrix fields on every row.
     const int32_t cuantas = std::max(0, std::min(8, matriz.filas() - primeraFila));
@@ -104,10 +103,8 @@ inline void cortaMosaico(const MatrizPixeles& matriz, int32_t primeraFila, int32
 
 // Writes item k to row primeraFila + k - 1 of the column; an access outside the
 // matrix throws std::out_of_range and writes nothing.
-inline void guardaMosaico(int32_t primeraFila, int32_t columna, MatrizPixeles& matriz,
-                          const Mosaico& mosaico) {
-    if (primeraFila < 0 || columna < 0 || columna >= matriz.columnas() ||
-        primeraFila + mosaico.n > matriz.filas())
+inline void guardaMosaico(int32_t primeraFila, int32_t columna, MatrizPixeles& matriz, const Mosaico& mosaico) {
+    if (primeraFila < 0 || columna < 0 || columna >= matriz.columnas() || primeraFila + mosaico.n > matriz.filas())
         throw std::out_of_range("guardaMosaico: fuera de la matriz");
     const int32_t n = mosaico.n;
     const size_t paso = static_cast<size_t>(matriz.columnas());

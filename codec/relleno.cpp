@@ -4,7 +4,6 @@
 
 #include "codec/simbolo.h"
 
-
 namespace teselas {
 
 FuenteReloj::FuenteReloj()
@@ -23,8 +22,7 @@ int16_t colorRelleno(const Mosaico& mosaico, int32_t alto, int32_t ancho) {
     Mosaico temporal;
     for (int32_t i = 1; i <= mosaico.n; ++i) {
         const uint8_t v = mosaico.item(i);
-        temporal.agrega(i <= alto / 2 ? static_cast<uint8_t>(v & ~fuera)
-                                      : static_cast<uint8_t>(v | fuera));
+        temporal.agrega(i <= alto / 2 ? static_cast<uint8_t>(v & ~fuera) : static_cast<uint8_t>(v | fuera));
     }
     return colorDominante(temporal);
 }

@@ -92,8 +92,7 @@ inline uint64_t rellenaPalabra(uint64_t filas, int32_t n, int32_t alto, int32_t 
     auto sorteo = [&] {
         if constexpr (requires { fuente.siguienteBits(); })
             return static_cast<int32_t>(fuente.siguienteBits() >> 61) + 1;
-        else
-            return static_cast<int32_t>(8.0 * fuente.siguiente() + 1.0);
+        else return static_cast<int32_t>(8.0 * fuente.siguiente() + 1.0);
     };
     int32_t fila, columna;
     if constexpr (std::is_same_v<Fuente, FuenteReloj>) {

@@ -18,15 +18,14 @@ namespace {
 
 // Where the walk stands between two stretches of rows.
 struct EstadoCodificacion {
-    size_t indice = 0;                // next character to write
-    uint8_t lugar = kFueraDeTabla;    // the place carried from tile to tile; none yet
+    size_t indice = 0;              // next character to write
+    uint8_t lugar = kFueraDeTabla;  // the place carried from tile to tile; none yet
 };
 
 // Rows 0..alto-1 of the matrices are the image's rows from band `primera` on.
 template <class Fuente>
-void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto,
-             const Mensaje& mensaje, AvisoProgreso& aviso, int32_t primera, EstadoCodificacion& estado,
-             Fuente& fuente) {
+void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto, const Mensaje& mensaje,
+             AvisoProgreso& aviso, int32_t primera, EstadoCodificacion& estado, Fuente& fuente) {
     // The message's places, then the terminator's.
     const size_t total = mensaje.size() + 1;
     size_t indice = estado.indice;
@@ -113,41 +112,38 @@ void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
 // count of its bits, and the compiler turns the portable count into that one
 // instruction here. Chosen once per run.
 template <class Fuente>
-__attribute__((target("popcnt"), flatten)) void recorreConPopcnt(
-    const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto,
-    const Mensaje& mensaje, AvisoProgreso& aviso, int32_t primera, EstadoCodificacion& estado,
-    Fuente& fuente) {
+__attribute__((target("popcnt"), flatten)) void recorreConPopcnt(const MatrizPixeles& entrada, MatrizPixeles& salida,
+                                                                 int32_t ancho, int32_t alto, const Mensaje& mensaje,
+                                                                 AvisoProgreso& aviso, int32_t primera,
+                                                                 EstadoCodificacion& estado, Fuente& fuente) {
     recorre(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
 }
 
 template <class Fuente>
 void recorreElegido(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto,
-                    const Mensaje& mensaje, AvisoProgreso& aviso, int32_t primera,
-                    EstadoCodificacion& estado, Fuente& fuente) {
+                    const Mensaje& mensaje, AvisoProgreso& aviso, int32_t primera, EstadoCodificacion& estado,
+                    Fuente& fuente) {
     if (__builtin_cpu_supports("popcnt"))
         recorreConPopcnt(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
-    else
-        recorre(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
+    else recorre(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
 }
 
 // One stretch of rows, with one dispatch on the source's kind instead of a virtual
 // call per draw.
 void codificaTramo(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto,
-                   const Mensaje& mensaje, AvisoProgreso& aviso, int32_t primera,
-                   EstadoCodificacion& estado, FuenteAleatoria& fuente) {
+                   const Mensaje& mensaje, AvisoProgreso& aviso, int32_t primera, EstadoCodificacion& estado,
+                   FuenteAleatoria& fuente) {
     if (auto* reloj = dynamic_cast<FuenteReloj*>(&fuente))
         recorreElegido(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, *reloj);
     else if (auto* semilla = dynamic_cast<FuenteSemilla*>(&fuente))
         recorreElegido(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, *semilla);
-    else
-        recorreElegido(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
+    else recorreElegido(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
 }
 
 }  // namespace
 
-void codificaMatriz(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
-                    int32_t alto, const Mensaje& mensaje, const Progreso& progreso,
-                    FuenteAleatoria& fuente) {
+void codificaMatriz(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto,
+                    const Mensaje& mensaje, const Progreso& progreso, FuenteAleatoria& fuente) {
     AvisoProgreso aviso(progreso, alto / 8);
     EstadoCodificacion estado;
     codificaTramo(entrada, salida, ancho, alto, mensaje, aviso, 0, estado, fuente);
@@ -169,8 +165,8 @@ ErrorOrden errorDeEscritura(ErrorBitmap e) {
 
 }  // namespace
 
-ResultadoCodificacion codificaMensaje(const PeticionCodificacion& p, ImagenAbierta imagen,
-                                      const Progreso& progreso, FuenteAleatoria& fuente) {
+ResultadoCodificacion codificaMensaje(const PeticionCodificacion& p, ImagenAbierta imagen, const Progreso& progreso,
+                                      FuenteAleatoria& fuente) {
     ResultadoCodificacion resultado;
     resultado.error =
         compruebaCodificacion(imagen.archivo.abierta() || !p.rutaEntrada.empty(), p.ancho, p.alto, p.mensaje);
@@ -178,9 +174,8 @@ ResultadoCodificacion codificaMensaje(const PeticionCodificacion& p, ImagenAbier
     return codificaTexto(p, std::move(imagen), p.mensaje, progreso, fuente);
 }
 
-ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ImagenAbierta imagen,
-                                    const Mensaje& texto, const Progreso& progreso,
-                                    FuenteAleatoria& fuente) {
+ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ImagenAbierta imagen, const Mensaje& texto,
+                                    const Progreso& progreso, FuenteAleatoria& fuente) {
     ResultadoCodificacion resultado;
     auto falla = [&](ErrorOrden e) {
         resultado.error = e;
@@ -214,15 +209,13 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ImagenAbierta
             // Stretches start on a band: only the last one may end with the short bottom band.
             if (leeFilasBMP(tramo, primera, n, static_cast<int32_t>(columnas), imagen) != ErrorBitmap::Ninguno)
                 return {nullptr, ErrorBitmap::NoSePuedeLeer};
-            codificaTramo(tramo, tramo, p.ancho, n, texto, aviso, static_cast<int32_t>(primera / 8), estado,
-                          fuente);
+            codificaTramo(tramo, tramo, p.ancho, n, texto, aviso, static_cast<int32_t>(primera / 8), estado, fuente);
             return {&tramo};
         };
         const std::string destino =
-            p.rutaSalida.empty() ? nombreSalida(p.rutaCompleta, {p.rutaEntrada, p.rutaCompleta})
-                                 : p.rutaSalida;
+            p.rutaSalida.empty() ? nombreSalida(p.rutaCompleta, {p.rutaEntrada, p.rutaCompleta}) : p.rutaSalida;
         const ResultadoEscritura escrita = escribeMatrizBMP(imagen, p.alto, static_cast<int32_t>(columnas),
-                                                             filasPorTramo, produce, destino, p.confirma);
+                                                            filasPorTramo, produce, destino, p.confirma);
         resultado.causa = escrita.causa;
         if (escrita.error != ErrorBitmap::Ninguno) return falla(errorDeEscritura(escrita.error));
         resultado.rutaSalida = destino;

@@ -20,12 +20,12 @@ struct PeticionCodificacion {
     int32_t ancho = 0;         // the size the image had when it was opened
     int32_t alto = 0;
     Mensaje mensaje;
-    Confirmacion confirma;     // see escribeMatrizBMP; empty = always
+    Confirmacion confirma;  // see escribeMatrizBMP; empty = always
 };
 
 struct ResultadoCodificacion {
     ErrorOrden error = ErrorOrden::Ninguno;
-    std::string rutaSalida;    // the file written (on success)
+    std::string rutaSalida;                          // the file written (on success)
     CausaEscritura causa = CausaEscritura::Ninguna;  // why, for NoSeEscribeSalida
 };
 
@@ -34,19 +34,16 @@ class MatrizPixeles;
 // Reads everything from the one open picture (rutaEntrada names it, for the
 // output's name); its header must still give the request's size.
 ResultadoCodificacion codificaMensaje(const PeticionCodificacion& peticion, ImagenAbierta imagen,
-                                      const Progreso& progreso = {},
-                                      FuenteAleatoria& fuente = fuentePorDefecto());
+                                      const Progreso& progreso = {}, FuenteAleatoria& fuente = fuentePorDefecto());
 
 // The file part of codificaMensaje, for a text already accepted and known to fit:
 // any table places other than the terminator's, in any order.
-ResultadoCodificacion codificaTexto(const PeticionCodificacion& peticion, ImagenAbierta imagen,
-                                    const Mensaje& texto, const Progreso& progreso,
-                                    FuenteAleatoria& fuente);
+ResultadoCodificacion codificaTexto(const PeticionCodificacion& peticion, ImagenAbierta imagen, const Mensaje& texto,
+                                    const Progreso& progreso, FuenteAleatoria& fuente);
 
 // The walk itself, matrix to matrix (the file-free core of codificaMensaje).
 // `salida` may be `entrada` itself: each tile is cut before it is stored back.
-void codificaMatriz(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
-                    int32_t alto, const Mensaje& mensaje, const Progreso& progreso,
-                    FuenteAleatoria& fuente);
+void codificaMatriz(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto,
+                    const Mensaje& mensaje, const Progreso& progreso, FuenteAleatoria& fuente);
 
 }  // namespace teselas

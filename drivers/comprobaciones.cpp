@@ -4,9 +4,7 @@
 
 namespace teselas {
 
-int64_t pixelsNecesarios(int64_t longitud, int64_t extra) {
-    return longitud > 0 ? 64 * (longitud + extra) + 64 : 0;
-}
+int64_t pixelsNecesarios(int64_t longitud, int64_t extra) { return longitud > 0 ? 64 * (longitud + extra) + 64 : 0; }
 
 int64_t mosaicosNecesarios(int64_t longitud) { return longitud > 0 ? longitud + 1 : 0; }
 
@@ -19,8 +17,8 @@ ErrorOrden compruebaCodificacion(const DatosCodificacion& d) {
     return compruebaCodificacion(d.hayImagen, d.ancho, d.alto, d.mensaje, d.simbolosExtra);
 }
 
-ErrorOrden compruebaCodificacion(bool hayImagen, int64_t ancho, int64_t alto,
-                                          const Mensaje& mensaje, int64_t simbolosExtra) {
+ErrorOrden compruebaCodificacion(bool hayImagen, int64_t ancho, int64_t alto, const Mensaje& mensaje,
+                                 int64_t simbolosExtra) {
     if (!hayImagen) return ErrorOrden::CodSinImagen;
     if (alto < 8 || ancho < 8) return ErrorOrden::CodTamanoMinimo;
     // Counted in full tiles, not pixels: a message that passed on pixels alone
@@ -33,12 +31,10 @@ ErrorOrden compruebaCodificacion(bool hayImagen, int64_t ancho, int64_t alto,
     return ErrorOrden::Ninguno;
 }
 
-
 ErrorOrden compruebaDecodificacion(bool hayImagen, int64_t ancho, int64_t alto) {
     if (!hayImagen) return ErrorOrden::DecSinImagen;
     if (alto < 8 || ancho < 8) return ErrorOrden::DecTamanoMinimo;
     return ErrorOrden::Ninguno;
 }
-
 
 }  // namespace teselas

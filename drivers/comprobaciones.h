@@ -9,16 +9,16 @@
 namespace teselas {
 
 struct DatosCodificacion {
-    bool hayImagen = false;   // rutaEntrada not empty
+    bool hayImagen = false;  // rutaEntrada not empty
     int64_t ancho = 0;
     int64_t alto = 0;
-    Mensaje mensaje;          // line breaks as CR LF
-    int64_t simbolosExtra = 0; // hidden besides the message (a passphrase's salt and tag)
+    Mensaje mensaje;            // line breaks as CR LF
+    int64_t simbolosExtra = 0;  // hidden besides the message (a passphrase's salt and tag)
 };
 
 ErrorOrden compruebaCodificacion(const DatosCodificacion& datos);
-ErrorOrden compruebaCodificacion(bool hayImagen, int64_t ancho, int64_t alto,
-                                          const Mensaje& mensaje, int64_t simbolosExtra = 0);
+ErrorOrden compruebaCodificacion(bool hayImagen, int64_t ancho, int64_t alto, const Mensaje& mensaje,
+                                 int64_t simbolosExtra = 0);
 
 ErrorOrden compruebaDecodificacion(bool hayImagen, int64_t ancho, int64_t alto);
 

@@ -9,9 +9,7 @@
 
 namespace teselas {
 
-int64_t simbolosDeClave(const Clave* clave) {
-    return clave != nullptr ? static_cast<int64_t>(kSimbolosClave) : 0;
-}
+int64_t simbolosDeClave(const Clave* clave) { return clave != nullptr ? static_cast<int64_t>(kSimbolosClave) : 0; }
 
 Mensaje sellaMensaje(const Mensaje& mensaje, const Clave& clave, const FuenteSal& sal) {
     std::vector<uint8_t> plano;
@@ -45,13 +43,12 @@ std::optional<std::u32string> abreMensaje(const std::u32string& leidos, const Cl
 
 }  // namespace
 
-ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& p, ImagenAbierta imagen,
-                                              const Clave* clave, const Progreso& progreso,
-                                              FuenteAleatoria& fuente, const FuenteSal& sal) {
+ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& p, ImagenAbierta imagen, const Clave* clave,
+                                              const Progreso& progreso, FuenteAleatoria& fuente, const FuenteSal& sal) {
     if (clave == nullptr) return codificaMensaje(p, std::move(imagen), progreso, fuente);
     ResultadoCodificacion resultado;
     resultado.error = compruebaCodificacion(imagen.archivo.abierta() || !p.rutaEntrada.empty(), p.ancho, p.alto,
-                                              p.mensaje, simbolosDeClave(clave));
+                                            p.mensaje, simbolosDeClave(clave));
     if (resultado.error != ErrorOrden::Ninguno) return resultado;
     Mensaje sellado;
     try {
@@ -89,8 +86,8 @@ ResultadoDecodificacion abreDecodificacion(ResultadoDecodificacion r, const Clav
 
 }  // namespace
 
-ResultadoDecodificacion decodificaMensajeConClave(ImagenAbierta imagen, int32_t ancho, int32_t alto,
-                                                  const Clave* clave, const Progreso& progreso) {
+ResultadoDecodificacion decodificaMensajeConClave(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Clave* clave,
+                                                  const Progreso& progreso) {
     return abreDecodificacion(decodificaMensaje(std::move(imagen), ancho, alto, progreso), clave);
 }
 

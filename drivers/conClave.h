@@ -27,7 +27,7 @@ ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& petici
 
 // decodificaMensaje when `clave` is null; otherwise the symbols up to the terminator
 // opened, or ClaveIncorrecta (no terminator, too few symbols, tag not matching) and no text.
-ResultadoDecodificacion decodificaMensajeConClave(ImagenAbierta imagen, int32_t ancho, int32_t alto,
-                                                  const Clave* clave, const Progreso& progreso = {});
+ResultadoDecodificacion decodificaMensajeConClave(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Clave* clave,
+                                                  const Progreso& progreso = {});
 
 }  // namespace teselas

@@ -46,7 +46,7 @@ struct EstadoLectura {
 
 // Bands 0..bandas-1 of `matriz`, which are the image's bands primera.. .
 inline void leeBandasCon(const MatrizPixeles& matriz, int32_t bandas, int32_t columnasLeidas, int32_t primera,
-                        AvisoProgreso& aviso, EstadoLectura& estado) {
+                         AvisoProgreso& aviso, EstadoLectura& estado) {
     // Locals in the loop: see leeUno.
     int32_t lugar = estado.lugar;
     int64_t danados = estado.danados;
@@ -109,23 +109,21 @@ inline void leeBandasCon(const MatrizPixeles& matriz, int32_t bandas, int32_t co
 // background is a count of its bits, and the compiler turns the portable count into
 // that one instruction here.
 __attribute__((target("popcnt"), flatten)) void leeBandasConPopcnt(const MatrizPixeles& matriz, int32_t bandas,
-                                                                  int32_t columnasLeidas, int32_t primera,
-                                                                  AvisoProgreso& aviso, EstadoLectura& estado) {
+                                                                   int32_t columnasLeidas, int32_t primera,
+                                                                   AvisoProgreso& aviso, EstadoLectura& estado) {
     leeBandasCon(matriz, bandas, columnasLeidas, primera, aviso, estado);
 }
 
 void leeBandas(const MatrizPixeles& matriz, int32_t bandas, int32_t columnasLeidas, int32_t primera,
                AvisoProgreso& aviso, EstadoLectura& estado) {
-    if (__builtin_cpu_supports("popcnt"))
-        leeBandasConPopcnt(matriz, bandas, columnasLeidas, primera, aviso, estado);
-    else
-        leeBandasCon(matriz, bandas, columnasLeidas, primera, aviso, estado);
+    if (__builtin_cpu_supports("popcnt")) leeBandasConPopcnt(matriz, bandas, columnasLeidas, primera, aviso, estado);
+    else leeBandasCon(matriz, bandas, columnasLeidas, primera, aviso, estado);
 }
 
 // Room for one place per full tile.
 Bloque sitioParaLugares(int32_t ancho, int32_t alto) {
-    return Bloque(std::max<size_t>(
-        1, static_cast<size_t>(std::max(alto / 8, 0)) * static_cast<size_t>(std::max(ancho / 8, 0))));
+    return Bloque(
+        std::max<size_t>(1, static_cast<size_t>(std::max(alto / 8, 0)) * static_cast<size_t>(std::max(ancho / 8, 0))));
 }
 
 void cierra(LecturaMosaicos& r, const EstadoLectura& estado) {
@@ -137,8 +135,7 @@ void cierra(LecturaMosaicos& r, const EstadoLectura& estado) {
 
 }  // namespace
 
-LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t alto,
-                            const Progreso& progreso) {
+LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t alto, const Progreso& progreso) {
     LecturaMosaicos r;
     r.datos = sitioParaLugares(ancho, alto);
     EstadoLectura estado;
@@ -149,8 +146,7 @@ LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t 
     return r;
 }
 
-LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto,
-                            const Progreso& progreso) {
+LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Progreso& progreso) {
     LecturaMosaicos r;
     r.datos = sitioParaLugares(ancho, alto);
     EstadoLectura estado;
@@ -197,15 +193,13 @@ ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t an
     return aResultado(leeMosaicos(matriz, ancho, alto, progreso));
 }
 
-ResultadoDecodificacion decodificaMensaje(ImagenAbierta imagen, int32_t ancho, int32_t alto,
-                                          const Progreso& progreso) {
+ResultadoDecodificacion decodificaMensaje(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Progreso& progreso) {
     ResultadoDecodificacion resultado;
     auto falla = [&](ErrorOrden e) {
         resultado.error = e;
         return resultado;
     };
-    if (ancho < 0 || alto < 0 || !cabeEnMemoria(ancho, alto) ||
-        imagen.archivo.estado() == ErrorBitmap::DemasiadoGrande)
+    if (ancho < 0 || alto < 0 || !cabeEnMemoria(ancho, alto) || imagen.archivo.estado() == ErrorBitmap::DemasiadoGrande)
         return falla(ErrorOrden::DemasiadoGrande);
     if (!imagen.archivo.abierta()) return falla(ErrorOrden::NoSeLeeBase);
     const CabeceraBMP& cabecera = imagen.cabecera;

@@ -16,8 +16,8 @@ class MatrizPixeles;
 
 struct ResultadoDecodificacion {
     ErrorOrden error = ErrorOrden::Ninguno;
-    std::u32string mensaje;     // empty on any error
-    bool terminador = false;    // the terminator was found
+    std::u32string mensaje;   // empty on any error
+    bool terminador = false;  // the terminator was found
 };
 
 // Reads everything from the one open picture; its header must still give the size
@@ -38,15 +38,12 @@ struct LecturaMosaicos {
     Bloque datos;  // room for every tile
     size_t cuantos = 0;
 };
-LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t alto,
-                            const Progreso& progreso = {});
+LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t alto, const Progreso& progreso = {});
 // The same straight from the open image, a stretch of bands at a time, reading
 // nothing past the terminator.
-LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto,
-                            const Progreso& progreso = {});
+LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Progreso& progreso = {});
 
-ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t ancho,
-                                         int32_t alto, const Progreso& progreso = {});
-
+ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t alto,
+                                         const Progreso& progreso = {});
 
 }  // namespace teselas

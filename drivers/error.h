@@ -6,13 +6,13 @@ namespace teselas {
 enum class ErrorOrden {
     Ninguno,
     // Refusals before any walk, in the order the commands check them.
-    CodSinImagen,        // encode: no base image loaded
-    CodTamanoMinimo,     // encode: height or width below 8
-    NoCabe,              // encode: message + terminator need more full tiles than the image has
-    MensajeVacio,        // encode: empty message
-    CaracterInvalido,    // encode: verificaMensaje is false
-    DecSinImagen,        // decode: no base image loaded
-    DecTamanoMinimo,     // decode: height or width below 8
+    CodSinImagen,      // encode: no base image loaded
+    CodTamanoMinimo,   // encode: height or width below 8
+    NoCabe,            // encode: message + terminator need more full tiles than the image has
+    MensajeVacio,      // encode: empty message
+    CaracterInvalido,  // encode: verificaMensaje is false
+    DecSinImagen,      // decode: no base image loaded
+    DecTamanoMinimo,   // decode: height or width below 8
     // Failures of a run.
     SinMensaje,              // decode: a tile before the terminator shows no symbol
     ClaveIncorrecta,         // decode with a passphrase: wrong passphrase, or damaged symbols

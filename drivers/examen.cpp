@@ -23,8 +23,8 @@ inline Examen examinaCon(const MatrizPixeles& matriz, int32_t ancho, int32_t alt
     std::vector<uint8_t> lugares(directo ? static_cast<size_t>(std::max(columnasLeidas, 0)) : 0);
     Mosaico m;
     int64_t indice = 0;
-    bool leyendo = true;          // decode would still be reading characters
-    int32_t lugar = kSinLugar;    // carried from tile to tile, as decode does
+    bool leyendo = true;        // decode would still be reading characters
+    int32_t lugar = kSinLugar;  // carried from tile to tile, as decode does
     // One tile read on its own, as decode reads it.
     auto uno = [&](uint64_t palabra, int32_t n) {
         const LecturaSimbolo l = leeSimbolo(palabra, n);
@@ -91,7 +91,7 @@ inline Examen examinaCon(const MatrizPixeles& matriz, int32_t ancho, int32_t alt
 // With a popcount instruction a damaged tile's count is that one instruction (see
 // the decode walk).
 __attribute__((target("popcnt"), flatten)) Examen examinaConPopcnt(const MatrizPixeles& matriz, int32_t ancho,
-                                                                  int32_t alto) {
+                                                                   int32_t alto) {
     return examinaCon(matriz, ancho, alto);
 }
 

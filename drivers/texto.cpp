@@ -99,8 +99,7 @@ std::string aUtf8(const std::u32string& t) {
     return r;
 }
 
-size_t utf8DeLugares(std::string_view lugares, size_t desde, size_t hasta, bool saltosLf,
-                     char* destino) {
+size_t utf8DeLugares(std::string_view lugares, size_t desde, size_t hasta, bool saltosLf, char* destino) {
     // Each place's UTF-8 bytes (one or two), built once from the table.
     struct Tabla {
         char bytes[64][2];

@@ -19,8 +19,7 @@ Mensaje mensajeDesdeUtf8(std::string_view texto);
 // `destino`, which holds 2 * (hasta - desde) bytes, and returns the bytes written;
 // with `saltosLf`, a CR right before an LF is left out, also when the LF is past
 // `hasta`.
-size_t utf8DeLugares(std::string_view lugares, size_t desde, size_t hasta, bool saltosLf,
-                     char* destino);
+size_t utf8DeLugares(std::string_view lugares, size_t desde, size_t hasta, bool saltosLf, char* destino);
 
 // Every LF not already preceded by CR becomes CR LF.
 std::u32string saltosACrLf(const std::u32string& texto);

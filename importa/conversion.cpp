@@ -6,25 +6,20 @@
 
 namespace teselas {
 
-ResultadoConversion escribeConversion(const MatrizPixeles& matriz, int32_t ancho,
-                                      const std::string& imagen, const std::string& destino,
-                                      const ConfirmaRuta& confirma) {
+ResultadoConversion escribeConversion(const MatrizPixeles& matriz, int32_t ancho, const std::string& imagen,
+                                      const std::string& destino, const ConfirmaRuta& confirma) {
     ResultadoConversion r;
     const auto escribe = [&](const std::string& ruta, bool reemplaza) {
         Confirmacion antes;
         if (confirma) antes = [&] { return confirma(ruta); };
         const ResultadoEscritura escrita = escribeBMPNuevo(matriz, ancho, imagen, ruta, reemplaza, antes);
         r.causa = escrita.causa;
-        if (escrita.error == ErrorBitmap::Ninguno)
-            r.ruta = ruta;
-        else
-            r.error = ErrorImporta::NoSeEscribe;
+        if (escrita.error == ErrorBitmap::Ninguno) r.ruta = ruta;
+        else r.error = ErrorImporta::NoSeEscribe;
     };
     if (!destino.empty()) {
-        if (!esSalidaEstandar(destino) && mismoArchivo(destino, imagen))
-            r.error = ErrorImporta::SobreLaImagen;
-        else
-            escribe(destino, true);
+        if (!esSalidaEstandar(destino) && mismoArchivo(destino, imagen)) r.error = ErrorImporta::SobreLaImagen;
+        else escribe(destino, true);
         return r;
     }
     // A name taken before or during the write is skipped: the write itself refuses
@@ -43,7 +38,6 @@ ResultadoConversion convierteImagen(const std::string& imagen, const OpcionesCon
     const MatrizPixeles matriz = aUnBit(lectura.imagen, opciones);
     return escribeConversion(matriz, lectura.imagen.ancho, imagen, destino, confirma);
 }
-
 
 QImage imagenDeMatriz(const MatrizPixeles& matriz, int32_t ancho) {
     QImage r(ancho, matriz.filas(), QImage::Format_Mono);

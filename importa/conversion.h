@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "bitmap/matriz.h"
 #include "bitmap/error.h"
+#include "bitmap/matriz.h"
 #include "bitmap/salida.h"
 #include "importa/gris.h"
 #include "importa/tramado.h"
@@ -15,7 +15,7 @@ namespace teselas {
 
 struct ResultadoConversion {
     ErrorImporta error = ErrorImporta::Ninguno;
-    std::string ruta;  // the BMP written
+    std::string ruta;                                // the BMP written
     CausaEscritura causa = CausaEscritura::Ninguna;  // why, for NoSeEscribe
 };
 
@@ -28,9 +28,8 @@ using ConfirmaRuta = std::function<bool(const std::string& ruta)>;
 // nombreConvertido that is free, never replacing a file; otherwise to `destino`,
 // which the user chose, written as escribeMatrizBMP writes (never onto the picture
 // itself).
-ResultadoConversion escribeConversion(const MatrizPixeles& matriz, int32_t ancho,
-                                      const std::string& imagen, const std::string& destino,
-                                      const ConfirmaRuta& confirma = {});
+ResultadoConversion escribeConversion(const MatrizPixeles& matriz, int32_t ancho, const std::string& imagen,
+                                      const std::string& destino, const ConfirmaRuta& confirma = {});
 
 // leeImagen + aUnBit + escribeConversion.
 ResultadoConversion convierteImagen(const std::string& imagen, const OpcionesConversion& opciones,

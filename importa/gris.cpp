@@ -9,7 +9,6 @@
 #include <array>
 #include <cmath>
 
-
 namespace teselas {
 namespace {
 
@@ -39,8 +38,7 @@ void grisDeFila(const QRgb* fila, int32_t ancho, uint16_t* gris) {
     const TablasSrgb& t = tablas();
     for (int32_t x = 0; x < ancho; ++x) {
         const QRgb p = fila[x];
-        const float y = 0.2126f * t.lineal[qRed(p)] + 0.7152f * t.lineal[qGreen(p)] +
-                        0.0722f * t.lineal[qBlue(p)];
+        const float y = 0.2126f * t.lineal[qRed(p)] + 0.7152f * t.lineal[qGreen(p)] + 0.0722f * t.lineal[qBlue(p)];
         // Over white, in linear light.
         const float a = qAlpha(p) / 255.0f;
         const float sobreBlanco = a * y + (1 - a);
@@ -58,7 +56,6 @@ ErrorImporta errorDeLector(const QImageReader& lector) {
 }
 
 }  // namespace
-
 
 LecturaImagen leeImagen(const std::string& ruta) {
     LecturaImagen r;
@@ -93,12 +90,11 @@ LecturaImagen leeImagen(const std::string& ruta) {
     constexpr int kBanda = 64;
     for (int32_t y0 = 0; y0 < r.imagen.alto; y0 += kBanda) {
         const int32_t filas = std::min(kBanda, r.imagen.alto - y0);
-        const QImage banda = directa ? QImage()
-                                     : imagen.copy(0, y0, r.imagen.ancho, filas)
-                                           .convertToFormat(QImage::Format_ARGB32);
+        const QImage banda =
+            directa ? QImage() : imagen.copy(0, y0, r.imagen.ancho, filas).convertToFormat(QImage::Format_ARGB32);
         for (int32_t k = 0; k < filas; ++k) {
-            const auto* fila = reinterpret_cast<const QRgb*>(directa ? imagen.constScanLine(y0 + k)
-                                                                     : banda.constScanLine(k));
+            const auto* fila =
+                reinterpret_cast<const QRgb*>(directa ? imagen.constScanLine(y0 + k) : banda.constScanLine(k));
             grisDeFila(fila, r.imagen.ancho, &r.imagen.gris[static_cast<size_t>(y0 + k) * r.imagen.ancho]);
         }
     }
@@ -107,8 +103,7 @@ LecturaImagen leeImagen(const std::string& ruta) {
 
 std::vector<std::string> formatosLegibles() {
     std::vector<std::string> r;
-    for (const QByteArray& f : QImageReader::supportedImageFormats())
-        r.push_back(f.toLower().toStdString());
+    for (const QByteArray& f : QImageReader::supportedImageFormats()) r.push_back(f.toLower().toStdString());
     return r;
 }
 

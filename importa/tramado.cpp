@@ -48,10 +48,8 @@ void floydSteinberg(const ImagenGris& g, MatrizPixeles& m) {
 
 MatrizPixeles aUnBit(const ImagenGris& imagen, const OpcionesConversion& opciones) {
     MatrizPixeles m(imagen.alto, static_cast<int32_t>(columnasDeBytes(imagen.ancho)));
-    if (opciones.modo == ModoConversion::Umbral)
-        umbral(imagen, std::clamp(opciones.umbral, 0, 255), m);
-    else
-        floydSteinberg(imagen, m);
+    if (opciones.modo == ModoConversion::Umbral) umbral(imagen, std::clamp(opciones.umbral, 0, 255), m);
+    else floydSteinberg(imagen, m);
     return m;
 }
 

@@ -23,6 +23,8 @@ paquetes=(
   qt6-translations-l10n qt6-qpa-plugins qt6-image-formats-plugins imagemagick python3-pil
   fonts-dejavu-core
   file desktop-file-utils appstream groff-base bash-completion
+  # The house format, checked by .ci/run.
+  clang-format
 )
 if [ "${TESELAS_FUZZ_DEPS:-0}" = 1 ]; then
   paquetes+=(clang libclang-rt-dev)

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "codec/alfabeto.h"
-#include "textos/fallos.h"
 #include "drivers/texto.h"
+#include "textos/fallos.h"
 
 namespace teselas {
 namespace {
@@ -34,8 +34,7 @@ std::string listaCaracteres() {
     std::u32string lista;
     for (const char32_t c : Alfabeto) {
         if (c == kTerminador || c == U' ' || c == U'\r' || c == U'\n') continue;
-        if (!lista.empty() && (clase(c) == Clase::Signo || clase(c) != clase(lista.back())))
-            lista += U' ';
+        if (!lista.empty() && (clase(c) == Clase::Signo || clase(c) != clase(lista.back()))) lista += U' ';
         lista += c;
     }
     return aUtf8(lista) + textos::kCodFinLista;

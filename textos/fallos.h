@@ -42,8 +42,7 @@ inline constexpr const char* kCodFinLista =
     "en minúscula y sin tilde.";
 
 // Decode refusals and stop.
-inline constexpr const char* kDecSinImagen =
-    "No hay cargada ninguna imagen que pueda incluir un mensaje. Cargue una";
+inline constexpr const char* kDecSinImagen = "No hay cargada ninguna imagen que pueda incluir un mensaje. Cargue una";
 inline constexpr const char* kDecTamanoMinimo =
     "La imagen no tiene el tamaño mínimo necesario para contener al menos un símbolo de "
     "nuestro entorno.  El tamaño mínimo es 8x8";
@@ -62,8 +61,7 @@ inline constexpr const char* kDesplazamientoInvalido =
 inline constexpr const char* kAreaIncompleta =
     "El archivo de la imagen base está incompleto: termina antes del final de la zona de "
     "pixels que indica su cabecera.";
-inline constexpr const char* kBaseCambiada =
-    "La imagen base ha cambiado desde que se abrió. Ábrala de nuevo.";
+inline constexpr const char* kBaseCambiada = "La imagen base ha cambiado desde que se abrió. Ábrala de nuevo.";
 inline constexpr const char* kNoSeEscribeSalida =
     "No se ha podido escribir la imagen codificada (carpeta sin permiso de escritura o "
     "disco lleno). No se ha creado ningún archivo.";

@@ -20,8 +20,7 @@ inline constexpr const char* kImpNoSeEscribe =
     "No se ha creado ningún archivo.";
 // The same with the system's cause, followed by kNadaCreado.
 inline constexpr const char* kImpNoSeEscribePor = "No se ha podido escribir la imagen BMP: ";
-inline constexpr const char* kImpSobreLaImagen =
-    "La imagen BMP no puede escribirse sobre la imagen que se convierte.";
+inline constexpr const char* kImpSobreLaImagen = "La imagen BMP no puede escribirse sobre la imagen que se convierte.";
 
 // The sentence for a failure; empty for Ninguno.
 std::string textoError(ErrorImporta error);

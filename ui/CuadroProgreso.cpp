@@ -49,8 +49,7 @@ void CuadroProgreso::setColorTinta(const QColor& color) {
 
 void CuadroProgreso::limpia() {
     ajustaImagen();
-    if (!imagen_.isNull())
-        imagen_.fill(fondo_);
+    if (!imagen_.isNull()) imagen_.fill(fondo_);
     olvidaPorcentaje();
     repaint();
 }
@@ -60,14 +59,12 @@ QSize CuadroProgreso::sizeHint() const { return QSize(153, 25); }
 void CuadroProgreso::paintEvent(QPaintEvent* evento) {
     QPainter pintor(this);
     // A redraw of the bar alone leaves the border as it is.
-    if (!contentsRect().contains(evento->rect()))
-        qDrawWinPanel(&pintor, rect(), palette(), true);
+    if (!contentsRect().contains(evento->rect())) qDrawWinPanel(&pintor, rect(), palette(), true);
     pintor.drawImage(contentsRect().topLeft(), imagen());
 }
 
 void CuadroProgreso::changeEvent(QEvent* evento) {
-    if (evento->type() == QEvent::FontChange)
-        rotulo_.reset();
+    if (evento->type() == QEvent::FontChange) rotulo_.reset();
     QWidget::changeEvent(evento);
 }
 
@@ -90,11 +87,9 @@ CuadroProgreso::Rotulo& CuadroProgreso::rotulo() {
 
 void CuadroProgreso::ajustaImagen() const {
     const QSize interior = contentsRect().size().expandedTo(QSize(0, 0));
-    if (interior == imagen_.size())
-        return;
+    if (interior == imagen_.size()) return;
     imagen_ = interior.isEmpty() ? QImage() : QImage(interior, QImage::Format_RGB32);
-    if (!imagen_.isNull())
-        imagen_.fill(fondo_);
+    if (!imagen_.isNull()) imagen_.fill(fondo_);
     ultimo_.reset();
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QWidget>
+
 #include <optional>
 
 namespace teselas {

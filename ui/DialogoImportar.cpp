@@ -24,8 +24,7 @@ const QSize kVista(480, 360);
 
 }  // namespace
 
-DialogoImportar::DialogoImportar(const ImagenGris& imagen, QWidget* padre)
-    : QDialog(padre), imagen_(imagen) {
+DialogoImportar::DialogoImportar(const ImagenGris& imagen, QWidget* padre) : QDialog(padre), imagen_(imagen) {
     setWindowTitle(aTexto(kTituloImportar));
     setObjectName(QStringLiteral("DialogoImportar"));
     setModal(true);
@@ -62,8 +61,7 @@ DialogoImportar::DialogoImportar(const ImagenGris& imagen, QWidget* padre)
     QPushButton* aceptar = botones->addButton(aTexto(kAceptar), QDialogButtonBox::AcceptRole);
     aceptar->setObjectName(QStringLiteral("aceptar"));
     aceptar->setDefault(true);
-    botones->addButton(aTexto(kCancelar), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("cancelar"));
+    botones->addButton(aTexto(kCancelar), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancelar"));
     connect(botones, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -102,8 +100,8 @@ void DialogoImportar::actualiza() {
     // ones are reduced smoothly, which shows the tones the dots make.
     QImage mostrada;
     if (resultado.width() <= kVista.width() && resultado.height() <= kVista.height()) {
-        const int veces = std::max(1, std::min(kVista.width() / resultado.width(),
-                                               kVista.height() / resultado.height()));
+        const int veces =
+            std::max(1, std::min(kVista.width() / resultado.width(), kVista.height() / resultado.height()));
         mostrada = resultado.scaled(resultado.size() * veces);
     } else {
         mostrada = resultado.convertToFormat(QImage::Format_Grayscale8)

@@ -2,6 +2,7 @@
 // Message boxes and file dialogs, behind one interface: the program passes the
 // real Qt dialogs, the tests a fake that records what was shown.
 #include <QString>
+
 #include <optional>
 
 #include "clave/secretos.h"
@@ -19,8 +20,7 @@ public:
     virtual ~Dialogos() = default;
 
     // A modal message box with one OK button.
-    virtual void mensaje(QWidget* padre, const QString& texto, const QString& titulo,
-                         Icono icono) = 0;
+    virtual void mensaje(QWidget* padre, const QString& texto, const QString& titulo, Icono icono) = 0;
 
     // The file chosen in the Open dialog; nothing when the user cancels.
     virtual std::optional<QString> pideArchivoAbrir(QWidget* padre, const QString& filtro) = 0;
@@ -28,8 +28,7 @@ public:
     // The name given in the Save dialog; nothing when the user cancels. The dialog
     // asks before it returns the name of an existing file, which the caller replaces.
     virtual std::optional<QString> pideArchivoGuardar(QWidget* padre, const QString& titulo,
-                                                      const QString& nombreInicial,
-                                                      const QString& filtro) = 0;
+                                                      const QString& nombreInicial, const QString& filtro) = 0;
 
     // "Archivo → Clave...": a new passphrase, the one in use taken away, or nothing.
     struct RespuestaClave {
@@ -40,8 +39,7 @@ public:
     virtual RespuestaClave pideClave(QWidget* padre, bool hayClave) = 0;
 
     // The "Importar imagen" dialog for a picture already read; nothing on "Cancelar".
-    virtual std::optional<OpcionesConversion> pideConversion(QWidget* padre,
-                                                             const ImagenGris& imagen) = 0;
+    virtual std::optional<OpcionesConversion> pideConversion(QWidget* padre, const ImagenGris& imagen) = 0;
 };
 
 }  // namespace teselas

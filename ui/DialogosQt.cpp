@@ -8,11 +8,9 @@
 
 namespace teselas {
 
-void DialogosQt::mensaje(QWidget* padre, const QString& texto, const QString& titulo,
-                         Icono icono) {
-    QMessageBox caja(icono == Icono::Exclamacion ? QMessageBox::Warning
-                                                 : QMessageBox::Information,
-                     titulo, texto, QMessageBox::Ok, padre);
+void DialogosQt::mensaje(QWidget* padre, const QString& texto, const QString& titulo, Icono icono) {
+    QMessageBox caja(icono == Icono::Exclamacion ? QMessageBox::Warning : QMessageBox::Information, titulo, texto,
+                     QMessageBox::Ok, padre);
     caja.exec();
 }
 
@@ -37,8 +35,7 @@ std::optional<QString> DialogosQt::pideArchivoAbrir(QWidget* padre, const QStrin
 }
 
 std::optional<QString> DialogosQt::pideArchivoGuardar(QWidget* padre, const QString& titulo,
-                                                      const QString& nombreInicial,
-                                                      const QString& filtro) {
+                                                      const QString& nombreInicial, const QString& filtro) {
     QFileDialog dialogo(padre, titulo);
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
     dialogo.setFileMode(QFileDialog::AnyFile);
@@ -66,8 +63,7 @@ Dialogos::RespuestaClave DialogosQt::pideClave(QWidget* padre, bool hayClave) {
     return respuesta;
 }
 
-std::optional<OpcionesConversion> DialogosQt::pideConversion(QWidget* padre,
-                                                             const ImagenGris& imagen) {
+std::optional<OpcionesConversion> DialogosQt::pideConversion(QWidget* padre, const ImagenGris& imagen) {
     DialogoImportar dialogo(imagen, padre);
     if (dialogo.exec() != QDialog::Accepted) return std::nullopt;
     return dialogo.opciones();

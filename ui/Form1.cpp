@@ -11,10 +11,11 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSvgRenderer>
+
 #include <iterator>
 
-#include "drivers/conClave.h"
 #include "drivers/comprobaciones.h"
+#include "drivers/conClave.h"
 #include "ui/CuadroProgreso.h"
 #include "ui/Dialogos.h"
 #include "ui/Form2.h"
@@ -72,6 +73,8 @@ void Form1::construyeControles() {
 
     // The value labels are read as their value; what the value is goes in the description.
     // Each command button has its caption above it.
+    // One row a control, as the design lays them out.
+    // clang-format off
     const Control controles[] = {
         // Data of the base image.
         {Tipo::Marco, "Frame1", nullptr, {240, 600, 3855, 3255}, nullptr, kNormal},
@@ -160,6 +163,7 @@ void Form1::construyeControles() {
         {Tipo::TextoVariasLineas, "Text3", nullptr, {8880, 7440, 5295, 2895}, nullptr, kGrande,
          {.destino = Text3, .nombreAccesible = kMensajeOculto}},
     };
+    // clang-format on
     teselas::construyeControles(cliente, controles);
 
     Image3->setPixmap(dibujoDecorativo());
@@ -196,9 +200,7 @@ void Form1::construyeMenu() {
     anade(menuBar(), "menuAcercaDe", kMenuAcercaDe, &Form1::menuAcercaDe_Click);
 }
 
-void Form1::muestraValor(QLabel* etiqueta, qint64 valor) {
-    muestraValor(etiqueta, QString::number(valor));
-}
+void Form1::muestraValor(QLabel* etiqueta, qint64 valor) { muestraValor(etiqueta, QString::number(valor)); }
 
 void Form1::muestraValor(QLabel* etiqueta, const QString& texto) {
     etiqueta->setText(texto);

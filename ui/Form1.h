@@ -2,6 +2,7 @@
 // The main window: every control, the program's state, and the handlers.
 #include <QMainWindow>
 #include <QString>
+
 #include <optional>
 
 #include "bitmap/cabecera.h"
@@ -99,7 +100,7 @@ private:
     QString rutaSalida_;
     QString tagImage2_;
     CabeceraBMP cabeceraAbierta_;  // the header record of the file Open loaded last
-    std::optional<Clave> clave_;  // for this run only, never saved
+    std::optional<Clave> clave_;   // for this run only, never saved
 
     // The controls the handlers use; the others are reached by name.
     QLabel *Label4 = nullptr, *Label7 = nullptr, *Label10 = nullptr, *Label13 = nullptr;

@@ -46,6 +46,8 @@ Form2::Form2(QWidget* parent) : QDialog(parent) {
     QLabel* dibujo = nullptr;
     // Aceptar first, so that it is first in the tab order and takes the focus. The
     // credits: each role, right-aligned against the middle, and who did it.
+    // One row a control, as the design lays them out.
+    // clang-format off
     const Control controles[] = {
         {Tipo::Boton, "Command1", nullptr, {2400, 4200, 1335, 495}, kAceptar, {},
          {.destino = aceptar, .manejador = {this, &Form2::Command1_Click}, .nombreAccesible = kAceptar}},
@@ -65,6 +67,7 @@ Form2::Form2(QWidget* parent) : QDialog(parent) {
         {Tipo::EtiquetaDerecha, "Label7", "Frame1", {240, 960, 2415, 255}, kPruebasYRevision},
         {Tipo::Etiqueta, "Label11", "Frame1", {2880, 960, 2295, 255}, kEquipo},
     };
+    // clang-format on
     construyeControles(this, controles);
     dibujo->setPixmap(decoracion(dibujo->size(), devicePixelRatioF()));
     aceptar->setDefault(true);

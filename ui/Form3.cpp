@@ -4,12 +4,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QKeyEvent>
 #include <QWheelEvent>
+
 #include <algorithm>
 #include <cmath>
 
@@ -54,6 +55,8 @@ Form3::Form3(const QString& rutaImagen, QWidget* parent) : QDialog(parent), ruta
     setGeometry(enPixeles(45, 135, kClienteAncho, kClienteAlto));
 
     // Cerrar first, so that it is first in the tab order and takes the focus.
+    // One row a control, as the design lays them out.
+    // clang-format off
     const Control controles[] = {
         {Tipo::Boton, "Command1", nullptr, {6960, 9960, 1935, 495}, kCerrar, {},
          {.destino = Command1, .manejador = {this, &Form3::Command1_Click}, .nombreAccesible = kCerrar}},
@@ -69,6 +72,7 @@ Form3::Form3(const QString& rutaImagen, QWidget* parent) : QDialog(parent), ruta
          {.destino = HScroll1, .manejador = {this, &Form3::HScroll1_Change},
           .nombreAccesible = kDesplazamientoHorizontal}},
     };
+    // clang-format on
     construyeControles(this, controles);
     Command1->setDefault(true);
     for (QScrollBar* barra : {VScroll1, HScroll1}) {
@@ -163,14 +167,11 @@ QSize Form3::cargaImagen() {
     lector.setAllocationLimit(static_cast<int>(kMaxPixeles * 4 / (1024 * 1024)));
     const QSize tamano = lector.size();
     QImage imagen;
-    if (!tamano.isValid() || !demasiadoGrande(tamano.width(), tamano.height()))
-        imagen = lector.read();
+    if (!tamano.isValid() || !demasiadoGrande(tamano.width(), tamano.height())) imagen = lector.read();
     QPixmap dibujo;
-    if (!imagen.isNull() && !demasiadoGrande(imagen.width(), imagen.height()))
-        dibujo = QPixmap::fromImage(imagen);
+    if (!imagen.isNull() && !demasiadoGrande(imagen.width(), imagen.height())) dibujo = QPixmap::fromImage(imagen);
     if (dibujo.isNull()) {
-        muestraAviso(aTexto(kZoomIlegible)
-                         .arg(QFileInfo(rutaImagen_).fileName()));
+        muestraAviso(aTexto(kZoomIlegible).arg(QFileInfo(rutaImagen_).fileName()));
         return {};
     }
     Image1->setPixmap(dibujo);

@@ -52,7 +52,6 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-
     QString rutaImagen_;
     bool imagenCargada_ = false;
 

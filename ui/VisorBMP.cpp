@@ -50,8 +50,7 @@ void VisorBMP::paintEvent(QPaintEvent* evento) {
         QImage trozo(bytes * 8, zona.height(), QImage::Format_Mono);
         if (trozo.isNull()) continue;
         trozo.setColorTable(colores);
-        for (int i = 0; i < zona.height(); ++i)
-            lector_->leeFila(zona.top() + i, primerByte, bytes, trozo.scanLine(i));
+        for (int i = 0; i < zona.height(); ++i) lector_->leeFila(zona.top() + i, primerByte, bytes, trozo.scanLine(i));
         pintor.drawImage(QPoint(primerByte * 8, zona.top()), trozo);
     }
 }

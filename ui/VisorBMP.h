@@ -4,6 +4,7 @@
 // it keeps no more than the file open and what one paint draws.
 #include <QLabel>
 #include <QSize>
+
 #include <memory>
 
 namespace teselas {

@@ -1,6 +1,7 @@
 #include "ui/bordeTexto.h"
 
 #include <QStringEncoder>
+
 #include <string_view>
 
 #include "drivers/texto.h"

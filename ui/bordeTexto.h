@@ -3,6 +3,7 @@
 // as one character; a message counts it as carriage return + line feed. Paths go to
 // the engine as UTF-8.
 #include <QString>
+
 #include <string>
 
 #include "codec/mensaje.h"

@@ -10,17 +10,18 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QUrl>
+
 #include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
-#include "textos/fallos.h"
 #include "bitmap/filasBMP.h"
 #include "bitmap/imagen.h"
 #include "bitmap/limites.h"
 #include "bitmap/miniatura.h"
 #include "bitmap/salida.h"
+#include "textos/fallos.h"
 #include "ui/Dialogos.h"
 #include "ui/Form1.h"
 #include "ui/bordeTexto.h"
@@ -41,8 +42,7 @@ QImage muestrea(const QImage& imagen, QSize tamano) {
         const auto origenY = static_cast<int>((2 * y + 1) * alto / (2 * tamano.height()));
         auto* destino = reinterpret_cast<QRgb*>(muestra.scanLine(y));
         for (int x = 0; x < tamano.width(); ++x)
-            destino[x] = imagen.pixel(
-                static_cast<int>((2 * x + 1) * ancho / (2 * tamano.width())), origenY);
+            destino[x] = imagen.pixel(static_cast<int>((2 * x + 1) * ancho / (2 * tamano.width())), origenY);
     }
     return muestra;
 }
@@ -53,8 +53,7 @@ QImage muestrea(const QImage& imagen, QSize tamano) {
 std::optional<QImage> leeConQt(const QString& ruta, QSize muestra) {
     QImageReader lector(ruta);
     const QSize tamano = lector.size();
-    const bool unBit = lector.imageFormat() == QImage::Format_Mono ||
-                       lector.imageFormat() == QImage::Format_MonoLSB;
+    const bool unBit = lector.imageFormat() == QImage::Format_Mono || lector.imageFormat() == QImage::Format_MonoLSB;
     const int limiteQt = QImageReader::allocationLimit();
     if (unBit && tamano.isValid() && cabeEnMemoria(tamano.width(), tamano.height()))
         QImageReader::setAllocationLimit(0);
@@ -96,15 +95,14 @@ Cargada cargaEnPanel(QLabel* panel, const QString& ruta) {
     if (miniatura) {
         // Its rows already are opaque QRgb pixels: read in place, since a fresh copy of
         // a few MiB is page faults that cost more than the sampling itself.
-        imagen = QImage(reinterpret_cast<const uchar*>(miniatura->pixeles.data()), miniatura->ancho,
-                        miniatura->alto, static_cast<qsizetype>(miniatura->ancho) * 4, QImage::Format_RGB32);
+        imagen = QImage(reinterpret_cast<const uchar*>(miniatura->pixeles.data()), miniatura->ancho, miniatura->alto,
+                        static_cast<qsizetype>(miniatura->ancho) * 4, QImage::Format_RGB32);
     } else if (std::optional<QImage> leida = leeConQt(ruta, muestra)) {
         imagen = std::move(*leida);
     } else {
         return r;
     }
-    QPixmap dibujo = QPixmap::fromImage(
-        imagen.scaled(destino, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QPixmap dibujo = QPixmap::fromImage(imagen.scaled(destino, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     dibujo.setDevicePixelRatio(escala);
     panel->setPixmap(dibujo);
     r.mostrada = true;
@@ -151,31 +149,31 @@ void Form1::cargaBase(const QString& ruta) {
 void Form1::verificaBMP() {
     const CabeceraBMP& cabecera = cabeceraAbierta_;
     switch (cabecera.estado) {
-    case ErrorBitmap::Ninguno:
-        muestraValor(Label10, cabecera.ancho);
-        muestraValor(Label7, cabecera.alto);
-        muestraValor(Label4, longitudMaxima(cabecera.ancho, cabecera.alto));
-        return;
-    case ErrorBitmap::NoEsBMP:
-        dialogos_.mensaje(this, QString::fromUtf8(textos::kMensajeNoEsBMP),
-                          QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
-        return;
-    case ErrorBitmap::NoMonocromo:
-        Image1->clear();
-        rutaEntrada_.clear();
-        rutaCompleta_.clear();
-        dialogos_.mensaje(this, QString::fromUtf8(textos::kMensajeNoMonocromo) + u' ' + aTexto(kPistaImportar),
-                          QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
-        return;
-    case ErrorBitmap::AnchoNoValido:
-    case ErrorBitmap::AltoCero:
-    case ErrorBitmap::DemasiadoGrande:
-        // The labels stay at 0: no command runs on a size the engine refuses.
-        dialogos_.mensaje(this, QString::fromStdString(textos::textoError(cabecera.estado)),
-                          QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
-        return;
-    default:  // unreadable: Open ends without a word
-        return;
+        case ErrorBitmap::Ninguno:
+            muestraValor(Label10, cabecera.ancho);
+            muestraValor(Label7, cabecera.alto);
+            muestraValor(Label4, longitudMaxima(cabecera.ancho, cabecera.alto));
+            return;
+        case ErrorBitmap::NoEsBMP:
+            dialogos_.mensaje(this, QString::fromUtf8(textos::kMensajeNoEsBMP), QString::fromUtf8(kTituloErrorFichero),
+                              Dialogos::Icono::Exclamacion);
+            return;
+        case ErrorBitmap::NoMonocromo:
+            Image1->clear();
+            rutaEntrada_.clear();
+            rutaCompleta_.clear();
+            dialogos_.mensaje(this, QString::fromUtf8(textos::kMensajeNoMonocromo) + u' ' + aTexto(kPistaImportar),
+                              QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
+            return;
+        case ErrorBitmap::AnchoNoValido:
+        case ErrorBitmap::AltoCero:
+        case ErrorBitmap::DemasiadoGrande:
+            // The labels stay at 0: no command runs on a size the engine refuses.
+            dialogos_.mensaje(this, QString::fromStdString(textos::textoError(cabecera.estado)),
+                              QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
+            return;
+        default:  // unreadable: Open ends without a word
+            return;
     }
 }
 
@@ -301,21 +299,20 @@ void Form1::dropEvent(QDropEvent* evento) {
 
 bool Form1::eventFilter(QObject* objeto, QEvent* evento) {
     switch (evento->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-        if (!imagenArrastrada(static_cast<QDropEvent*>(evento)->mimeData()).isEmpty()) {
-            aceptaComoCopia(static_cast<QDropEvent*>(evento));
-            return true;
-        }
-        break;
-    case QEvent::Drop:
-        if (!imagenArrastrada(static_cast<QDropEvent*>(evento)->mimeData()).isEmpty()) {
-            dropEvent(static_cast<QDropEvent*>(evento));
-            return true;
-        }
-        break;
-    default:
-        break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            if (!imagenArrastrada(static_cast<QDropEvent*>(evento)->mimeData()).isEmpty()) {
+                aceptaComoCopia(static_cast<QDropEvent*>(evento));
+                return true;
+            }
+            break;
+        case QEvent::Drop:
+            if (!imagenArrastrada(static_cast<QDropEvent*>(evento)->mimeData()).isEmpty()) {
+                dropEvent(static_cast<QDropEvent*>(evento));
+                return true;
+            }
+            break;
+        default: break;
     }
     return QMainWindow::eventFilter(objeto, evento);
 }

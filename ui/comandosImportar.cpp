@@ -46,8 +46,8 @@ void Form1::importaImagen(const QString& ruta) {
     ResultadoConversion escrita;
     {
         CursorOcupado ocupado;
-        escrita = escribeConversion(aUnBit(lectura.imagen, *opciones), lectura.imagen.ancho,
-                                    enDisco(ruta), std::string());
+        escrita =
+            escribeConversion(aUnBit(lectura.imagen, *opciones), lectura.imagen.ancho, enDisco(ruta), std::string());
     }
     if (escrita.error != ErrorImporta::Ninguno) return error(textos::textoError(escrita));
     // From here on, as Open does once its dialog has given the file.

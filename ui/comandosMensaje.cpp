@@ -8,11 +8,11 @@
 #include <optional>
 
 #include "bitmap/imagen.h"
-#include "textos/caracteres.h"
-#include "drivers/conClave.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
+#include "drivers/conClave.h"
 #include "drivers/decodificacion.h"
+#include "textos/caracteres.h"
 #include "textos/fallos.h"
 #include "ui/CuadroProgreso.h"
 #include "ui/CursorOcupado.h"
@@ -53,11 +53,10 @@ void Form1::Command1_Click() {
     const QString texto = Text1->toPlainText();
     datos.mensaje = mensajeDesdeTexto(texto);
     datos.simbolosExtra = simbolosDeClave(clave_ ? &*clave_ : nullptr);
-    if (const ErrorOrden rechazo = compruebaCodificacion(datos);
-        rechazo != ErrorOrden::Ninguno) {
+    if (const ErrorOrden rechazo = compruebaCodificacion(datos); rechazo != ErrorOrden::Ninguno) {
         // Only a refusal needs the characters themselves, to name the first bad one.
-        dialogos_.mensaje(this, QString::fromStdString(explicaRechazo(rechazo, texto.toStdU32String())),
-                          titulo, Dialogos::Icono::Exclamacion);
+        dialogos_.mensaje(this, QString::fromStdString(explicaRechazo(rechazo, texto.toStdU32String())), titulo,
+                          Dialogos::Icono::Exclamacion);
         return;
     }
 
@@ -73,15 +72,15 @@ void Form1::Command1_Click() {
     ResultadoCodificacion resultado;
     {
         CursorOcupado ocupado;
-        resultado = codificaMensajeConClave(peticion, ImagenAbierta::abre(peticion.rutaEntrada), clave_ ? &*clave_ : nullptr, [this](int porcentaje) {
-            muestraProgreso(*Picture3, porcentaje);
-        });
+        resultado =
+            codificaMensajeConClave(peticion, ImagenAbierta::abre(peticion.rutaEntrada), clave_ ? &*clave_ : nullptr,
+                                    [this](int porcentaje) { muestraProgreso(*Picture3, porcentaje); });
     }
     if (resultado.error != ErrorOrden::Ninguno) {
         // Nothing was written: the window stays without an output. A write's cause is
         // worded as Save words it: one wording per cause in the window.
-        const bool conCausa = resultado.error == ErrorOrden::NoSeEscribeSalida &&
-                              textos::causaEscritura(resultado.causa) != nullptr;
+        const bool conCausa =
+            resultado.error == ErrorOrden::NoSeEscribeSalida && textos::causaEscritura(resultado.causa) != nullptr;
         const QString texto = conCausa ? desdeMotor(textos::kNoSeEscribeSalidaPor) + causaSistema(resultado.causa) +
                                              desdeMotor(textos::kNadaCreado)
                                        : QString::fromStdString(textos::textoError(resultado.error, resultado.causa));
@@ -103,8 +102,7 @@ void Form1::Command2_Click() {
     const bool hayImagen = !rutaEntrada_.isEmpty();
     const qint64 ancho = hayImagen ? leeValor(Label10) : 0;
     const qint64 alto = hayImagen ? leeValor(Label7) : 0;
-    if (const ErrorOrden rechazo = compruebaDecodificacion(hayImagen, ancho, alto);
-        rechazo != ErrorOrden::Ninguno) {
+    if (const ErrorOrden rechazo = compruebaDecodificacion(hayImagen, ancho, alto); rechazo != ErrorOrden::Ninguno) {
         // The encode command's title: both commands refuse the same way.
         mensajeEnCaja(aTexto(kTituloCodificar), textos::textoError(rechazo));
         return;

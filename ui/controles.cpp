@@ -15,8 +15,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <algorithm>
 #include <qdrawutil.h>
+
+#include <algorithm>
 
 #include "ui/CuadroProgreso.h"
 #include "ui/VisorBMP.h"
@@ -42,8 +43,7 @@ protected:
         const QFontMetrics medidas = fontMetrics();
         const QRect caja = rect().adjusted(0, medidas.height() / 2, 0, 0);
         qDrawShadeRect(&pintor, caja, palette(), true, 1, 0);
-        if (title().isEmpty())
-            return;
+        if (title().isEmpty()) return;
         const QRect rotulo(8, 0, medidas.horizontalAdvance(title()) + 4, medidas.height());
         pintor.fillRect(rotulo, palette().window());
         pintor.setPen(palette().color(QPalette::WindowText));
@@ -70,8 +70,7 @@ QPlainTextEdit* textoVariasLineas(QWidget* padre) {
     // the changed paragraphs keep them, set before the layout that follows this signal.
     QObject::connect(t->document(), &QTextDocument::contentsChange, t, [t](int desde, int, int anadidos) {
         const QTextDocument* documento = t->document();
-        for (QTextBlock b = documento->findBlock(desde); b.isValid() && b.position() <= desde + anadidos;
-             b = b.next())
+        for (QTextBlock b = documento->findBlock(desde); b.isValid() && b.position() <= desde + anadidos; b = b.next())
             b.layout()->setCacheEnabled(true);
     });
     return t;
@@ -80,57 +79,57 @@ QPlainTextEdit* textoVariasLineas(QWidget* padre) {
 QWidget* creaControl(const Control& c, QWidget* padre) {
     const QString texto = c.texto ? QString::fromUtf8(c.texto) : QString();
     switch (c.tipo) {
-    case Tipo::Marco: return new QGroupBox(texto, padre);
-    case Tipo::MarcoGrabado: return new MarcoGrabado(texto, padre);
-    case Tipo::Etiqueta: return etiqueta(padre, texto, Qt::AlignLeft, false);
-    case Tipo::EtiquetaCentrada: return etiqueta(padre, texto, Qt::AlignHCenter, false);
-    case Tipo::EtiquetaDerecha: return etiqueta(padre, texto, Qt::AlignRight, false);
-    case Tipo::EtiquetaVariasLineas: return etiqueta(padre, texto, Qt::AlignLeft, true);
-    case Tipo::Dibujo: {
-        auto* d = new QLabel(padre);
-        d->setScaledContents(true);
-        return d;
-    }
-    case Tipo::DibujoNatural: {
-        auto* d = new QLabel(padre);
-        d->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        return d;
-    }
-    case Tipo::DibujoArchivo: {
-        auto* d = new VisorBMP(padre);
-        d->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        return d;
-    }
-    case Tipo::Panel: {
-        auto* p = new QLabel(padre);
-        p->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-        p->setScaledContents(true);
-        p->setBackgroundRole(QPalette::Base);
-        p->setAutoFillBackground(true);
-        return p;
-    }
-    case Tipo::Contenedor: return new QWidget(padre);
-    case Tipo::Visor: {
-        // A plain widget clips its children; the dark background only shows where
-        // there is no picture to cover it.
-        auto* v = new QFrame(padre);
-        v->setFrameShape(QFrame::NoFrame);
-        v->setAutoFillBackground(true);
-        v->setBackgroundRole(QPalette::Dark);
-        return v;
-    }
-    case Tipo::Boton: return new QPushButton(texto, padre);
-    case Tipo::BotonIcono: {
-        auto* b = new QPushButton(padre);
-        b->setIcon(QIcon(QString::fromLatin1(c.extras.icono)));
-        b->setIconSize(QSize(32, 32));
-        return b;
-    }
-    case Tipo::TextoVariasLineas: return textoVariasLineas(padre);
-    case Tipo::TextoLinea: return new QLineEdit(texto, padre);
-    case Tipo::Progreso: return new CuadroProgreso(padre);
-    case Tipo::BarraVertical: return new QScrollBar(Qt::Vertical, padre);
-    case Tipo::BarraHorizontal: return new QScrollBar(Qt::Horizontal, padre);
+        case Tipo::Marco: return new QGroupBox(texto, padre);
+        case Tipo::MarcoGrabado: return new MarcoGrabado(texto, padre);
+        case Tipo::Etiqueta: return etiqueta(padre, texto, Qt::AlignLeft, false);
+        case Tipo::EtiquetaCentrada: return etiqueta(padre, texto, Qt::AlignHCenter, false);
+        case Tipo::EtiquetaDerecha: return etiqueta(padre, texto, Qt::AlignRight, false);
+        case Tipo::EtiquetaVariasLineas: return etiqueta(padre, texto, Qt::AlignLeft, true);
+        case Tipo::Dibujo: {
+            auto* d = new QLabel(padre);
+            d->setScaledContents(true);
+            return d;
+        }
+        case Tipo::DibujoNatural: {
+            auto* d = new QLabel(padre);
+            d->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            return d;
+        }
+        case Tipo::DibujoArchivo: {
+            auto* d = new VisorBMP(padre);
+            d->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            return d;
+        }
+        case Tipo::Panel: {
+            auto* p = new QLabel(padre);
+            p->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+            p->setScaledContents(true);
+            p->setBackgroundRole(QPalette::Base);
+            p->setAutoFillBackground(true);
+            return p;
+        }
+        case Tipo::Contenedor: return new QWidget(padre);
+        case Tipo::Visor: {
+            // A plain widget clips its children; the dark background only shows where
+            // there is no picture to cover it.
+            auto* v = new QFrame(padre);
+            v->setFrameShape(QFrame::NoFrame);
+            v->setAutoFillBackground(true);
+            v->setBackgroundRole(QPalette::Dark);
+            return v;
+        }
+        case Tipo::Boton: return new QPushButton(texto, padre);
+        case Tipo::BotonIcono: {
+            auto* b = new QPushButton(padre);
+            b->setIcon(QIcon(QString::fromLatin1(c.extras.icono)));
+            b->setIconSize(QSize(32, 32));
+            return b;
+        }
+        case Tipo::TextoVariasLineas: return textoVariasLineas(padre);
+        case Tipo::TextoLinea: return new QLineEdit(texto, padre);
+        case Tipo::Progreso: return new CuadroProgreso(padre);
+        case Tipo::BarraVertical: return new QScrollBar(Qt::Vertical, padre);
+        case Tipo::BarraHorizontal: return new QScrollBar(Qt::Horizontal, padre);
     }
     return nullptr;
 }
@@ -253,9 +252,8 @@ void encaja(QLabel* e) {
 void preparaDialogo(QDialog* dialogo, const char* nombre, const QString& titulo, const char* icono) {
     registraRecursos();
     dialogo->setObjectName(QString::fromLatin1(nombre));
-    dialogo->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                            Qt::MSWindowsFixedSizeDialogHint);
+    dialogo->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     dialogo->setWindowTitle(titulo);
     dialogo->setWindowIcon(QIcon(QString::fromLatin1(icono)));
     dialogo->setFont(fuenteDiseno(8.25));
@@ -265,20 +263,20 @@ void preparaDialogo(QDialog* dialogo, const char* nombre, const QString& titulo,
 void Manejador::conecta(QWidget* control, Tipo tipo) const {
     if (!llama_) return;
     switch (tipo) {
-    case Tipo::Boton:
-    case Tipo::BotonIcono:
-        QObject::connect(static_cast<QPushButton*>(control), &QPushButton::clicked, ventana_, llama_);
-        return;
-    case Tipo::BarraVertical:
-    case Tipo::BarraHorizontal:
-        QObject::connect(static_cast<QScrollBar*>(control), &QScrollBar::valueChanged, ventana_, llama_);
-        return;
-    case Tipo::TextoVariasLineas:
-        QObject::connect(static_cast<QPlainTextEdit*>(control), &QPlainTextEdit::textChanged, ventana_, llama_);
-        return;
-    default:
-        // Left unconnected it would fail only when a user tries the control.
-        qFatal("%s: a control of this kind has no signal for a handler", qPrintable(control->objectName()));
+        case Tipo::Boton:
+        case Tipo::BotonIcono:
+            QObject::connect(static_cast<QPushButton*>(control), &QPushButton::clicked, ventana_, llama_);
+            return;
+        case Tipo::BarraVertical:
+        case Tipo::BarraHorizontal:
+            QObject::connect(static_cast<QScrollBar*>(control), &QScrollBar::valueChanged, ventana_, llama_);
+            return;
+        case Tipo::TextoVariasLineas:
+            QObject::connect(static_cast<QPlainTextEdit*>(control), &QPlainTextEdit::textChanged, ventana_, llama_);
+            return;
+        default:
+            // Left unconnected it would fail only when a user tries the control.
+            qFatal("%s: a control of this kind has no signal for a handler", qPrintable(control->objectName()));
     }
 }
 

@@ -3,6 +3,7 @@
 // twip rectangle, text, font, handler), read by construyeControles.
 #include <QObject>
 #include <QtGlobal>
+
 #include <functional>
 #include <span>
 
@@ -14,23 +15,23 @@ class QWidget;
 namespace teselas {
 
 enum class Tipo {
-    Marco,                // QGroupBox; the text is its title
-    MarcoGrabado,         // a QGroupBox whose etched line runs through the middle of its title
-    Etiqueta,             // one-line caption, left aligned
-    EtiquetaCentrada,     // one-line caption, centred
-    EtiquetaDerecha,      // one-line caption, right aligned
-    EtiquetaVariasLineas, // caption wrapped into its box, from the top
-    Dibujo,               // a picture stretched to the control
-    DibujoNatural,        // a picture at its own size, from the top left corner
-    DibujoArchivo,        // VisorBMP: as DibujoNatural, a 1-bit BMP read from its file as it shows
-    Panel,                // an image pane: sunken, white, its picture stretched to it
-    Contenedor,           // a plain widget that holds others
-    Visor,                // a dark, borderless area that clips the picture inside it
-    Boton,                // push button with a text
-    BotonIcono,           // push button with a 32 x 32 icon and no text
-    TextoVariasLineas,    // multi-line text box with its vertical bar always shown
-    TextoLinea,           // one-line text box
-    Progreso,             // CuadroProgreso
+    Marco,                 // QGroupBox; the text is its title
+    MarcoGrabado,          // a QGroupBox whose etched line runs through the middle of its title
+    Etiqueta,              // one-line caption, left aligned
+    EtiquetaCentrada,      // one-line caption, centred
+    EtiquetaDerecha,       // one-line caption, right aligned
+    EtiquetaVariasLineas,  // caption wrapped into its box, from the top
+    Dibujo,                // a picture stretched to the control
+    DibujoNatural,         // a picture at its own size, from the top left corner
+    DibujoArchivo,         // VisorBMP: as DibujoNatural, a 1-bit BMP read from its file as it shows
+    Panel,                 // an image pane: sunken, white, its picture stretched to it
+    Contenedor,            // a plain widget that holds others
+    Visor,                 // a dark, borderless area that clips the picture inside it
+    Boton,                 // push button with a text
+    BotonIcono,            // push button with a 32 x 32 icon and no text
+    TextoVariasLineas,     // multi-line text box with its vertical bar always shown
+    TextoLinea,            // one-line text box
+    Progreso,              // CuadroProgreso
     BarraVertical,
     BarraHorizontal,
 };
@@ -96,8 +97,8 @@ struct Extras {
 
 struct Control {
     Tipo tipo;
-    const char* nombre;       // objectName
-    const char* contenedor;   // objectName of the container; nullptr: the window's area
+    const char* nombre;      // objectName
+    const char* contenedor;  // objectName of the container; nullptr: the window's area
     RectTwips sitio;
     const char* texto = nullptr;  // UTF-8
     Fuente fuente = {};

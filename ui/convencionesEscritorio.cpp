@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QPushButton>
+
 #include <utility>
 
 #include "ui/Form1.h"
@@ -12,9 +13,8 @@
 namespace teselas {
 
 void Form1::instalaConvenciones() {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     // Shown in the menu beside each item, with the access keys kept.
     const std::pair<const char*, QKeySequence> atajos[] = {
         {"menuAbrirArch", QKeySequence(Qt::CTRL | Qt::Key_O)},

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QString>
+
 #include <cmath>
 
 // Q_INIT_RESOURCE must be used outside any namespace.

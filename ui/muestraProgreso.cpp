@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+
 #include <algorithm>
 
 #include "ui/CuadroProgreso.h"
@@ -18,11 +19,9 @@ QString rotuloProgreso(int porcentaje) {
 
 void muestraProgreso(CuadroProgreso& cuadro, int porcentaje) {
     QImage& imagen = cuadro.imagen();
-    if (cuadro.ultimoPorcentaje() == porcentaje)
-        return;
+    if (cuadro.ultimoPorcentaje() == porcentaje) return;
     cuadro.anotaPorcentaje(porcentaje);
-    if (imagen.isNull())
-        return;
+    if (imagen.isNull()) return;
 
     // Clear, then work on a width of 100 units.
     imagen.fill(cuadro.colorFondo());
@@ -37,8 +36,8 @@ void muestraProgreso(CuadroProgreso& cuadro, int porcentaje) {
         // ink or nothing, so copying it is the same as drawing the text again.
         // A margin on both sides keeps glyphs that overhang their advance.
         const QFontMetrics medidas(rotulo.fuente, &imagen);
-        QImage dibujo(medidas.horizontalAdvance(texto) + 2 * kMargenRotulo,
-                      std::max(1, rotulo.alto), QImage::Format_ARGB32_Premultiplied);
+        QImage dibujo(medidas.horizontalAdvance(texto) + 2 * kMargenRotulo, std::max(1, rotulo.alto),
+                      QImage::Format_ARGB32_Premultiplied);
         dibujo.fill(Qt::transparent);
         QPainter pintorTexto(&dibujo);
         pintorTexto.setFont(rotulo.fuente);

@@ -96,8 +96,7 @@ inline constexpr const char* kCausaDesconocida = "causa desconocida";
 inline constexpr const char* kTituloTrasladar = "Trasladar imagen";
 inline constexpr const char* kNadaQueTrasladar = "No hay ninguna imagen que trasladar de ventana.";
 // Follows the refusal of an 8- or 24-bit BMP.
-inline constexpr const char* kPistaImportar =
-    "Para usar otra imagen, conviértala con «Archivo → Importar imagen...».";
+inline constexpr const char* kPistaImportar = "Para usar otra imagen, conviértala con «Archivo → Importar imagen...».";
 inline constexpr const char* kSalidaIlegible =
     "No se puede cargar la imagen codificada: el archivo ya no existe o está dañado.";
 

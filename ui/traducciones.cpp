@@ -8,8 +8,7 @@ namespace teselas {
 
 QTranslator* instalaTraducciones(QCoreApplication& aplicacion) {
     auto* traductor = new QTranslator(&aplicacion);
-    if (!traductor->load(QStringLiteral("qtbase_es"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!traductor->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete traductor;
         return nullptr;
     }

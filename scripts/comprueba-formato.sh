@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Fails when a product source does not follow the house format (.clang-format).
+# `bash scripts/comprueba-formato.sh --arregla` rewrites them in place instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mapfile -t fuentes < <(git ls-files -- 'bitmap/*' 'codec/*' 'clave/*' 'drivers/*' 'textos/*' \
+                                        'importa/*' 'cli/*' 'ui/*' 'app/*' | grep -E '\.(cpp|h)$')
+if [ "${1:-}" = --arregla ]; then
+    clang-format -i "${fuentes[@]}"
+else
+    clang-format --dry-run --Werror "${fuentes[@]}"
+fi
