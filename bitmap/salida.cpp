@@ -321,16 +321,19 @@ constexpr auto kFinCamposLeidos = static_cast<int64_t>(kBytesCabecera);
 
 }  // namespace
 
+// The padding after the last row may be missing; its data may not: an output must
+// never be larger than its input by more than that padding.
+bool areaEnArchivo(int64_t desplazamiento, int64_t tamano, int64_t filas, int64_t columnas) {
+    return filas <= 0 || desplazamiento + bytesPorFilaAlmacenada(columnas) * (filas - 1) + columnas <= tamano;
+}
+
 ErrorBitmap compruebaOrigen(ImagenAbierta& origen, int64_t filas, int64_t columnas) {
     if (!origen.archivo.abierta() || origen.cabecera.estado == ErrorBitmap::NoSePuedeLeer)
         return ErrorBitmap::NoSePuedeLeer;
     const int64_t desplazamiento = origen.cabecera.desplazamiento;
     const int64_t tamano = origen.archivo.tamano();
     if (desplazamiento < kFinCamposLeidos || desplazamiento > tamano) return ErrorBitmap::DesplazamientoInvalido;
-    // The padding after the last row may be missing; its data may not: an output
-    // must never be larger than its input by more than that padding.
-    if (filas > 0 && desplazamiento + bytesPorFilaAlmacenada(columnas) * (filas - 1) + columnas > tamano)
-        return ErrorBitmap::AreaIncompleta;
+    if (!areaEnArchivo(desplazamiento, tamano, filas, columnas)) return ErrorBitmap::AreaIncompleta;
     return ErrorBitmap::Ninguno;
 }
 

@@ -47,6 +47,11 @@ void ignoraLimiteDeTamano();
 
 struct ImagenAbierta;
 
+// Whether a file of `tamano` bytes holds the pixel area of `filas` rows of `columnas`
+// bytes from `desplazamiento` on: only the padding after the last row may be missing.
+// Encode refuses an input that fails it; decode and check report it as damage.
+bool areaEnArchivo(int64_t desplazamiento, int64_t tamano, int64_t filas, int64_t columnas);
+
 // Whether the open input can be the source of an output of `filas` rows of
 // `columnas` bytes: a usable pixel data offset and every row's data in the file.
 // Checked before a run starts and again by escribeMatrizBMP.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "bitmap/salida.h"
 #include "cli/ordenes.h"
 #include "cli/textos.h"
 #include "drivers/decodificacion.h"
@@ -60,6 +61,11 @@ std::optional<CabeceraBMP> cabeceraValida(const ImagenAbierta& imagen, const std
     const std::string texto = teselas::textos::textoError(c.estado);
     codigo = error(texto.empty() ? textos::kNoSeLee + nombre : texto);
     return std::nullopt;
+}
+
+bool areaCompleta(const ImagenAbierta& imagen) {
+    const CabeceraBMP& c = imagen.cabecera;
+    return areaEnArchivo(c.desplazamiento, imagen.archivo.tamano(), c.alto, columnasDeBytes(c.ancho));
 }
 
 int64_t capacidad(const CabeceraBMP& c) {

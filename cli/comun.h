@@ -30,6 +30,10 @@ ImagenAbierta abreEntrada(const std::string& argumento);
 // some silent); `nombre` is the argument, for the message.
 std::optional<CabeceraBMP> cabeceraValida(const ImagenAbierta& imagen, const std::string& nombre, int& codigo);
 
+// Whether the file holds the whole pixel area its accepted header declares (the last
+// row's padding aside); what is missing reads as 0 bits, so it is damage to report.
+bool areaCompleta(const ImagenAbierta& imagen);
+
 // Longest message, never below 0.
 int64_t capacidad(const CabeceraBMP& c);
 

@@ -22,7 +22,7 @@ int codigoDe(FormaMensaje forma) {
 // Tiles are numbered from 1 for people and scripts alike; -1 becomes null.
 std::string mosaicoJson(int64_t indice) { return indice < 0 ? "null" : std::to_string(indice + 1); }
 
-void informeJson(const CabeceraBMP& c, const Examen& r) {
+void informeJson(const CabeceraBMP& c, const Examen& r, bool completa) {
     const char* resultado = r.forma == FormaMensaje::Completo ? "completo"
                             : r.forma == FormaMensaje::Danado ? "danado"
                                                               : "ninguno";
@@ -30,10 +30,12 @@ void informeJson(const CabeceraBMP& c, const Examen& r) {
               << ", \"mosaicos_validos\": " << r.mosaicosValidos
               << ", \"primer_invalido\": " << mosaicoJson(r.primerInvalido)
               << ", \"mosaico_terminador\": " << mosaicoJson(r.posicionTerminador)
-              << ", \"mosaicos_danados\": " << r.danadosAntes << ", \"resultado\": \"" << resultado << "\"}\n";
+              << ", \"mosaicos_danados\": " << r.danadosAntes
+              << ", \"zona_pixeles_completa\": " << (completa ? "true" : "false") << ", \"resultado\": \"" << resultado
+              << "\"}\n";
 }
 
-void informeTexto(const CabeceraBMP& c, const Examen& r) {
+void informeTexto(const CabeceraBMP& c, const Examen& r, bool completa) {
     const int64_t porFila = c.ancho / 8;
     std::cout << textos::kCompletos << r.mosaicosCompletos << "\n"
               << textos::kValidos << r.mosaicosValidos << "\n"
@@ -47,6 +49,7 @@ void informeTexto(const CabeceraBMP& c, const Examen& r) {
         std::cout << textos::kTerminadorEn << r.posicionTerminador + 1 << textos::kMensajeDe << r.posicionTerminador
                   << textos::kCaracteres << "\n";
     std::cout << textos::kDanadosAntes << r.danadosAntes << "\n";
+    if (!completa) std::cout << textos::kZonaIncompleta << "\n";
     switch (r.forma) {
         case FormaMensaje::Completo: std::cout << textos::kResultadoCompleto << "\n"; break;
         case FormaMensaje::Danado: std::cout << textos::kResultadoDanado << "\n"; break;
@@ -63,9 +66,13 @@ int check(const Argumentos& a) {
     if (!c) return codigo;
     const MatrizLeida leida = leeMatrizImagen(entrada);
     if (leida.error != ErrorBitmap::Ninguno) return errorDeLectura(leida.error);
-    const Examen r = examinaMatriz(leida.matriz, c->ancho, c->alto);
-    if (a.tiene('j')) informeJson(*c, r);
-    else informeTexto(*c, r);
+    Examen r = examinaMatriz(leida.matriz, c->ancho, c->alto);
+    // What the file lacks was read as 0 bits: whatever the tiles say, the message
+    // cannot be vouched for.
+    const bool completa = areaCompleta(entrada);
+    if (!completa) r.forma = FormaMensaje::Danado;
+    if (a.tiene('j')) informeJson(*c, r, completa);
+    else informeTexto(*c, r, completa);
     return codigoDe(r.forma);
 }
 

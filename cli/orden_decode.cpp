@@ -42,13 +42,16 @@ int decode(const Argumentos& a) {
         if (!(clave = obtenClave(*origen, /*confirma=*/false, motivo))) return error(motivo);
     }
     const bool lf = a.tiene('l');
+    const bool completa = areaCompleta(entrada);
     if (clave) {
         // The pixels are released before the key derivation takes its memory; the tag
         // vouches for every symbol, so there is no tile check to make afterwards.
         const ResultadoDecodificacion r = decodificaMensajeConClave(std::move(entrada), c->ancho, c->alto, &*clave);
         if (r.error != ErrorOrden::Ninguno) return error(teselas::textos::textoError(r.error));
         escribeTexto(r.mensaje, lf);
-        return r.terminador ? kBien : error(textos::kSinFinal);
+        if (!completa) error(textos::kArchivoCorto);
+        if (!r.terminador) return error(textos::kSinFinal);
+        return completa ? kBien : kDanado;
     }
 
     if (!cabeEnMemoria(c->ancho, c->alto)) return errorDeLectura(ErrorBitmap::DemasiadoGrande);
@@ -62,6 +65,9 @@ int decode(const Argumentos& a) {
     for (size_t i = 0; i < lugares.size(); i += kTrozo)
         std::fwrite(utf8.get(), 1, utf8DeLugares(lugares, i, i + kTrozo, lf, utf8.get()), stdout);
     std::fflush(stdout);
+    // Rows past the end of the file read as 0 bits: characters may be lost even
+    // when every tile read looks sound.
+    if (!completa) error(textos::kArchivoCorto);
     if (!leidos.terminador) return error(textos::kSinFinal);
     // A tile with a second odd pixel can still read as some character: the text is
     // shown, but not as a sound result.
@@ -69,7 +75,7 @@ int decode(const Argumentos& a) {
         error(textos::kMosaicosDanados);
         return kDanado;
     }
-    return kBien;
+    return completa ? kBien : kDanado;
 }
 
 }  // namespace

@@ -102,9 +102,9 @@ inline constexpr const char* kAyudaDecode =
     "               descifra con la clave de la primera línea del ARCHIVO\n"
     "  -h, --help   muestra esta ayuda\n"
     "Si no se encuentra el terminador del mensaje, escribe lo leído, avisa y sale con 1;\n"
-    "si algún mosaico antes del terminador está dañado, escribe lo leído, avisa y sale\n"
-    "con 3. Con clave, una clave equivocada o un mensaje dañado no escriben nada y\n"
-    "salen con 1.\n";
+    "si algún mosaico antes del terminador está dañado, o el archivo es más corto de\n"
+    "lo que indica su cabecera, escribe lo leído, avisa y sale con 3. Con clave, una\n"
+    "clave equivocada o un mensaje dañado no escriben nada y salen con 1.\n";
 
 inline constexpr const char* kAyudaCheck =
     "Uso: teselas-cli check [--json] IMAGEN\n"
@@ -114,9 +114,9 @@ inline constexpr const char* kAyudaCheck =
     "mensaje dañado (3) o ningún mensaje (4). IMAGEN \"-\" es la entrada estándar.\n"
     "  -j, --json   un objeto JSON con las claves de info --json y además\n"
     "               mosaicos_completos, mosaicos_validos, primer_invalido,\n"
-    "               mosaico_terminador, mosaicos_danados y resultado\n"
-    "               (\"completo\", \"danado\" o \"ninguno\"); los mosaicos se cuentan desde 1\n"
-    "               y null indica que no hay\n"
+    "               mosaico_terminador, mosaicos_danados, zona_pixeles_completa y\n"
+    "               resultado (\"completo\", \"danado\" o \"ninguno\"); los mosaicos\n"
+    "               se cuentan desde 1 y null indica que no hay\n"
     "  -h, --help   muestra esta ayuda\n";
 
 // Usage errors.
@@ -147,6 +147,9 @@ inline constexpr const char* kSalidaEsEntrada = "La imagen codificada no puede e
 inline constexpr const char* kSinFinal = "No se encontró el final del mensaje: lo mostrado puede estar incompleto.";
 inline constexpr const char* kMosaicosDanados =
     "Hay mosaicos dañados antes del final del mensaje: lo mostrado puede tener "
+    "caracteres cambiados o perdidos.";
+inline constexpr const char* kArchivoCorto =
+    "El archivo es más corto de lo que indica su cabecera: lo mostrado puede tener "
     "caracteres cambiados o perdidos.";
 inline constexpr const char* kSalidaEstandarFalla = "no se pudo escribir la salida estándar.";
 
@@ -179,6 +182,8 @@ inline constexpr const char* kTerminadorEn = "Terminador: en el mosaico ";
 inline constexpr const char* kMensajeDe = " (mensaje de ";
 inline constexpr const char* kCaracteres = " caracteres)";
 inline constexpr const char* kDanadosAntes = "Mosaicos dañados antes del terminador: ";
+inline constexpr const char* kZonaIncompleta =
+    "Zona de pixels: incompleta (el archivo es más corto de lo que indica su cabecera)";
 inline constexpr const char* kResultadoCompleto = "Resultado: mensaje completo";
 inline constexpr const char* kResultadoDanado = "Resultado: mensaje dañado";
 inline constexpr const char* kResultadoNinguno = "Resultado: ningún mensaje";

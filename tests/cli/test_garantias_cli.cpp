@@ -98,14 +98,14 @@ std::vector<uint8_t> conCampo(std::vector<uint8_t> b, size_t pos, uint32_t valor
     return b;
 }
 
-// `texto` hidden in a 64 x 8 image of zero pixels (8 tiles, background 0 in all).
-std::vector<uint8_t> codificada(const std::string& texto) {
+// `texto` hidden in an image of zero pixels, 64 x 8 unless told (8 tiles, background 0 in all).
+std::vector<uint8_t> codificada(const std::string& texto, int32_t ancho = 64, int32_t alto = 8) {
     prueba::CarpetaTemporal t;
-    prueba::escribeArchivo(t.archivo("b.bmp"), lisa(64, 8));
+    prueba::escribeArchivo(t.archivo("b.bmp"), lisa(ancho, alto));
     PeticionCodificacion p;
     p.rutaEntrada = p.rutaCompleta = t.archivo("b.bmp");
-    p.ancho = 64;
-    p.alto = 8;
+    p.ancho = ancho;
+    p.alto = alto;
     p.mensaje = desdeUtf8(texto);
     FuenteSemilla fuente(3);
     const ResultadoCodificacion r = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente);
@@ -257,6 +257,47 @@ TEST(ExitoDelCli, MensajeSinFinalSaleConError) {
     EXPECT_EQ(e.codigo, 1);
     EXPECT_EQ(e.salida, "abcdefgh");
     EXPECT_NE(e.errores.find("No se encontró el final del mensaje"), std::string::npos) << e.errores;
+}
+
+// A file shorter than the pixel area its header declares reads the missing rows as
+// 0 bits: whatever survives is shown, but never as a sound result. The 72 x 16
+// fixture has rows of 9 data bytes and 3 of padding, 9 tiles a band, and hides 10
+// characters: the first band holds "abcdefghi", the second "j" and the terminator.
+TEST(ZonaDePixelesCorta, DecodeAvisaYCheckDiceDanado) {
+    const std::vector<uint8_t> bien = codificada("abcdefghij", 72, 16);
+    const struct {
+        const char* nombre;
+        std::vector<uint8_t> bytes;
+        std::string texto;
+        int codigo;
+    } casos[] = {
+        {"entera", bien, "abcdefghij", 0},
+        {"sin el relleno de la última fila", {bien.begin(), bien.end() - 3}, "abcdefghij", 0},
+        {"sin un byte de datos de la última fila", {bien.begin(), bien.end() - 4}, "abcdefghij", 3},
+        {"sin la última fila", {bien.begin(), bien.end() - 12}, "abcdefghij", 3},
+        // A header bit that moves the data by one band: the first band is skipped.
+        {"desplazada una banda", conCampo(bien, 10, 62 + 12 * 8), "j", 3},
+    };
+    prueba::CarpetaTemporal dir;
+    const std::string ruta = dir.archivo("corta.bmp");
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        prueba::escribeArchivo(ruta, caso.bytes);
+        const Ejecucion d = ejecuta({"decode", ruta});
+        EXPECT_EQ(d.codigo, caso.codigo) << d.errores;
+        EXPECT_EQ(d.salida, caso.texto);
+        const bool aviso = d.errores.find("más corto de lo que indica su cabecera") != std::string::npos;
+        EXPECT_EQ(aviso, caso.codigo != 0) << d.errores;
+
+        const Ejecucion c = ejecuta({"check", ruta});
+        EXPECT_EQ(c.codigo, caso.codigo) << c.salida;
+        EXPECT_EQ(c.salida.find("Zona de pixels: incompleta") != std::string::npos, caso.codigo != 0) << c.salida;
+        const Ejecucion j = ejecuta({"check", "--json", ruta});
+        EXPECT_EQ(j.codigo, caso.codigo);
+        const std::string final = caso.codigo == 0 ? "\"zona_pixeles_completa\": true, \"resultado\": \"completo\"}\n"
+                                                   : "\"zona_pixeles_completa\": false, \"resultado\": \"danado\"}\n";
+        EXPECT_TRUE(j.salida.ends_with(final)) << j.salida;
+    }
 }
 
 // A result that cannot be written out is a failure, whatever the command did.

@@ -305,13 +305,13 @@ TEST(InformesJson, InfoYCheck) {
     } casos[] = {
         {danada, 3,
          "\"mosaicos_completos\": 8, \"mosaicos_validos\": 7, \"primer_invalido\": 2, \"mosaico_terminador\": 7, "
-         "\"mosaicos_danados\": 1, \"resultado\": \"danado\"}\n"},
+         "\"mosaicos_danados\": 1, \"zona_pixeles_completa\": true, \"resultado\": \"danado\"}\n"},
         {dir.archivo("blanca.tmp"), 0,
          "\"mosaicos_completos\": 8, \"mosaicos_validos\": 8, \"primer_invalido\": null, \"mosaico_terminador\": 7, "
-         "\"mosaicos_danados\": 0, \"resultado\": \"completo\"}\n"},
+         "\"mosaicos_danados\": 0, \"zona_pixeles_completa\": true, \"resultado\": \"completo\"}\n"},
         {dir.archivo("blanca.bmp"), 4,
          "\"mosaicos_completos\": 8, \"mosaicos_validos\": 0, \"primer_invalido\": 1, \"mosaico_terminador\": null, "
-         "\"mosaicos_danados\": 1, \"resultado\": \"ninguno\"}\n"},
+         "\"mosaicos_danados\": 1, \"zona_pixeles_completa\": true, \"resultado\": \"ninguno\"}\n"},
     };
     for (const auto& c : casos) {
         const Salida s = cli({"check", "-j", c.imagen});
