@@ -1,4 +1,8 @@
 // teselas-cli: the window's commands for scripts.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -13,6 +17,21 @@
 using namespace teselas::cli;
 
 namespace {
+
+// A closed standard descriptor would be the next one open() or dup() hands out (the
+// convert module's copy of stderr, say), and whatever went to it would land in the
+// wrong stream. /dev/null fills it, opened the other way round so that a read of
+// fd 0 or a write to fd 1 or 2 still fails as it did while it was closed.
+void ocupaDescriptoresEstandar() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int nulo = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (nulo >= 0 && nulo != fd) {
+            dup2(nulo, fd);
+            close(nulo);
+        }
+    }
+}
 
 bool es(const char* a, const char* corta, const char* larga) {
     return std::strcmp(a, corta) == 0 || std::strcmp(a, larga) == 0;
@@ -51,6 +70,7 @@ int ejecutaOrden(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ocupaDescriptoresEstandar();
     std::ios::sync_with_stdio(true);
     teselas::ignoraLimiteDeTamano();
     const int codigo = ejecutaOrden(argc, argv);

@@ -2,6 +2,8 @@
 // that the other commands take; bad pictures leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include <filesystem>
@@ -173,6 +175,29 @@ TEST(CliConvert, AyudaYUso) {
         const auto s = cli(args);
         EXPECT_EQ(s.codigo, 2) << args.back();
         EXPECT_NE(s.err.find("Uso: teselas-cli convert"), std::string::npos);
+    }
+}
+
+// With standard output closed the path (or the BMP) has nowhere to go: convert fails
+// as encode does, with one error line, and leaves no file; nothing meant for
+// standard output lands on standard error.
+TEST(CliConvert, SalidaEstandarCerrada) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"encode", "@", "-m", "hola"},
+                                                 {"convert", "@"},
+                                                 {"convert", "@", "-o", "-"}}) {
+        SCOPED_TRACE(args[0] + " " + args.back());
+        CarpetaTemporal dir;
+        const std::string foto = copiaFoto(dir);
+        std::vector<std::string> conRuta = args;
+        conRuta[1] = foto;
+        Entorno cerrada;
+        cerrada.antes = [] { close(STDOUT_FILENO); };
+        const auto s = cli(conRuta, cerrada);
+        EXPECT_EQ(s.codigo, 1);
+        EXPECT_TRUE(unaLinea(s.err)) << s.err;
+        EXPECT_EQ(s.err.find(dir.ruta()), std::string::npos) << s.err;
+        EXPECT_TRUE(s.err.starts_with("teselas-cli: ")) << s.err;
+        EXPECT_EQ(archivos(dir.ruta()), std::set<std::string>{"foto.bmp"});
     }
 }
 
