@@ -17,26 +17,37 @@ namespace {
 
 constexpr size_t kLongitudMaxima = 4096;  // bytes of a passphrase, line break excluded
 
-// Reads up to the first line break (LF or CR LF, not kept) from `fd` into sodium
-// memory, byte by byte so that nothing past the line is consumed or copied.
+// Reads the first line (up to LF or CR LF, not kept) from `fd` into sodium memory,
+// in blocks, and stops as soon as the line is known to pass the limit: an endless
+// or huge file is refused after a few kilobytes. On a terminal a read never
+// returns more than one line.
 std::optional<Clave> leeLinea(int fd, std::string& error) {
-    Clave clave = Clave::conCapacidad(kLongitudMaxima + 1);
-    size_t n = 0;
-    bool larga = false;
-    for (;;) {
-        char c;
-        const ssize_t leido = ::read(fd, &c, 1);
-        if (leido < 0 && errno == EINTR) continue;
-        if (leido < 0) {
+    Clave clave = Clave::conCapacidad(kLongitudMaxima + 2);
+    char* datos = clave.escribible();
+    size_t leidos = 0;
+    // One byte past the limit tells a line too long, unless that byte is the CR
+    // of a CR LF ending a line of exactly the limit: then one more is read.
+    size_t tope = kLongitudMaxima + 1;
+    std::optional<size_t> linea;  // the first line's length, once its end is read
+    while (!linea && leidos < tope) {
+        const ssize_t n = ::read(fd, datos + leidos, tope - leidos);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
             error = std::string(textos::kNoSeLeeClave) + std::strerror(errno);
             return std::nullopt;
         }
-        if (leido == 0 || c == '\n') break;
-        if (n < clave.capacidad()) clave.escribible()[n++] = c;
-        else larga = true;
+        if (n == 0) {
+            linea = leidos;
+            break;
+        }
+        if (const void* salto = std::memchr(datos + leidos, '\n', static_cast<size_t>(n)))
+            linea = static_cast<size_t>(static_cast<const char*>(salto) - datos);
+        leidos += static_cast<size_t>(n);
+        if (!linea && leidos == kLongitudMaxima + 1 && datos[kLongitudMaxima] == '\r') tope = kLongitudMaxima + 2;
     }
-    if (n > 0 && clave.escribible()[n - 1] == '\r') --n;
-    if (larga || n > kLongitudMaxima) {
+    size_t n = linea.value_or(leidos);
+    if (n > 0 && datos[n - 1] == '\r') --n;
+    if (!linea || n > kLongitudMaxima) {
         error = textos::kClaveLarga;
         return std::nullopt;
     }

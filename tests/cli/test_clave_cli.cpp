@@ -1,6 +1,7 @@
 // teselas-cli with a passphrase: from a file, and asked on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -63,6 +64,11 @@ TEST(CliClave, ArchivoDeClave) {
         {"archivo que no existe", {"--clave-archivo", c.dir.archivo("no-existe")}, 1, "", ""},
         {"más de 4096 bytes", {"--clave-archivo", c.archivo("larga", std::string(4097, 'x') + "\n")}, 1,
          "", ""},
+        // Exactly the limit is a passphrase (a wrong one here), whatever ends it.
+        {"4096 bytes y CR LF", {"--clave-archivo", c.archivo("4096crlf", std::string(4096, 'x') + "\r\n")}, 1,
+         "", kIncorrecta},
+        {"4096 bytes sin salto", {"--clave-archivo", c.archivo("4096", std::string(4096, 'x'))}, 1, "",
+         kIncorrecta},
     };
     for (const auto& caso : casos) {
         std::vector<std::string> args{"decode", salida};
@@ -81,6 +87,38 @@ TEST(CliClave, ArchivoDeClave) {
     EXPECT_EQ(sin.codigo, 0);
     EXPECT_EQ(teselas::prueba::leeArchivo(salida).size(), teselas::prueba::leeArchivo(c.imagen).size());
     EXPECT_NE(sin.out, "hola\r\nmundo");
+}
+
+// The first line is read in blocks, and no further than it takes to see that it
+// passes the limit: a file without end or a huge one is refused at once, and of
+// a pipe no more than the limit and its line break are taken.
+TEST(CliClave, ArchivoDeClaveSinFinOEnorme) {
+    Carpeta c;
+    const std::string larga = "teselas-cli: La clave es demasiado larga (más de 4096 bytes).\n";
+    for (const std::string& ruta : {std::string("/dev/zero"), c.archivo("enorme", std::string(5 << 20, 'x'))}) {
+        const auto d = cli({"decode", c.imagen, "--clave-archivo", ruta});
+        EXPECT_EQ(d.codigo, 1) << ruta;
+        EXPECT_EQ(d.err, larga) << ruta;
+    }
+
+    int tubo[2];
+    ASSERT_EQ(pipe(tubo), 0);
+    ASSERT_EQ(fcntl(tubo[1], F_SETFL, O_NONBLOCK), 0);
+    const std::string bloque(4096, 'x');
+    size_t escritos = 0;
+    for (ssize_t n; (n = write(tubo[1], bloque.data(), bloque.size())) > 0;) escritos += static_cast<size_t>(n);
+    close(tubo[1]);
+    ASSERT_GT(escritos, 4098u);
+    Entorno entrada;
+    entrada.antes = [&] { dup2(tubo[0], STDIN_FILENO); };
+    const auto d = cli({"decode", c.imagen, "--clave-archivo", "/dev/stdin"}, entrada);
+    EXPECT_EQ(d.err, larga);
+    ASSERT_EQ(fcntl(tubo[0], F_SETFL, O_NONBLOCK), 0);
+    size_t quedan = 0;
+    char resto[4096];
+    for (ssize_t n; (n = read(tubo[0], resto, sizeof resto)) > 0;) quedan += static_cast<size_t>(n);
+    close(tubo[0]);
+    EXPECT_LE(escritos - quedan, 4098u);
 }
 
 TEST(CliClave, UsoYCapacidad) {
