@@ -59,9 +59,11 @@ std::optional<Clave> leeLinea(int fd, std::string& error) {
     return clave;
 }
 
-// The terminal's settings while echo is off, so that a signal can put them back.
+// The terminal's settings, as found and with echo off, so that a signal can put
+// them back and take them away again.
 int terminalAbierto = -1;
 termios ajustesOriginales{};
+termios ajustesSinEco{};
 
 extern "C" void restauraYSale(int senal) {
     if (terminalAbierto >= 0) tcsetattr(terminalAbierto, TCSAFLUSH, &ajustesOriginales);
@@ -69,23 +71,48 @@ extern "C" void restauraYSale(int senal) {
     std::raise(senal);
 }
 
+// Ctrl+Z: the shell gets its terminal back with echo, and the prompt goes on
+// without it once the process is continued.
+extern "C" void suspende(int) {
+    const int guardado = errno;
+    if (terminalAbierto >= 0) tcsetattr(terminalAbierto, TCSANOW, &ajustesOriginales);
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    std::raise(SIGTSTP);  // stops here until SIGCONT
+    std::signal(SIGTSTP, suspende);
+    if (terminalAbierto >= 0) tcsetattr(terminalAbierto, TCSANOW, &ajustesSinEco);
+    errno = guardado;
+}
+
+// Also after a stop the handler above did not see (SIGSTOP, SIGTTIN).
+extern "C" void reanuda(int) {
+    const int guardado = errno;
+    if (terminalAbierto >= 0) tcsetattr(terminalAbierto, TCSANOW, &ajustesSinEco);
+    errno = guardado;
+}
+
 class SinEco {
 public:
     explicit SinEco(int fd) : fd_(fd) {
         if (tcgetattr(fd, &ajustesOriginales) != 0) return;
-        termios ajustes = ajustesOriginales;
-        ajustes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        ajustes.c_lflag |= ICANON;
+        ajustesSinEco = ajustesOriginales;
+        ajustesSinEco.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ajustesSinEco.c_lflag |= ICANON;
         terminalAbierto = fd;
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP})
-            anteriores_[n_++] = {s, std::signal(s, restauraYSale)};
-        tcsetattr(fd, TCSAFLUSH, &ajustes);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) anteriores_[n_++] = {s, std::signal(s, restauraYSale)};
+        anteriores_[n_++] = {SIGTSTP, std::signal(SIGTSTP, suspende)};
+        anteriores_[n_++] = {SIGCONT, std::signal(SIGCONT, reanuda)};
+        tcsetattr(fd, TCSAFLUSH, &ajustesSinEco);
     }
     ~SinEco() {
         if (terminalAbierto != fd_) return;
-        tcsetattr(fd_, TCSAFLUSH, &ajustesOriginales);
+        // The handlers first, so that none turns echo off again after this.
         terminalAbierto = -1;
         for (int i = 0; i < n_; ++i) std::signal(anteriores_[i].senal, anteriores_[i].manejador);
+        tcsetattr(fd_, TCSAFLUSH, &ajustesOriginales);
     }
     SinEco(const SinEco&) = delete;
     SinEco& operator=(const SinEco&) = delete;
@@ -96,7 +123,7 @@ private:
         void (*manejador)(int);
     };
     int fd_;
-    Anterior anteriores_[5]{};
+    Anterior anteriores_[6]{};
     int n_ = 0;
 };
 

@@ -6,9 +6,11 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <fstream>
 
 #include "tests/support/bmp_prueba.h"
@@ -274,6 +276,84 @@ TEST(CliClave, PreguntaEnElTerminalSinEco) {
     const auto mal = enTerminal({"decode", salida, "--clave"}, {"pajaro azul"});
     EXPECT_EQ(mal.codigo, 1);
     EXPECT_NE(mal.pantalla.find("La clave no es correcta o el mensaje está dañado."), std::string::npos);
+}
+
+// Ctrl+Z and fg at the prompt: the shell gets its terminal back with echo, and the
+// prompt goes on without it. The command runs in its own process group, the
+// terminal's foreground one, under a session leader that waits for it, as under a
+// shell: a stop signal to an orphaned group would be discarded.
+TEST(CliClave, SuspenderYReanudarNoMuestraLaClave) {
+    Carpeta c;
+    std::vector<std::string> todos{TESELAS_CLI, "decode", c.imagen, "--clave"};
+    std::vector<char*> argv;
+    for (auto& a : todos) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int maestro = -1;
+    const pid_t lider = forkpty(&maestro, nullptr, nullptr, nullptr);
+    if (lider == 0) {
+        const pid_t orden = fork();
+        if (orden == 0) {
+            setpgid(0, 0);
+            signal(SIGTTOU, SIG_IGN);
+            tcsetpgrp(STDIN_FILENO, getpid());
+            signal(SIGTTOU, SIG_DFL);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        setpgid(orden, orden);
+        int estado = 0;
+        while (waitpid(orden, &estado, 0) < 0 && errno == EINTR) {
+        }
+        _exit(WIFEXITED(estado) ? WEXITSTATUS(estado) : 126);
+    }
+    ASSERT_GT(lider, 0);
+    std::string pantalla;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // Reads what the terminal shows until `hecho` holds (or the child is gone).
+    auto esperaA = [&](const std::function<bool()>& hecho) {
+        while (!hecho() && std::chrono::steady_clock::now() < limite) {
+            pollfd p{maestro, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            char buf[512];
+            const ssize_t n = read(maestro, buf, sizeof buf);
+            if (n <= 0) return false;
+            pantalla.append(buf, static_cast<size_t>(n));
+        }
+        return hecho();
+    };
+    auto conEco = [&] {
+        termios t{};
+        return tcgetattr(maestro, &t) == 0 && (t.c_lflag & ECHO) != 0;
+    };
+    auto estadoDe = [](pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string linea;
+        std::getline(stat, linea);
+        const size_t cierre = linea.rfind(')');
+        return cierre == std::string::npos || cierre + 2 >= linea.size() ? '?' : linea[cierre + 2];
+    };
+
+    EXPECT_TRUE(esperaA([&] { return pantalla.find("Clave: ") != std::string::npos; })) << pantalla;
+    EXPECT_FALSE(conEco());
+    const pid_t grupo = tcgetpgrp(maestro);
+    ASSERT_GT(grupo, 0);
+    ASSERT_NE(grupo, lider);
+
+    kill(-grupo, SIGTSTP);
+    EXPECT_TRUE(esperaA([&] { return estadoDe(grupo) == 'T'; })) << "not stopped";
+    EXPECT_TRUE(conEco()) << "echo stays off while stopped";
+    kill(-grupo, SIGCONT);
+    EXPECT_TRUE(esperaA([&] { return !conEco(); })) << "echo not turned off again";
+
+    const std::string respuesta = "secreto azul\n";
+    (void)!write(maestro, respuesta.data(), respuesta.size());
+    esperaA([] { return false; });  // to the end of the output
+    int estado = 0;
+    waitpid(lider, &estado, 0);
+    EXPECT_EQ(pantalla.find("secreto"), std::string::npos) << "echoed: " << pantalla;
+    EXPECT_NE(pantalla.find("La clave no es correcta o el mensaje está dañado."), std::string::npos) << pantalla;
+    close(maestro);
 }
 
 }  // namespace
