@@ -68,7 +68,9 @@ void ArchivoEntrada::cierra() {
 }
 
 // A regular file is read where it lies, by position; anything else cannot seek,
-// so it is read whole now, up to the memory cap.
+// so it is read whole now, up to the memory cap. A stream whose first bytes are
+// not "BM" cannot be a picture: reading stops there, the header check refuses
+// what was read, and an endless stream (/dev/zero) is not held in memory.
 void ArchivoEntrada::cargaEnMemoria() {
     struct stat info {};
     if (fstat(fd_, &info) != 0) {
@@ -112,7 +114,9 @@ void ArchivoEntrada::cargaEnMemoria() {
             return;
         }
         if (n == 0) return;
+        const bool firmaPorVer = tamano_ < 2;
         tamano_ += n;
+        if (firmaPorVer && tamano_ >= 2 && std::memcmp(bloques_.front().get(), "BM", 2) != 0) return;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "bitmap/salida.h"
@@ -73,7 +74,13 @@ int main(int argc, char** argv) {
     ocupaDescriptoresEstandar();
     std::ios::sync_with_stdio(true);
     teselas::ignoraLimiteDeTamano();
-    const int codigo = ejecutaOrden(argc, argv);
+    int codigo = kError;
+    try {
+        codigo = ejecutaOrden(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // The one exception the engine lets through: one line, never an abort.
+        codigo = error(textos::kSinMemoria);
+    }
     // What could not be written out (a full disk, a closed pipe) is a failure, even
     // when the command itself went well: a script must not take a cut message or
     // a missing path for a result.

@@ -151,6 +151,7 @@ inline constexpr const char* kMosaicosDanados =
 inline constexpr const char* kArchivoCorto =
     "El archivo es más corto de lo que indica su cabecera: lo mostrado puede tener "
     "caracteres cambiados o perdidos.";
+inline constexpr const char* kSinMemoria = "no hay memoria suficiente para terminar la orden.";
 inline constexpr const char* kSalidaEstandarFalla = "no se pudo escribir la salida estándar.";
 
 // The passphrase.

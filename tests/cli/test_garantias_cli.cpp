@@ -3,6 +3,7 @@
 // file of the image's folder other than the output it writes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -298,6 +299,56 @@ TEST(ZonaDePixelesCorta, DecodeAvisaYCheckDiceDanado) {
                                                    : "\"zona_pixeles_completa\": false, \"resultado\": \"danado\"}\n";
         EXPECT_TRUE(j.salida.ends_with(final)) << j.salida;
     }
+}
+
+// Standard input as a stream that never ends, under a small address-space limit:
+// one that cannot be a BMP is refused after its first bytes, and one that could
+// runs out of memory; either way one error line and exit 1, never an abort.
+TEST(SinMemoria, UnaLineaDeErrorYNuncaAborta) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit";
+#endif
+    // "BM" and then zeros for ever, from a writer that dies once nobody reads.
+    const auto bmSinFin = [] {
+        int tubo[2];
+        if (pipe(tubo) != 0) throw std::runtime_error("pipe");
+        if (fork() == 0) {
+            close(tubo[0]);
+            const std::vector<char> ceros(1 << 16, 0);
+            if (write(tubo[1], "BM", 2) == 2)
+                while (write(tubo[1], ceros.data(), ceros.size()) > 0) {
+                }
+            _exit(0);
+        }
+        dup2(tubo[0], STDIN_FILENO);
+        close(tubo[0]);
+        close(tubo[1]);
+    };
+    const auto ceros = [] {
+        const int fd = open("/dev/zero", O_RDONLY);
+        if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) throw std::runtime_error("/dev/zero");
+    };
+    const struct {
+        const char* nombre;
+        std::function<void()> entrada;
+        std::string error;
+    } fuentes[] = {
+        {"/dev/zero", ceros, "teselas-cli: Error. El archivo no es correcto.\n"},
+        {"BM sin fin", bmSinFin, "teselas-cli: no hay memoria suficiente para terminar la orden.\n"},
+    };
+    for (const auto& fuente : fuentes)
+        for (const char* orden : {"info", "check", "decode"}) {
+            SCOPED_TRACE(std::string(orden) + " < " + fuente.nombre);
+            const Ejecucion e = ejecuta({orden, "-"}, {"", [&] {
+                                                          fuente.entrada();
+                                                          const rlimit limite{200u << 20, 200u << 20};
+                                                          if (setrlimit(RLIMIT_AS, &limite) != 0)
+                                                              throw std::runtime_error("RLIMIT_AS");
+                                                      }});
+            EXPECT_EQ(e.codigo, 1);
+            EXPECT_EQ(e.salida, "");
+            EXPECT_EQ(e.errores, fuente.error);
+        }
 }
 
 // A result that cannot be written out is a failure, whatever the command did.
