@@ -25,6 +25,46 @@ int uso(const std::string& texto, const char* ayuda) {
     return kUso;
 }
 
+int opcionDesconocida(const std::string& texto, const char* orden) {
+    std::cerr << textos::kPrefijo << texto << "\n"
+              << textos::kVeaAyuda << (orden ? std::string(orden) + " " : "") << textos::kVeaAyudaFin << "\n";
+    return kUso;
+}
+
+std::string ajusta(const std::string& texto, size_t columnas) {
+    std::string r, linea, palabra;
+    size_t anchoLinea = 0, anchoPalabra = 0;
+    auto cierraPalabra = [&] {
+        if (palabra.empty()) return;
+        if (anchoLinea > 0 && anchoLinea + 1 + anchoPalabra > columnas) {
+            r += linea + "\n";
+            linea.clear();
+            anchoLinea = 0;
+        }
+        if (anchoLinea > 0) linea += ' ', ++anchoLinea;
+        linea += palabra;
+        anchoLinea += anchoPalabra;
+        palabra.clear();
+        anchoPalabra = 0;
+    };
+    for (const char c : texto) {
+        if (c == ' ' || c == '\n') {
+            cierraPalabra();
+            if (c == '\n') {
+                r += linea + "\n";
+                linea.clear();
+                anchoLinea = 0;
+            }
+            continue;
+        }
+        palabra += c;
+        // UTF-8 continuation bytes do not start a character.
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++anchoPalabra;
+    }
+    cierraPalabra();
+    return linea.empty() ? r : r + linea;
+}
+
 bool diceRuta(const std::string& ruta) {
     std::cout << ruta << "\n";
     return std::fflush(stdout) == 0 && !std::ferror(stdout);

@@ -15,6 +15,14 @@ int error(const std::string& texto);
 // The line, then the command's help, on stderr; returns kUso.
 int uso(const std::string& texto, const char* ayuda);
 
+// An unknown option, then one line pointing to the help of `orden` (nullptr: the
+// general help), on stderr; returns kUso.
+int opcionDesconocida(const std::string& texto, const char* orden);
+
+// `texto` with every line longer than `columnas` characters (not bytes) broken at
+// spaces, for what a help adds at run time.
+std::string ajusta(const std::string& texto, size_t columnas = 80);
+
 // Tells the path of a file about to take its name, on its own line of standard
 // output; false when it could not be told (then the file must not appear).
 bool diceRuta(const std::string& ruta);

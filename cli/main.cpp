@@ -41,7 +41,7 @@ bool es(const char* a, const char* corta, const char* larga) {
 // A command's help, with what only the running program knows.
 int muestraAyuda(const Orden& orden) {
     std::cout << orden.ayuda;
-    if (orden.anexo) std::cout << orden.anexo();
+    if (orden.anexo) std::cout << ajusta(orden.anexo());
     return kBien;
 }
 
@@ -60,10 +60,14 @@ int ejecutaOrden(int argc, char** argv) {
     if (es(nombre, "-h", "--help")) return std::cout << textos::kAyudaGeneral, kBien;
     if (es(nombre, "-V", "--version")) return std::cout << "teselas-cli " TESELAS_VERSION "\n", kBien;
     if (std::strcmp(nombre, "help") == 0) return ayuda(argc, argv);
+    // Before any command, a word starting with "-" can only be an option.
+    if (nombre[0] == '-' && nombre[1] != '\0')
+        return opcionDesconocida(std::string(textos::kOpcionDesconocida) + nombre, nullptr);
     const Orden* orden = buscaOrden(nombre);
     if (!orden) return uso(std::string(textos::kOrdenDesconocida) + nombre, textos::kAyudaGeneral);
     Argumentos argumentos;
-    if (const auto fallo = analiza(argc - 1, argv + 1, orden->opciones, argumentos)) return uso(*fallo, orden->ayuda);
+    if (const auto fallo = analiza(argc - 1, argv + 1, orden->opciones, argumentos))
+        return fallo->desconocida ? opcionDesconocida(fallo->texto, orden->nombre) : uso(fallo->texto, orden->ayuda);
     if (argumentos.tiene('h')) return muestraAyuda(*orden);
     return orden->ejecuta(argumentos);
 }

@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include <cstdint>
+
 #include "cli/textos.h"
 
 namespace teselas::cli {
@@ -12,7 +14,8 @@ std::optional<std::string> Argumentos::valor(int corta) const {
     return it->second;
 }
 
-std::optional<std::string> analiza(int argc, char** argv, const std::vector<Opcion>& opciones, Argumentos& resultado) {
+std::optional<FalloOpciones> analiza(int argc, char** argv, const std::vector<Opcion>& opciones,
+                                     Argumentos& resultado) {
     std::vector<Opcion> todas = opciones;
     todas.push_back({"help", 'h', false});
     // ':' first: a missing value is reported as ':' instead of a message in English.
@@ -34,15 +37,28 @@ std::optional<std::string> analiza(int argc, char** argv, const std::vector<Opci
         // The option as the user wrote it, for the message.
         const std::string escrita =
             c == '?' && optopt && optopt < kSoloLarga ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
-        if (c == '?') return textos::kOpcionDesconocida + escrita;
-        if (c == ':') return textos::kOpcionSinValor + escrita;
+        if (c == '?') return FalloOpciones{textos::kOpcionDesconocida + escrita, true};
+        if (c == ':') return FalloOpciones{textos::kOpcionSinValor + escrita};
         if (resultado.valores.count(c))
-            return textos::kOpcionRepetida + (indiceLarga >= 0 ? std::string("--") + largas[indiceLarga].name
-                                                               : std::string("-") + static_cast<char>(c));
+            return FalloOpciones{textos::kOpcionRepetida + (indiceLarga >= 0
+                                                                ? std::string("--") + largas[indiceLarga].name
+                                                                : std::string("-") + static_cast<char>(c))};
         resultado.valores[c] = optarg ? optarg : "";
     }
     for (int i = optind; i < argc; ++i) resultado.posicionales.push_back(argv[i]);
     return std::nullopt;
+}
+
+std::optional<int> leeNumero(const std::string& texto, int maximo) {
+    // Digits only: strtol would take spaces, a sign or a hexadecimal prefix.
+    if (texto.empty()) return std::nullopt;
+    int64_t n = 0;
+    for (const char c : texto) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+        if (n > maximo) return std::nullopt;
+    }
+    return static_cast<int>(n);
 }
 
 }  // namespace teselas::cli

@@ -24,8 +24,16 @@ struct Argumentos {
     std::optional<std::string> valor(int corta) const;
 };
 
+struct FalloOpciones {
+    std::string texto;
+    bool desconocida = false;  // an unknown option: a pointer to --help, not the whole help, follows
+};
+
 // Parses argv[1..] (argv[0] is the command's name). -h/--help is always known.
 // Returns the usage error to show, or nothing.
-std::optional<std::string> analiza(int argc, char** argv, const std::vector<Opcion>& opciones, Argumentos& resultado);
+std::optional<FalloOpciones> analiza(int argc, char** argv, const std::vector<Opcion>& opciones, Argumentos& resultado);
+
+// A number written as plain digits (no sign, no spaces) from 0 to `maximo`.
+std::optional<int> leeNumero(const std::string& texto, int maximo);
 
 }  // namespace teselas::cli

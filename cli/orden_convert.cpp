@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <optional>
 
 #include "bitmap/salida.h"
@@ -10,13 +9,6 @@
 namespace teselas::cli {
 
 namespace {
-
-std::optional<int> leeUmbral(const std::string& texto) {
-    char* fin = nullptr;
-    const long n = std::strtol(texto.c_str(), &fin, 10);
-    if (texto.empty() || *fin != '\0' || n < 0 || n > 255) return std::nullopt;
-    return static_cast<int>(n);
-}
 
 std::string formatos() {
     std::string motivo;
@@ -36,7 +28,7 @@ int convert(const Argumentos& a) {
     if (a.tiene('u') && a.tiene('t')) return uso(textos::kUmbralOTramado, textos::kAyudaConvert);
     OpcionesConversion opciones;
     if (const auto umbral = a.valor('u')) {
-        const auto n = leeUmbral(*umbral);
+        const auto n = leeNumero(*umbral, 255);
         if (!n) return uso(textos::kUmbralInvalido + *umbral, textos::kAyudaConvert);
         opciones.modo = ModoConversion::Umbral;
         opciones.umbral = *n;

@@ -11,15 +11,19 @@ inline constexpr const char* kAyudaGeneral =
     "y lo recupera, como la ventana de Teselas.\n"
     "\n"
     "Órdenes:\n"
-    "  info [--json] IMAGEN                 ancho, alto y longitud máxima del mensaje\n"
-    "  encode IMAGEN (-m TEXTO | -f ARCHIVO) [-o SALIDA] [--clave | --clave-archivo ARCHIVO]\n"
-    "                                       oculta el mensaje y escribe la imagen codificada\n"
+    "  info [--json] IMAGEN\n"
+    "      ancho, alto y longitud máxima del mensaje\n"
+    "  encode IMAGEN (-m TEXTO | -f ARCHIVO) [-o SALIDA]\n"
+    "         [--clave | --clave-archivo ARCHIVO]\n"
+    "      oculta el mensaje y escribe la imagen codificada\n"
     "  decode [--lf] [--clave | --clave-archivo ARCHIVO] IMAGEN\n"
-    "                                       escribe el mensaje oculto en la salida estándar\n"
-    "  check [--json] IMAGEN                dice si la imagen tiene forma de imagen codificada\n"
+    "      escribe el mensaje oculto en la salida estándar\n"
+    "  check [--json] IMAGEN\n"
+    "      dice si la imagen tiene forma de imagen codificada\n"
     "  convert IMAGEN [-o SALIDA.bmp] [--umbral N | --tramado]\n"
-    "                                       convierte una imagen cualquiera en un BMP de 1 bit\n"
-    "  help [ORDEN]                         esta ayuda, o la de una orden\n"
+    "      convierte una imagen cualquiera en un BMP de 1 bit\n"
+    "  help [ORDEN]\n"
+    "      esta ayuda, o la de una orden\n"
     "\n"
     "IMAGEN \"-\" es la entrada estándar. Tras \"--\" nada es una opción (para nombres\n"
     "que empiezan por \"-\").\n"
@@ -50,11 +54,11 @@ inline constexpr const char* kAyudaEncode =
     "  -f, --archivo ARCHIVO  el mensaje, leído de un archivo de texto UTF-8 (\"-\": la\n"
     "                         entrada estándar); se salta una marca de orden de bytes\n"
     "  -o, --salida SALIDA    dónde escribir la imagen codificada (no puede ser la\n"
-    "                         entrada); \"-\" es la salida estándar. Un dispositivo, una\n"
-    "                         tubería o un socket se escriben tal cual; un enlace\n"
-    "                         simbólico se sigue y se sustituye su destino\n"
-    "      --clave            cifra el mensaje con una clave que se pide dos veces en el\n"
-    "                         terminal\n"
+    "                         entrada); \"-\" es la salida estándar. Un dispositivo,\n"
+    "                         una tubería o un socket se escriben tal cual; un\n"
+    "                         enlace simbólico se sigue y se sustituye su destino\n"
+    "      --clave            cifra el mensaje con una clave que se pide dos veces\n"
+    "                         en el terminal\n"
     "      --clave-archivo ARCHIVO\n"
     "                         cifra con la clave de la primera línea del ARCHIVO\n"
     "  -h, --help             muestra esta ayuda\n"
@@ -62,17 +66,17 @@ inline constexpr const char* kAyudaEncode =
     "Con clave caben 30 caracteres menos. Sin ella, quien lea la imagen solo ve\n"
     "símbolos sin sentido, pero sigue viendo que hay un mensaje.\n"
     "Los saltos de línea se ocultan como retorno de carro + salto de línea; las\n"
-    "mayúsculas se guardan en minúscula. Escribe en la salida estándar la ruta creada,\n"
-    "salvo cuando la imagen va a la salida estándar.\n";
+    "mayúsculas se guardan en minúscula. Escribe en la salida estándar la ruta\n"
+    "creada, salvo cuando la imagen va a la salida estándar.\n";
 // Followed by the characters a message may use.
 inline constexpr const char* kCaracteresValidos = "Caracteres válidos: ";
 
 inline constexpr const char* kAyudaConvert =
     "Uso: teselas-cli convert IMAGEN [-o SALIDA.bmp] [--umbral N | --tramado]\n"
     "Convierte una imagen cualquiera en una imagen BMP en blanco y negro (1 bit por\n"
-    "pixel) en la que se puede ocultar un mensaje. Sin -o se escribe junto a la imagen:\n"
-    "foto.jpg -> foto.bmp, o foto-1.bmp, foto-2.bmp... si el nombre ya existe; nunca\n"
-    "sustituye un archivo ni modifica la imagen original.\n"
+    "pixel) en la que se puede ocultar un mensaje. Sin -o se escribe junto a la\n"
+    "imagen: foto.jpg -> foto.bmp, o foto-1.bmp, foto-2.bmp... si el nombre ya\n"
+    "existe; nunca sustituye un archivo ni modifica la imagen original.\n"
     "  -t, --tramado        reparte el error de cada pixel entre sus vecinos\n"
     "                       (Floyd-Steinberg) y conserva los tonos de la foto; es lo\n"
     "                       que se hace sin opciones\n"
@@ -83,9 +87,9 @@ inline constexpr const char* kAyudaConvert =
     "                       una tubería o un socket se escriben tal cual; un enlace\n"
     "                       simbólico se sigue y se sustituye su destino\n"
     "  -h, --help           muestra esta ayuda\n"
-    "Las fotos se giran según su orientación EXIF y lo transparente se toma como blanco.\n"
-    "El BMP toma los permisos de la imagen. Escribe en la salida estándar la ruta\n"
-    "creada, salvo cuando el BMP va a la salida estándar.\n";
+    "Las fotos se giran según su orientación EXIF y lo transparente se toma como\n"
+    "blanco. El BMP toma los permisos de la imagen. Escribe en la salida estándar la\n"
+    "ruta creada, salvo cuando el BMP va a la salida estándar.\n";
 // Followed by the module's path and the system's reason.
 inline constexpr const char* kSinModuloConvert = "no se puede cargar el módulo que lee las imágenes: ";
 // Followed by the formats Qt reads on this machine.
@@ -101,10 +105,10 @@ inline constexpr const char* kAyudaDecode =
     "      --clave-archivo ARCHIVO\n"
     "               descifra con la clave de la primera línea del ARCHIVO\n"
     "  -h, --help   muestra esta ayuda\n"
-    "Si no se encuentra el terminador del mensaje, escribe lo leído, avisa y sale con 1;\n"
-    "si algún mosaico antes del terminador está dañado, o el archivo es más corto de\n"
-    "lo que indica su cabecera, escribe lo leído, avisa y sale con 3. Con clave, una\n"
-    "clave equivocada o un mensaje dañado no escriben nada y salen con 1.\n";
+    "Si no se encuentra el terminador del mensaje, escribe lo leído, avisa y sale con\n"
+    "1; si algún mosaico antes del terminador está dañado, o el archivo es más corto\n"
+    "de lo que indica su cabecera, escribe lo leído, avisa y sale con 3. Con clave,\n"
+    "una clave equivocada o un mensaje dañado no escriben nada y salen con 1.\n";
 
 inline constexpr const char* kAyudaCheck =
     "Uso: teselas-cli check [--json] IMAGEN\n"
@@ -123,6 +127,9 @@ inline constexpr const char* kAyudaCheck =
 inline constexpr const char* kFaltaOrden = "falta la orden.";
 inline constexpr const char* kOrdenDesconocida = "orden desconocida: ";
 inline constexpr const char* kOpcionDesconocida = "opción desconocida: ";
+// After an unknown option: where the options are told; around the command's name.
+inline constexpr const char* kVeaAyuda = "Vea 'teselas-cli ";
+inline constexpr const char* kVeaAyudaFin = "--help'.";
 inline constexpr const char* kOpcionSinValor = "la opción necesita un valor: ";
 inline constexpr const char* kOpcionRepetida = "la opción se ha dado más de una vez: ";
 inline constexpr const char* kFaltaImagen = "falta la IMAGEN.";

@@ -162,8 +162,9 @@ TEST(CliConvert, NombresDeSalida) {
 }
 
 TEST(CliConvert, AyudaYUso) {
-    const auto ayuda = cli({"convert", "--help"});
+    auto ayuda = cli({"convert", "--help"});
     EXPECT_EQ(ayuda.codigo, 0);
+    std::replace(ayuda.out.begin(), ayuda.out.end(), '\n', ' ');  // the formats are wrapped at 80 columns
     EXPECT_NE(ayuda.out.find("Uso: teselas-cli convert IMAGEN"), std::string::npos);
     for (const char* formato : {" png", " jpeg", " gif", " bmp"})
         EXPECT_NE(ayuda.out.find(formato), std::string::npos) << formato;
@@ -171,10 +172,27 @@ TEST(CliConvert, AyudaYUso) {
          {std::vector<std::string>{"convert"}, {"convert", "a.png", "b.png"}, {"convert", "a.png", "--umbral"},
           {"convert", "a.png", "--umbral", "256"}, {"convert", "a.png", "--umbral", "-1"},
           {"convert", "a.png", "--umbral", "12x"}, {"convert", "a.png", "--umbral", "9", "--tramado"},
-          {"convert", "a.png", "-o", ""}, {"convert", "a.png", "-z"}, {"convert", "a.png", "-o", "x", "-o", "y"}}) {
+          {"convert", "a.png", "-o", ""}, {"convert", "a.png", "-o", "x", "-o", "y"}}) {
         const auto s = cli(args);
         EXPECT_EQ(s.codigo, 2) << args.back();
         EXPECT_NE(s.err.find("Uso: teselas-cli convert"), std::string::npos);
+    }
+}
+
+// The threshold is plain digits: what strtol would also take (spaces, a sign, a
+// hexadecimal prefix) is a usage error.
+TEST(CliConvert, UmbralEstricto) {
+    CarpetaTemporal dir;
+    const std::string foto = copiaFoto(dir);
+    for (const char* umbral : {" 5", "5 ", "+5", "-0", "0x5", "5\n", "", "256", "99999999999999999999"}) {
+        const auto s = cli({"convert", foto, "--umbral", umbral});
+        EXPECT_EQ(s.codigo, 2) << '"' << umbral << '"';
+        EXPECT_EQ(s.err.rfind(std::string("teselas-cli: el umbral es un número de 0 a 255: ") + umbral + "\n", 0), 0u)
+            << s.err;
+    }
+    for (const char* umbral : {"0", "255", "007"}) {
+        const auto s = cli({"convert", foto, "--umbral", umbral, "-o", dir.archivo("u.bmp")});
+        EXPECT_EQ(s.codigo, 0) << umbral << ": " << s.err;
     }
 }
 

@@ -2,6 +2,8 @@
 // the character, the list in the help, a byte-order mark in a message file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "tests/support/bmp_prueba.h"
@@ -48,8 +50,9 @@ TEST(CliTexto, CaracterQueNoSePuedeOcultarSeNombra) {
 }
 
 TEST(CliTexto, AyudaDeEncodeListaLosCaracteres) {
-    const auto s = cli({"encode", "--help"});
+    auto s = cli({"encode", "--help"});
     EXPECT_EQ(s.codigo, 0);
+    std::replace(s.out.begin(), s.out.end(), '\n', ' ');  // the list is wrapped at 80 columns
     EXPECT_NE(s.out.find("Caracteres válidos: abcdefghijklmnñopqrstuvwxyz 0123456789 , . ; : ¿ ? ¡ ! + - * / = ( ) & % $ @ < > [ ]"),
               std::string::npos) << s.out;
 }

@@ -85,6 +85,48 @@ TEST(OpcionesCli, ErroresDeUsoSalenConDos) {
     }
 }
 
+// An unknown option is named, with where to look, not followed by a whole help.
+TEST(OpcionesCli, OpcionDesconocidaApuntaALaAyuda) {
+    const struct {
+        std::vector<std::string> args;
+        std::string errores;
+    } casos[] = {
+        {{"--bogus"}, "teselas-cli: opción desconocida: --bogus\nVea 'teselas-cli --help'.\n"},
+        {{"-x", "info"}, "teselas-cli: opción desconocida: -x\nVea 'teselas-cli --help'.\n"},
+        {{"info", "--bogus", "a.bmp"}, "teselas-cli: opción desconocida: --bogus\nVea 'teselas-cli info --help'.\n"},
+        {{"encode", "a.bmp", "-m", "a", "-z"}, "teselas-cli: opción desconocida: -z\nVea 'teselas-cli encode --help'.\n"},
+        {{"convert", "a.png", "--bogus=5"},
+         "teselas-cli: opción desconocida: --bogus=5\nVea 'teselas-cli convert --help'.\n"},
+    };
+    for (const auto& c : casos) {
+        const Salida s = cli(c.args);
+        EXPECT_EQ(s.codigo, 2) << c.args[0];
+        EXPECT_EQ(s.out, "");
+        EXPECT_EQ(s.err, c.errores);
+    }
+}
+
+// Every help fits an 80-column terminal: characters are counted, not bytes.
+TEST(OpcionesCli, AyudaEnOchentaColumnas) {
+    for (const char* orden : {"", "info", "encode", "decode", "check", "convert"}) {
+        const Salida s = cli(*orden ? std::vector<std::string>{orden, "--help"} : std::vector<std::string>{"--help"});
+        ASSERT_EQ(s.codigo, 0) << orden;
+        size_t columna = 0;
+        std::string linea;
+        for (const char c : s.out) {
+            if (c == '\n') {
+                columna = 0;
+                linea.clear();
+                continue;
+            }
+            linea += c;
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++columna;
+            EXPECT_LE(columna, 80u) << orden << ": " << linea;
+            if (columna > 80) break;
+        }
+    }
+}
+
 TEST(OpcionesCli, AyudaYVersion) {
     for (const char* orden : {"info", "encode", "decode", "check"}) {
         const Salida ayuda = cli({"help", orden});
