@@ -248,5 +248,18 @@ TEST_F(Form1Prueba, AbrirUnArchivoAlEmpezar) {
     EXPECT_EQ(ventana->rutaEntrada(), QString());
 }
 
+// `teselas falta.bmp` says so rather than starting with an empty pane.
+TEST_F(Form1Prueba, UnArchivoQueFaltaAlEmpezarSeDice) {
+    const QString falta = QString::fromStdString(ruta("falta.bmp"));
+    ventana->abreArchivo(falta);
+    ASSERT_EQ(dialogos.mensajes.size(), 1u);
+    EXPECT_EQ(dialogos.mensajes[0].texto,
+              QStringLiteral("No se puede abrir la imagen: el archivo «%1» no existe.").arg(falta));
+    EXPECT_EQ(dialogos.mensajes[0].titulo, QStringLiteral("Error en el fichero abierto"));
+    EXPECT_EQ(dialogos.mensajes[0].icono, Dialogos::Icono::Exclamacion);
+    EXPECT_FALSE(muestraImagen("Image1"));
+    EXPECT_EQ(ventana->rutaEntrada(), QString());
+}
+
 }  // namespace
 }  // namespace teselas
