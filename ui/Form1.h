@@ -31,8 +31,8 @@ public:
     const QString& rutaSalida() const { return rutaSalida_; }
     const QString& tagImage2() const { return tagImage2_; }
 
-    // Opens a picture as Open does once its dialog has given the file: a file dropped
-    // on the window or named on the command line.
+    // A file dropped on the window or named on the command line: a 1-bit BMP opens as
+    // Open does once its dialog has given the file, any other picture is imported.
     void abreArchivo(const QString& ruta);
 
 signals:

@@ -305,15 +305,7 @@ void Form1::dropEvent(QDropEvent* evento) {
     // Opened once the drop has finished, so that the program the file came from is
     // not kept waiting while a message box is up.
     QMetaObject::invokeMethod(
-        this,
-        [this, ruta] {
-            // Only a 1-bit BMP opens directly; any other picture is imported first.
-            if (ImagenAbierta::abre(enDisco(ruta)).cabecera.estado == ErrorBitmap::NoMonocromo ||
-                !ruta.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
-                return importaImagen(ruta);
-            abreArchivo(ruta);
-        },
-        Qt::QueuedConnection);
+        this, [this, ruta] { abreArchivo(ruta); }, Qt::QueuedConnection);
 }
 
 bool Form1::eventFilter(QObject* objeto, QEvent* evento) {

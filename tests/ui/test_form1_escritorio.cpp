@@ -238,14 +238,16 @@ TEST_F(Form1Prueba, AbrirUnArchivoAlEmpezar) {
     EXPECT_EQ(ventana->rutaEntrada(), foto);
     EXPECT_TRUE(muestraImagen("Image1"));
 
-    // A picture that is not 1-bit is refused as Open refuses it.
+    // A picture that is not 1-bit goes to the import dialog, as a dropped one does;
+    // cancelled there, nothing changes.
     QImage color(8, 8, QImage::Format_RGB32);
     color.fill(Qt::red);
     const QString rutaColor = QString::fromStdString(ruta("color.bmp"));
     color.save(rutaColor, "BMP");
     ventana->abreArchivo(rutaColor);
-    ASSERT_EQ(dialogos.mensajes.size(), 1u);
-    EXPECT_EQ(ventana->rutaEntrada(), QString());
+    EXPECT_EQ(dialogos.conversiones, std::vector<QSize>{QSize(8, 8)});
+    EXPECT_TRUE(dialogos.mensajes.empty());
+    EXPECT_EQ(ventana->rutaEntrada(), foto);
 }
 
 // `teselas falta.bmp` says so rather than starting with an empty pane.
