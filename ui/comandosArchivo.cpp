@@ -169,7 +169,8 @@ void Form1::verificaBMP() {
         case ErrorBitmap::Ninguno:
             muestraValor(Label10, cabecera.ancho);
             muestraValor(Label7, cabecera.alto);
-            muestraValor(Label4, longitudMaxima(cabecera.ancho, cabecera.alto));
+            longitudSinClave_ = longitudMaxima(cabecera.ancho, cabecera.alto);
+            muestraLongitudMaxima();
             return;
         case ErrorBitmap::NoEsBMP:
             dialogos_.mensaje(this, QString::fromUtf8(textos::kMensajeNoEsBMP), QString::fromUtf8(kTituloErrorFichero),

@@ -72,6 +72,10 @@ inline constexpr const char* kMenuAcercaDe = "A&cerca de";
 inline constexpr const char* kTituloErrorFichero = "Error en el fichero abierto";
 inline constexpr const char* kTituloCodificar = "Codificar mensaje";
 inline constexpr const char* kTituloErrorDecodificar = "Error al decodificar";
+// Follows the encode refusal of a message that fits only without the passphrase;
+// %1: the symbols the passphrase takes.
+inline constexpr const char* kNoCabePorClave =
+    "Con clave, la imagen guarda además %1 símbolos (la sal y la etiqueta): sin clave el mensaje cabría.";
 
 // File commands.
 inline constexpr const char* kFiltroBMP = "Archivos de mapas de bits (*.bmp) (*.bmp)";
