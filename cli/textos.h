@@ -145,9 +145,6 @@ inline constexpr const char* kNoSeLee = "No se puede leer el archivo: ";
 inline constexpr const char* kNoSeLeeMensaje = "No se puede leer el archivo del mensaje: ";
 inline constexpr const char* kSalidaEsEntrada = "La imagen codificada no puede escribirse sobre la imagen de entrada.";
 inline constexpr const char* kSinFinal = "No se encontró el final del mensaje: lo mostrado puede estar incompleto.";
-inline constexpr const char* kMosaicosDanados =
-    "Hay mosaicos dañados antes del final del mensaje: lo mostrado puede tener "
-    "caracteres cambiados o perdidos.";
 inline constexpr const char* kSalidaEstandarFalla = "no se pudo escribir la salida estándar.";
 
 // The passphrase.

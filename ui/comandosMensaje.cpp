@@ -131,6 +131,12 @@ void Form1::Command2_Click() {
     // Without a terminator every character read is the message, as it is.
     const QString mensaje = textoDesdeMensaje(resultado.mensaje);
     if (Text3->toPlainText() != mensaje) Text3->setPlainText(mensaje);
+    // Shown, but not as a sound result; with a passphrase its tag vouches for the text.
+    if (resultado.danados > 0 && !clave_) {
+        ocupado.reset();
+        dialogos_.mensaje(this, desdeMotor(textos::kMosaicosDanados), aTexto(kTituloErrorDecodificar),
+                          Dialogos::Icono::Exclamacion);
+    }
 }
 
 void Form1::Command3_Click() {
