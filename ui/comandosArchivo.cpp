@@ -130,7 +130,8 @@ QString causaApertura(const QString& ruta, ErrorBitmap archivo, ErrorBitmap cabe
 
 void Form1::menuAbrirArch_Click() {
     preparaApertura();
-    const std::optional<QString> ruta = dialogos_.pideArchivoAbrir(this, aTexto(kFiltroBMP));
+    const std::optional<QString> ruta =
+        dialogos_.pideArchivoAbrir(this, aTexto(kTituloDialogoAbrir), aTexto(kFiltroBMP));
     if (!ruta || ruta->isEmpty()) return;
     cargaBase(*ruta);
 }

@@ -78,6 +78,7 @@ inline constexpr const char* kNoCabePorClave =
     "Con clave, la imagen guarda además %1 símbolos (la sal y la etiqueta): sin clave el mensaje cabría.";
 
 // File commands.
+inline constexpr const char* kTituloDialogoAbrir = "Abrir";
 inline constexpr const char* kFiltroBMP = "Archivos de mapas de bits (*.bmp) (*.bmp)";
 inline constexpr const char* kTituloGuardar = "Guardar imagen";
 inline constexpr const char* kTituloDialogoGuardar = "Guardar el fichero";
