@@ -41,7 +41,7 @@ public:
         std::fprintf(stderr, "%s: %s\n", qPrintable(titulo), qPrintable(texto));
         ++mensajes;
     }
-    std::optional<QString> pideArchivoAbrir(QWidget*, const QString&) override { return imagen_; }
+    std::optional<QString> pideArchivoAbrir(QWidget*, const QString&, const QString&) override { return imagen_; }
     std::optional<QString> pideArchivoGuardar(QWidget*, const QString&, const QString&, const QString&) override {
         return std::nullopt;
     }

@@ -72,7 +72,7 @@ int decode(const Argumentos& a) {
     // A tile with a second odd pixel can still read as some character: the text is
     // shown, but not as a sound result.
     if (leidos.danados > 0) {
-        error(textos::kMosaicosDanados);
+        error(teselas::textos::kMosaicosDanados);
         return kDanado;
     }
     return completa ? kBien : kDanado;

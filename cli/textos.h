@@ -152,9 +152,6 @@ inline constexpr const char* kNoSeLee = "No se puede leer el archivo: ";
 inline constexpr const char* kNoSeLeeMensaje = "No se puede leer el archivo del mensaje: ";
 inline constexpr const char* kSalidaEsEntrada = "La imagen codificada no puede escribirse sobre la imagen de entrada.";
 inline constexpr const char* kSinFinal = "No se encontró el final del mensaje: lo mostrado puede estar incompleto.";
-inline constexpr const char* kMosaicosDanados =
-    "Hay mosaicos dañados antes del final del mensaje: lo mostrado puede tener "
-    "caracteres cambiados o perdidos.";
 inline constexpr const char* kArchivoCorto =
     "El archivo es más corto de lo que indica su cabecera: lo mostrado puede tener "
     "caracteres cambiados o perdidos.";

@@ -182,6 +182,7 @@ ResultadoDecodificacion aResultado(const LecturaMosaicos& leidos) {
     ResultadoDecodificacion r;
     r.error = leidos.error;
     r.terminador = leidos.terminador;
+    r.danados = leidos.danados;
     if (r.error == ErrorOrden::Ninguno) r.mensaje = textoDeLugares(leidos.lugares());
     return r;
 }

@@ -18,6 +18,9 @@ struct ResultadoDecodificacion {
     ErrorOrden error = ErrorOrden::Ninguno;
     std::u32string mensaje;   // empty on any error
     bool terminador = false;  // the terminator was found
+    // Tiles read without exactly one odd pixel (LecturaMosaicos::danados): the text
+    // may have characters changed or lost.
+    int64_t danados = 0;
 };
 
 // Reads everything from the one open picture; its header must still give the size

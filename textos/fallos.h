@@ -49,6 +49,11 @@ inline constexpr const char* kDecTamanoMinimo =
 inline constexpr const char* kDecSinMensaje =
     "La imagen que desea decodificar no tiene aparentemente ningún mensaje oculto";
 
+// Decode's warning after the text: some tile read had no single odd pixel.
+inline constexpr const char* kMosaicosDanados =
+    "Hay mosaicos dañados antes del final del mensaje: lo mostrado puede tener "
+    "caracteres cambiados o perdidos.";
+
 // With a passphrase.
 inline constexpr const char* kClaveIncorrecta = "La clave no es correcta o el mensaje está dañado.";
 

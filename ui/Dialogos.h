@@ -22,8 +22,8 @@ public:
     // A modal message box with one OK button.
     virtual void mensaje(QWidget* padre, const QString& texto, const QString& titulo, Icono icono) = 0;
 
-    // The file chosen in the Open dialog; nothing when the user cancels.
-    virtual std::optional<QString> pideArchivoAbrir(QWidget* padre, const QString& filtro) = 0;
+    // The file chosen in a dialog titled `titulo` (Open, Import); nothing when the user cancels.
+    virtual std::optional<QString> pideArchivoAbrir(QWidget* padre, const QString& titulo, const QString& filtro) = 0;
 
     // The name given in the Save dialog; nothing when the user cancels. The dialog
     // asks before it returns the name of an existing file, which the caller replaces.

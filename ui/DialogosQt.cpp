@@ -25,8 +25,8 @@ std::optional<QString> ejecuta(QFileDialog& dialogo) {
 
 }  // namespace
 
-std::optional<QString> DialogosQt::pideArchivoAbrir(QWidget* padre, const QString& filtro) {
-    QFileDialog dialogo(padre);
+std::optional<QString> DialogosQt::pideArchivoAbrir(QWidget* padre, const QString& titulo, const QString& filtro) {
+    QFileDialog dialogo(padre, titulo);
     dialogo.setAcceptMode(QFileDialog::AcceptOpen);
     dialogo.setFileMode(QFileDialog::ExistingFile);
     dialogo.setNameFilter(filtro);

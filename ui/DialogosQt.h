@@ -7,7 +7,7 @@ namespace teselas {
 class DialogosQt : public Dialogos {
 public:
     void mensaje(QWidget* padre, const QString& texto, const QString& titulo, Icono icono) override;
-    std::optional<QString> pideArchivoAbrir(QWidget* padre, const QString& filtro) override;
+    std::optional<QString> pideArchivoAbrir(QWidget* padre, const QString& titulo, const QString& filtro) override;
     std::optional<QString> pideArchivoGuardar(QWidget* padre, const QString& titulo, const QString& nombreInicial,
                                               const QString& filtro) override;
     RespuestaClave pideClave(QWidget* padre, bool hayClave) override;

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <iterator>
 
 #include "drivers/comprobaciones.h"
@@ -211,6 +212,14 @@ qint64 Form1::leeValor(const QLabel* etiqueta) {
     bool esNumero = false;
     const qint64 valor = etiqueta->text().toLongLong(&esNumero);
     return esNumero ? valor : 0;
+}
+
+void Form1::muestraLongitudMaxima() {
+    // -1 still means no full tile; with one, nothing fits once the passphrase's symbols
+    // take it all, and the label says 0.
+    const qint64 extra = simbolosDeClave(clave_ ? &*clave_ : nullptr);
+    const qint64 n = longitudSinClave_;
+    muestraValor(Label4, n < 0 ? n : std::max<qint64>(0, n - extra));
 }
 
 void Form1::Text1_Change() {

@@ -31,8 +31,8 @@ public:
     const QString& rutaSalida() const { return rutaSalida_; }
     const QString& tagImage2() const { return tagImage2_; }
 
-    // Opens a picture as Open does once its dialog has given the file: a file dropped
-    // on the window or named on the command line.
+    // A file dropped on the window or named on the command line: a 1-bit BMP opens as
+    // Open does once its dialog has given the file, any other picture is imported.
     void abreArchivo(const QString& ruta);
 
 signals:
@@ -83,6 +83,9 @@ private:
     // No encoded output any more: the file deleted, the pane and its tag emptied.
     void descartaSalida();
 
+    // Label4: the base image's capacity less what a passphrase takes.
+    void muestraLongitudMaxima();
+
     // A number that muestraValor wrote into a label; 0 for any other text.
     static qint64 leeValor(const QLabel* etiqueta);
 
@@ -100,6 +103,7 @@ private:
     QString rutaSalida_;
     QString tagImage2_;
     CabeceraBMP cabeceraAbierta_;  // the header record of the file Open loaded last
+    qint64 longitudSinClave_ = 0;  // its capacity without a passphrase; -1 without a full tile
     std::optional<Clave> clave_;   // for this run only, never saved
 
     // The controls the handlers use; the others are reached by name.

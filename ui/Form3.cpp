@@ -80,9 +80,12 @@ Form3::Form3(const QString& rutaImagen, QWidget* parent) : QDialog(parent), ruta
         barra->setRange(0, 0);
         barra->setSingleStep(16);  // two tiles
     }
-    // A QScrollBar inverts its keys so that Page Down goes down; on a horizontal bar
-    // that also turns Left into a step right. The arrows are taken over here.
-    HScroll1->installEventFilter(this);
+    // The arrows scroll the picture their own way whichever control has the focus: a
+    // QScrollBar would take all four for its own direction, and inverts a horizontal
+    // bar's so that Left steps right.
+    for (QWidget* control :
+         {static_cast<QWidget*>(Command1), static_cast<QWidget*>(VScroll1), static_cast<QWidget*>(HScroll1)})
+        control->installEventFilter(this);
     // The wheel over the picture moves it, whichever of the two gets it.
     Picture1->installEventFilter(this);
     Image1->installEventFilter(this);
@@ -135,7 +138,9 @@ void Form3::Form_Load() {
     VScroll1->setGeometry(enPixeles(kVisorIzquierda + visorAncho, kVisorArriba, kGrosorBarra, visorAlto));
     HScroll1->setGeometry(enPixeles(kVisorIzquierda, kVisorArriba + visorAlto, visorAncho, kGrosorBarra));
 
-    const QSize cliente(aPixeles(ventanaAncho - kMarcoAnchoTwips), aPixeles(ventanaAlto - kMarcoAltoTwips));
+    // Never narrower than Cerrar: a narrow picture would cut its caption.
+    const QSize cliente(std::max(aPixeles(ventanaAncho - kMarcoAnchoTwips), cerrar.x() + Command1->width()),
+                        aPixeles(ventanaAlto - kMarcoAltoTwips));
     resize(cliente);
     setFixedSize(cliente);
 }
@@ -212,11 +217,13 @@ bool Form3::ruedaSobreImagen(QWheelEvent* evento) {
 bool Form3::eventFilter(QObject* objeto, QEvent* evento) {
     if ((objeto == Picture1 || objeto == Image1) && evento->type() == QEvent::Wheel)
         return ruedaSobreImagen(static_cast<QWheelEvent*>(evento));
-    if (objeto == HScroll1 && evento->type() == QEvent::KeyPress) {
+    if ((objeto == Command1 || objeto == VScroll1 || objeto == HScroll1) && evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        if (tecla == Qt::Key_Left || tecla == Qt::Key_Right) {
-            HScroll1->triggerAction(tecla == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
-                                                          : QAbstractSlider::SliderSingleStepAdd);
+        const bool horizontal = tecla == Qt::Key_Left || tecla == Qt::Key_Right;
+        if (horizontal || tecla == Qt::Key_Up || tecla == Qt::Key_Down) {
+            const bool atras = tecla == Qt::Key_Left || tecla == Qt::Key_Up;
+            (horizontal ? HScroll1 : VScroll1)
+                ->triggerAction(atras ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
             return true;
         }
     }

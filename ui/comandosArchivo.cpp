@@ -64,29 +64,25 @@ std::optional<QImage> leeConQt(const QString& ruta, QSize muestra) {
     return muestrea(imagen, muestra.boundedTo(imagen.size()));
 }
 
-// Loads a file into a pane, stretched to the pane's size; false, and the pane
-// untouched, when the file cannot be loaded. The pane keeps only what it shows. A
-// 1-bit BMP is sampled straight from its rows, at four times the pane's size so that
-// the smooth pass still shows fine detail as grey, however large the picture is.
-// The sizes the engine refuses: said on Open, whether or not a picture could be shown.
-bool tamanoRechazado(ErrorBitmap estado) {
-    return estado == ErrorBitmap::AnchoNoValido || estado == ErrorBitmap::AltoCero ||
-           estado == ErrorBitmap::DemasiadoGrande;
-}
-
 // What a pane loaded: whether it shows the picture, and the picture's header record,
 // read once from the same open file the picture was drawn from.
 struct Cargada {
     bool mostrada = false;
+    ErrorBitmap archivo = ErrorBitmap::Ninguno;  // opening the file
     CabeceraBMP cabecera;
 };
 
+// Loads a file into a pane, stretched to the pane's size; not shown, and the pane
+// untouched, when the file cannot be loaded. The pane keeps only what it shows. A
+// 1-bit BMP is sampled straight from its rows, at four times the pane's size so that
+// the smooth pass still shows fine detail as grey, however large the picture is.
 Cargada cargaEnPanel(QLabel* panel, const QString& ruta) {
     const qreal escala = panel->devicePixelRatioF();
     const QSize destino = panel->contentsRect().size() * escala;
     const QSize muestra = destino * 4;
     Cargada r;
     ImagenAbierta abierta = ImagenAbierta::abre(enDisco(ruta));
+    r.archivo = abierta.archivo.estado();
     r.cabecera = abierta.cabecera;
     std::optional<Miniatura> miniatura;
     if (const auto lector = LectorFilasBMP::abre(std::move(abierta)))
@@ -109,11 +105,33 @@ Cargada cargaEnPanel(QLabel* panel, const QString& ruta) {
     return r;
 }
 
+// Why Open cannot use a file: a file that cannot be opened or read is named, a
+// header the engine refuses is told in the engine's words.
+QString causaApertura(const QString& ruta, ErrorBitmap archivo, ErrorBitmap cabecera) {
+    const QString nombre = QDir::toNativeSeparators(ruta);
+    switch (archivo) {
+        case ErrorBitmap::Ninguno: break;
+        case ErrorBitmap::NoSePuedeAbrir: {
+            const QFileInfo info(ruta);
+            if (!info.exists()) return aTexto(kAbrirNoExiste).arg(nombre);
+            if (!info.isReadable()) return aTexto(kAbrirSinPermiso).arg(nombre);
+            return aTexto(kAbrirIlegible).arg(nombre);
+        }
+        case ErrorBitmap::DemasiadoGrande: return QString::fromStdString(textos::textoError(archivo));
+        default: return aTexto(kAbrirIlegible).arg(nombre);
+    }
+    if (cabecera == ErrorBitmap::NoMonocromo)
+        return QString::fromUtf8(textos::kMensajeNoMonocromo) + u' ' + aTexto(kPistaImportar);
+    if (const std::string texto = textos::textoError(cabecera); !texto.empty()) return QString::fromStdString(texto);
+    return aTexto(kAbrirIlegible).arg(nombre);
+}
+
 }  // namespace
 
 void Form1::menuAbrirArch_Click() {
     preparaApertura();
-    const std::optional<QString> ruta = dialogos_.pideArchivoAbrir(this, aTexto(kFiltroBMP));
+    const std::optional<QString> ruta =
+        dialogos_.pideArchivoAbrir(this, aTexto(kTituloDialogoAbrir), aTexto(kFiltroBMP));
     if (!ruta || ruta->isEmpty()) return;
     cargaBase(*ruta);
 }
@@ -130,13 +148,13 @@ void Form1::preparaApertura() {
     }
 }
 
-// From here on every failure ends the command silently.
+// A file that cannot be shown is never left looking like an empty picture: its
+// cause is said, and the earlier paths are kept.
 void Form1::cargaBase(const QString& ruta) {
     const Cargada cargada = cargaEnPanel(Image1, ruta);
     if (!cargada.mostrada) {
-        if (const ErrorBitmap estado = cargada.cabecera.estado; tamanoRechazado(estado))
-            dialogos_.mensaje(this, QString::fromStdString(textos::textoError(estado)),
-                              QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
+        dialogos_.mensaje(this, causaApertura(ruta, cargada.archivo, cargada.cabecera.estado),
+                          QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
         return;
     }
     rutaCompleta_ = QFileInfo(ruta).absoluteFilePath();
@@ -152,7 +170,8 @@ void Form1::verificaBMP() {
         case ErrorBitmap::Ninguno:
             muestraValor(Label10, cabecera.ancho);
             muestraValor(Label7, cabecera.alto);
-            muestraValor(Label4, longitudMaxima(cabecera.ancho, cabecera.alto));
+            longitudSinClave_ = longitudMaxima(cabecera.ancho, cabecera.alto);
+            muestraLongitudMaxima();
             return;
         case ErrorBitmap::NoEsBMP:
             dialogos_.mensaje(this, QString::fromUtf8(textos::kMensajeNoEsBMP), QString::fromUtf8(kTituloErrorFichero),
@@ -172,7 +191,9 @@ void Form1::verificaBMP() {
             dialogos_.mensaje(this, QString::fromStdString(textos::textoError(cabecera.estado)),
                               QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
             return;
-        default:  // unreadable: Open ends without a word
+        default:  // shown, yet its header could not be read
+            dialogos_.mensaje(this, causaApertura(rutaCompleta_, ErrorBitmap::Ninguno, cabecera.estado),
+                              QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
             return;
     }
 }
@@ -286,15 +307,7 @@ void Form1::dropEvent(QDropEvent* evento) {
     // Opened once the drop has finished, so that the program the file came from is
     // not kept waiting while a message box is up.
     QMetaObject::invokeMethod(
-        this,
-        [this, ruta] {
-            // Only a 1-bit BMP opens directly; any other picture is imported first.
-            if (ImagenAbierta::abre(enDisco(ruta)).cabecera.estado == ErrorBitmap::NoMonocromo ||
-                !ruta.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
-                return importaImagen(ruta);
-            abreArchivo(ruta);
-        },
-        Qt::QueuedConnection);
+        this, [this, ruta] { abreArchivo(ruta); }, Qt::QueuedConnection);
 }
 
 bool Form1::eventFilter(QObject* objeto, QEvent* evento) {

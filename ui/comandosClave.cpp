@@ -14,6 +14,7 @@ void Form1::menuArchClave_Click() {
     }
     setWindowTitle(tituloConClave(windowTitle(), clave_.has_value()));
     Text1_Change();  // the pixels needed count the salt and the tag, or stop counting them
+    muestraLongitudMaxima();
 }
 
 }  // namespace teselas

@@ -25,7 +25,7 @@ QString filtroImagenes() {
 }  // namespace
 
 void Form1::menuImportar_Click() {
-    const std::optional<QString> ruta = dialogos_.pideArchivoAbrir(this, filtroImagenes());
+    const std::optional<QString> ruta = dialogos_.pideArchivoAbrir(this, aTexto(kTituloImportar), filtroImagenes());
     if (!ruta || ruta->isEmpty()) return;
     importaImagen(*ruta);
 }

@@ -55,8 +55,15 @@ void Form1::Command1_Click() {
     datos.simbolosExtra = simbolosDeClave(clave_ ? &*clave_ : nullptr);
     if (const ErrorOrden rechazo = compruebaCodificacion(datos); rechazo != ErrorOrden::Ninguno) {
         // Only a refusal needs the characters themselves, to name the first bad one.
-        dialogos_.mensaje(this, QString::fromStdString(explicaRechazo(rechazo, texto.toStdU32String())), titulo,
-                          Dialogos::Icono::Exclamacion);
+        QString explicacion = QString::fromStdString(explicaRechazo(rechazo, texto.toStdU32String()));
+        // A message that fits only without the passphrase is told why.
+        if (rechazo == ErrorOrden::NoCabe && datos.simbolosExtra > 0) {
+            DatosCodificacion sinClave = datos;
+            sinClave.simbolosExtra = 0;
+            if (compruebaCodificacion(sinClave) != ErrorOrden::NoCabe)
+                explicacion += u' ' + aTexto(kNoCabePorClave).arg(datos.simbolosExtra);
+        }
+        dialogos_.mensaje(this, explicacion, titulo, Dialogos::Icono::Exclamacion);
         return;
     }
 
@@ -124,6 +131,12 @@ void Form1::Command2_Click() {
     // Without a terminator every character read is the message, as it is.
     const QString mensaje = textoDesdeMensaje(resultado.mensaje);
     if (Text3->toPlainText() != mensaje) Text3->setPlainText(mensaje);
+    // Shown, but not as a sound result; with a passphrase its tag vouches for the text.
+    if (resultado.danados > 0 && !clave_) {
+        ocupado.reset();
+        dialogos_.mensaje(this, desdeMotor(textos::kMosaicosDanados), aTexto(kTituloErrorDecodificar),
+                          Dialogos::Icono::Exclamacion);
+    }
 }
 
 void Form1::Command3_Click() {

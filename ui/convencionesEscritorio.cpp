@@ -8,7 +8,9 @@
 
 #include <utility>
 
+#include "bitmap/imagen.h"
 #include "ui/Form1.h"
+#include "ui/bordeTexto.h"
 
 namespace teselas {
 
@@ -34,6 +36,10 @@ void Form1::closeEvent(QCloseEvent* evento) {
 }
 
 void Form1::abreArchivo(const QString& ruta) {
+    // Only a 1-bit BMP opens directly; any other picture is imported first.
+    if (ImagenAbierta::abre(enDisco(ruta)).cabecera.estado == ErrorBitmap::NoMonocromo ||
+        !ruta.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
+        return importaImagen(ruta);
     preparaApertura();
     cargaBase(ruta);
 }

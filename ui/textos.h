@@ -72,8 +72,13 @@ inline constexpr const char* kMenuAcercaDe = "A&cerca de";
 inline constexpr const char* kTituloErrorFichero = "Error en el fichero abierto";
 inline constexpr const char* kTituloCodificar = "Codificar mensaje";
 inline constexpr const char* kTituloErrorDecodificar = "Error al decodificar";
+// Follows the encode refusal of a message that fits only without the passphrase;
+// %1: the symbols the passphrase takes.
+inline constexpr const char* kNoCabePorClave =
+    "Con clave, la imagen guarda además %1 símbolos (la sal y la etiqueta): sin clave el mensaje cabría.";
 
 // File commands.
+inline constexpr const char* kTituloDialogoAbrir = "Abrir";
 inline constexpr const char* kFiltroBMP = "Archivos de mapas de bits (*.bmp) (*.bmp)";
 inline constexpr const char* kTituloGuardar = "Guardar imagen";
 inline constexpr const char* kTituloDialogoGuardar = "Guardar el fichero";
@@ -95,6 +100,11 @@ inline constexpr const char* kCausaExiste = "ya existe un archivo con ese nombre
 inline constexpr const char* kCausaDesconocida = "causa desconocida";
 inline constexpr const char* kTituloTrasladar = "Trasladar imagen";
 inline constexpr const char* kNadaQueTrasladar = "No hay ninguna imagen que trasladar de ventana.";
+// A file Open cannot use; %1: its path.
+inline constexpr const char* kAbrirNoExiste = "No se puede abrir la imagen: el archivo «%1» no existe.";
+inline constexpr const char* kAbrirSinPermiso =
+    "No se puede abrir la imagen: no tiene permiso para leer el archivo «%1».";
+inline constexpr const char* kAbrirIlegible = "No se puede abrir la imagen: no se puede leer el archivo «%1».";
 // Follows the refusal of an 8- or 24-bit BMP.
 inline constexpr const char* kPistaImportar = "Para usar otra imagen, conviértala con «Archivo → Importar imagen...».";
 inline constexpr const char* kSalidaIlegible =

@@ -61,8 +61,9 @@ public:
         mensajes.push_back({padre, texto, titulo, icono});
     }
 
-    std::optional<QString> pideArchivoAbrir(QWidget* padre, const QString& filtro) override {
-        aperturas.push_back({padre, {}, {}, filtro});
+    std::optional<QString> pideArchivoAbrir(QWidget* padre, const QString& titulo,
+                                            const QString& filtro) override {
+        aperturas.push_back({padre, titulo, {}, filtro});
         return responde(respuestasAbrir);
     }
 

@@ -81,11 +81,14 @@ TEST_F(Form1Cableado, CadaControlLlegaASuManejador) {
          [](Form1Cableado& f) {
              ASSERT_EQ(f.dialogos.aperturas.size(), 1u);
              EXPECT_EQ(f.dialogos.aperturas[0].filtro, QString::fromUtf8(textosVentana::kFiltroBMP));
+             EXPECT_EQ(f.dialogos.aperturas[0].titulo, QStringLiteral("Abrir"));
          }},
         {"menuImportar", {},
          [](Form1Cableado& f) {
              ASSERT_EQ(f.dialogos.aperturas.size(), 1u);
              EXPECT_TRUE(f.dialogos.aperturas[0].filtro.startsWith(QStringLiteral("Imágenes (")));
+             // Its own title: not taken for Open.
+             EXPECT_EQ(f.dialogos.aperturas[0].titulo, QStringLiteral("Importar imagen"));
          }},
         {"menuArchGuardar", {}, muestra(textosVentana::kTituloGuardar, textosVentana::kGuardarSinSalida)},
         {"menuArchClave", {}, [](Form1Cableado& f) { EXPECT_EQ(f.dialogos.dialogosClave.size(), 1u); }},

@@ -12,6 +12,10 @@ namespace fs = std::filesystem;
 using Accion = Dialogos::RespuestaClave::Accion;
 
 const QString kSufijo = QStringLiteral(" — con clave");
+const QString kNoCabe =
+    QStringLiteral("La imagen no tiene el tamaño necesario para codificar el mensaje seleccionado.");
+const QString kPorLaClave = QStringLiteral(
+    "Con clave, la imagen guarda además 30 símbolos (la sal y la etiqueta): sin clave el mensaje cabría.");
 
 TEST(DialogoClave, ControlesYRespuestas) {
     DialogoClave d(false);
@@ -146,13 +150,57 @@ TEST_F(Form1Clave, ConClaveCabenTreintaCaracteresMenos) {
     teclea(control("Text1"), QString(42, u'a'));
     pulsa("Command1");
     ASSERT_EQ(dialogos.mensajes.size(), 1u);
-    EXPECT_EQ(dialogos.mensajes[0].texto,
-              QStringLiteral("La imagen no tiene el tamaño necesario para codificar el mensaje seleccionado."));
+    EXPECT_EQ(dialogos.mensajes[0].texto, kNoCabe + QStringLiteral(" ") + kPorLaClave);
     EXPECT_FALSE(existe(QString::fromStdString(ruta("foto.tmp"))));
     QTest::keyClick(control("Text1"), Qt::Key_Backspace);
     pulsa("Command1");
     EXPECT_EQ(dialogos.mensajes.size(), 1u);
     EXPECT_TRUE(existe(QString::fromStdString(ruta("foto.tmp"))));
+}
+
+// A message too long even without the passphrase is refused without blaming it.
+TEST_F(Form1Clave, LoQueNoCabeNiSinClaveNoCulpaALaClave) {
+    abre(bmp("foto.bmp", 100, 50));
+    dialogos.respuestasClave.push_back({Accion::Aceptar, "x"});
+    elige("menuArchClave");
+    teclea(control("Text1"), QString(72, u'a'));
+    pulsa("Command1");
+    ASSERT_EQ(dialogos.mensajes.size(), 1u);
+    EXPECT_EQ(dialogos.mensajes[0].texto, kNoCabe);
+}
+
+// "Longitud máxima del mensaje" counts the passphrase's 30 symbols while there is one:
+// never below 0, and -1 still for a picture without a full tile.
+TEST_F(Form1Clave, LaLongitudMaximaDescuentaLaClave) {
+    const struct {
+        int32_t ancho, alto;
+        const char* sinClave;
+        const char* conClave;
+    } casos[] = {
+        {100, 50, "71", "41"},  {16, 128, "31", "1"}, {16, 120, "29", "0"},
+        {8, 8, "0", "0"},       {5, 5, "-1", "-1"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::to_string(c.ancho) + "x" + std::to_string(c.alto));
+        abre(bmp("foto.bmp", c.ancho, c.alto));
+        EXPECT_EQ(texto("Label4"), QString::fromLatin1(c.sinClave));
+        dialogos.respuestasClave.push_back({Accion::Aceptar, "x"});
+        elige("menuArchClave");
+        EXPECT_EQ(texto("Label4"), QString::fromLatin1(c.conClave));
+        // Opened while the passphrase is set.
+        abre(bmp("foto.bmp", c.ancho, c.alto));
+        EXPECT_EQ(texto("Label4"), QString::fromLatin1(c.conClave));
+        dialogos.respuestasClave.push_back({Accion::Quitar, {}});
+        elige("menuArchClave");
+        EXPECT_EQ(texto("Label4"), QString::fromLatin1(c.sinClave));
+    }
+}
+
+// Before any image the label keeps its 0 either way.
+TEST_F(Form1Clave, SinImagenLaLongitudMaximaSigueEnCero) {
+    dialogos.respuestasClave.push_back({Accion::Aceptar, "x"});
+    elige("menuArchClave");
+    EXPECT_EQ(texto("Label4"), QStringLiteral("0"));
 }
 
 }  // namespace

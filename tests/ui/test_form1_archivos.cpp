@@ -42,7 +42,7 @@ struct CasoApertura {
     const char* longitudMaxima;  // "previa": what the earlier image left
     bool imagenVisible;
     Rutas rutas;
-    QString mensaje;             // empty: none
+    QString mensaje;             // empty: none; %1 stands for the file's path
 };
 
 void PrintTo(const CasoApertura& caso, std::ostream* salida) { *salida << caso.nombre; }
@@ -115,11 +115,35 @@ const CasoApertura kAperturas[] = {
      "0", "0", "previa", false, Rutas::Anteriores, kAnchoNoValido},
     {"AltoCero", [](Form1Prueba& f) { return conCampo(f, 22, 0); },
      "0", "0", "previa", false, Rutas::Anteriores, kAltoCero},
+    // A file that cannot be used is said, never shown as an empty picture.
     {"NoEsUnaImagen",
      [](Form1Prueba& f) { return f.escribe("a.bmp", {'B', 'M', 1, 2, 3, 4}); },
-     "0", "0", "previa", false, Rutas::Anteriores, {}},
+     "0", "0", "previa", false, Rutas::Anteriores, kNoEsBMP},
+    {"BytesAlAzar",
+     [](Form1Prueba& f) {
+         std::vector<uint8_t> bytes(300);
+         for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 151 + 7);
+         return f.escribe("a.bmp", bytes);
+     },
+     "0", "0", "previa", false, Rutas::Anteriores, kNoEsBMP},
+    // Its pixels cut short: not even Qt can show it.
+    {"OchoBitsIlegible",
+     [](Form1Prueba& f) {
+         std::vector<uint8_t> b = prueba::construyeBMPAleatorio({.ancho = 20, .alto = 20, .bitsPorPixel = 8}, 5);
+         b.resize(40);
+         return f.escribe("a.bmp", b);
+     },
+     "0", "0", "previa", false, Rutas::Anteriores, kNoMonocromo},
     {"NoExiste", [](Form1Prueba& f) { return QString::fromStdString(f.ruta("no.bmp")); },
-     "0", "0", "previa", false, Rutas::Anteriores, {}},
+     "0", "0", "previa", false, Rutas::Anteriores,
+     QStringLiteral("No se puede abrir la imagen: el archivo «%1» no existe.")},
+    {"UnaCarpeta",
+     [](Form1Prueba& f) {
+         std::filesystem::create_directory(f.ruta("carpeta.bmp"));
+         return QString::fromStdString(f.ruta("carpeta.bmp"));
+     },
+     "0", "0", "previa", false, Rutas::Anteriores,
+     QStringLiteral("No se puede abrir la imagen: no se puede leer el archivo «%1».")},
 };
 
 TEST_P(Form1Abrir, MuestraLasMedidasORechaza) {
@@ -149,7 +173,9 @@ TEST_P(Form1Abrir, MuestraLasMedidasORechaza) {
         EXPECT_TRUE(dialogos.mensajes.empty()) << dialogos.mensajes[0].texto.toStdString();
     } else {
         ASSERT_EQ(dialogos.mensajes.size(), 1u);
-        EXPECT_EQ(dialogos.mensajes[0].texto, caso.mensaje);
+        const QString esperado =
+            caso.mensaje.contains(QStringLiteral("%1")) ? caso.mensaje.arg(elegida) : caso.mensaje;
+        EXPECT_EQ(dialogos.mensajes[0].texto, esperado);
         EXPECT_EQ(dialogos.mensajes[0].titulo, kTituloError);
         EXPECT_EQ(dialogos.mensajes[0].icono, Dialogos::Icono::Exclamacion);
         EXPECT_EQ(dialogos.mensajes[0].padre, ventana.get());
@@ -601,7 +627,9 @@ TEST_F(Form1Arrastrar, SoloSeAceptanImagenesLocales) {
     suelta(ventana.get());
     EXPECT_EQ(ventana->rutaEntrada(), QString());
     EXPECT_EQ(texto("Label10"), QStringLiteral("0"));
-    EXPECT_TRUE(dialogos.mensajes.empty());
+    ASSERT_EQ(dialogos.mensajes.size(), 1u);
+    EXPECT_EQ(dialogos.mensajes[0].texto, kNoEsBMP);
+    EXPECT_EQ(dialogos.mensajes[0].titulo, kTituloError);
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(Form1DialogosQt, AbrirMuestraElFiltroYDevuelveLaRutaElegida) {
         static_cast<QDialog*>(d)->accept();  // as the accept button does
     });
     const std::optional<QString> elegido = dialogos_.pideArchivoAbrir(
-        &padre_, QStringLiteral("Archivos de mapas de bits (*.bmp) (*.bmp)"));
+        &padre_, QStringLiteral("Abrir"), QStringLiteral("Archivos de mapas de bits (*.bmp) (*.bmp)"));
     EXPECT_TRUE(visto_);
     ASSERT_TRUE(elegido.has_value());
     EXPECT_EQ(*elegido, QString::fromStdString(ruta));
@@ -103,7 +103,8 @@ TEST_F(Form1DialogosQt, AbrirMuestraElFiltroYDevuelveLaRutaElegida) {
 
 TEST_F(Form1DialogosQt, AbrirCanceladoNoDevuelveNada) {
     alAparecer<QFileDialog>([](QFileDialog* d) { d->reject(); });
-    EXPECT_EQ(dialogos_.pideArchivoAbrir(&padre_, QStringLiteral("Archivos de mapas de bits (*.bmp) (*.bmp)")),
+    EXPECT_EQ(dialogos_.pideArchivoAbrir(&padre_, QStringLiteral("Abrir"),
+                                         QStringLiteral("Archivos de mapas de bits (*.bmp) (*.bmp)")),
               std::nullopt);
     EXPECT_TRUE(visto_);
 }

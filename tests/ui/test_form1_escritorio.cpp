@@ -238,13 +238,28 @@ TEST_F(Form1Prueba, AbrirUnArchivoAlEmpezar) {
     EXPECT_EQ(ventana->rutaEntrada(), foto);
     EXPECT_TRUE(muestraImagen("Image1"));
 
-    // A picture that is not 1-bit is refused as Open refuses it.
+    // A picture that is not 1-bit goes to the import dialog, as a dropped one does;
+    // cancelled there, nothing changes.
     QImage color(8, 8, QImage::Format_RGB32);
     color.fill(Qt::red);
     const QString rutaColor = QString::fromStdString(ruta("color.bmp"));
     color.save(rutaColor, "BMP");
     ventana->abreArchivo(rutaColor);
+    EXPECT_EQ(dialogos.conversiones, std::vector<QSize>{QSize(8, 8)});
+    EXPECT_TRUE(dialogos.mensajes.empty());
+    EXPECT_EQ(ventana->rutaEntrada(), foto);
+}
+
+// `teselas falta.bmp` says so rather than starting with an empty pane.
+TEST_F(Form1Prueba, UnArchivoQueFaltaAlEmpezarSeDice) {
+    const QString falta = QString::fromStdString(ruta("falta.bmp"));
+    ventana->abreArchivo(falta);
     ASSERT_EQ(dialogos.mensajes.size(), 1u);
+    EXPECT_EQ(dialogos.mensajes[0].texto,
+              QStringLiteral("No se puede abrir la imagen: el archivo «%1» no existe.").arg(falta));
+    EXPECT_EQ(dialogos.mensajes[0].titulo, QStringLiteral("Error en el fichero abierto"));
+    EXPECT_EQ(dialogos.mensajes[0].icono, Dialogos::Icono::Exclamacion);
+    EXPECT_FALSE(muestraImagen("Image1"));
     EXPECT_EQ(ventana->rutaEntrada(), QString());
 }
 

@@ -176,5 +176,29 @@ TEST_F(Form1Importar, SoltarUnaFotoLaImportaYSoltarUnBmpDeColorTambien) {
     }
 }
 
+// `teselas foto.png` takes the dropped picture's path: imported, then opened.
+TEST_F(Form1Importar, NombradaAlEmpezarSeImportaComoSoltada) {
+    QImage color(64, 40, QImage::Format_RGB32);
+    color.fill(Qt::red);
+    const QString rutaColor = QString::fromStdString(ruta("color.bmp"));
+    ASSERT_TRUE(color.save(rutaColor, "BMP"));
+    const struct {
+        QString imagen;
+        std::string esperado;
+    } casos[] = {{foto("foto.png"), "foto.bmp"}, {rutaColor, "color-1.bmp"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.esperado);
+        dialogos.respuestasConversion.push_back(OpcionesConversion{ModoConversion::Umbral, 100});
+        ventana->abreArchivo(c.imagen);
+        EXPECT_TRUE(dialogos.aperturas.empty());
+        EXPECT_EQ(dialogos.conversiones.back(), QSize(64, 40));
+        EXPECT_TRUE(dialogos.mensajes.empty()) << dialogos.mensajes[0].texto.toStdString();
+        EXPECT_EQ(ventana->rutaCompleta(), QString::fromStdString(ruta(c.esperado)));
+        EXPECT_EQ(texto("Label10"), QStringLiteral("64"));
+        EXPECT_EQ(texto("Label7"), QStringLiteral("40"));
+    }
+    EXPECT_EQ(dialogos.conversiones.size(), 2u);
+}
+
 }  // namespace
 }  // namespace teselas

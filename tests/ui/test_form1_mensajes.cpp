@@ -543,6 +543,25 @@ TEST_F(Form1Decodificar, SinTerminadorSeMuestraLoLeidoSinAviso) {
     EXPECT_EQ(textoCaja("Text3"), QStringLiteral("ab"));
 }
 
+// A tile with a second odd pixel still reads as some character: the text is shown,
+// then a warning, as teselas-cli decode gives.
+TEST_F(Form1Decodificar, MosaicosDanadosSeAvisanTrasElTexto) {
+    abre(bmp("base.bmp", 64, 8, 1));
+    ponMensaje(QStringLiteral("hola"));
+    pulsa("Command1");
+    const std::string salida = ventana->rutaSalida().toStdString();
+    std::vector<uint8_t> bytes = prueba::leeArchivo(salida);
+    const uint32_t datos = bytes[10] | (bytes[11] << 8) | (bytes[12] << 16) | (uint32_t{bytes[13]} << 24);
+    bytes[datos] ^= 0x80;  // one pixel of the first tile
+    prueba::escribeArchivo(salida, bytes);
+    pulsa("Command7");
+    pulsa("Command2");
+    EXPECT_FALSE(textoCaja("Text3").isEmpty());
+    esperaMensaje(QStringLiteral("Hay mosaicos dañados antes del final del mensaje: lo mostrado puede tener "
+                                 "caracteres cambiados o perdidos."),
+                  kTituloErrorDecodificar);
+}
+
 // ---------------------------------------------------------------- errors during a run
 
 struct CasoErrorRun {

@@ -132,6 +132,19 @@ TEST_F(Form3Prueba, CerrarNoSaleDeLaVentana) {
     EXPECT_EQ(control<QPushButton>(ventana, "Command1")->x(), 0);
 }
 
+// A picture narrower than Cerrar: the window still shows the button whole.
+TEST_F(Form3Prueba, CerrarSeVeEnteroConUnaImagenEstrecha) {
+    for (const int ancho : {16, 60}) {
+        SCOPED_TRACE(ancho);
+        Form3 ventana(imagen(ancho, 400), nullptr);
+        const auto* cerrar = control<QPushButton>(ventana, "Command1");
+        EXPECT_EQ(cerrar->x(), 0);
+        EXPECT_LE(cerrar->geometry().right(), ventana.width() - 1);
+        EXPECT_GE(cerrar->width(), cerrar->fontMetrics().horizontalAdvance(cerrar->text()));
+        EXPECT_EQ(ventana.minimumSize(), ventana.maximumSize());
+    }
+}
+
 // Taller but narrower: only the vertical bar, against the narrowed viewport.
 TEST_F(Form3Prueba, MasAltaPeroMasEstrecha) {
     const int ancho = 400, alto = 900;
@@ -340,6 +353,36 @@ TEST_F(Form3Prueba, LasFlechasMuevenLaImagenHaciaDondeApuntan) {
     horizontal->setValue(0);
     pulsaTecla(horizontal, Qt::Key_Right);
     EXPECT_GT(horizontal->value(), 0);
+}
+
+// Whichever control has the focus (Cerrar at first), Left and Right move the picture
+// across and Up and Down move it up and down.
+TEST_F(Form3Prueba, LasFlechasMuevenLaImagenConCualquierFoco) {
+    struct Caso {
+        int tecla;
+        const char* barra;  // the one that moves
+        int signo;
+    };
+    const Caso casos[] = {
+        {Qt::Key_Left, "HScroll1", -1}, {Qt::Key_Right, "HScroll1", +1},
+        {Qt::Key_Up, "VScroll1", -1},   {Qt::Key_Down, "VScroll1", +1},
+    };
+    Form3 ventana(imagen(3000, 2000), nullptr);
+    EXPECT_EQ(ventana.focusWidget(), control<QWidget>(ventana, "Command1"));
+    for (const char* foco : {"Command1", "VScroll1", "HScroll1"}) {
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(std::string(foco) + " " + std::to_string(caso.tecla));
+            auto* vertical = control<QScrollBar>(ventana, "VScroll1");
+            auto* horizontal = control<QScrollBar>(ventana, "HScroll1");
+            vertical->setValue(500);
+            horizontal->setValue(500);
+            pulsaTecla(control<QWidget>(ventana, foco), caso.tecla);
+            auto* mueve = control<QScrollBar>(ventana, caso.barra);
+            auto* quieta = mueve == vertical ? horizontal : vertical;
+            EXPECT_EQ(mueve->value(), 500 + caso.signo * mueve->singleStep());
+            EXPECT_EQ(quieta->value(), 500);
+        }
+    }
 }
 
 // The wheel over the picture scrolls it: down and up, across with Shift, and nothing
