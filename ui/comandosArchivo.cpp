@@ -219,6 +219,16 @@ void Form1::menuArchGuardar_Click() {
     const std::optional<QString> destino =
         dialogos_.pideArchivoGuardar(this, aTexto(kTituloDialogoGuardar), rutaSalida_, aTexto(kFiltroBMP));
     if (!destino || destino->isEmpty()) return;
+    // Replacing the base picture would change what the next command reads behind the
+    // pane's back; "saving" the output onto itself would write nothing and say nothing.
+    const char* sobre = mismoArchivo(enDisco(*destino), enDisco(rutaEntrada_))  ? kGuardarSobreBase
+                        : mismoArchivo(enDisco(*destino), enDisco(rutaSalida_)) ? kGuardarSobreSalida
+                                                                                : nullptr;
+    if (sobre) {
+        dialogos_.mensaje(this, aTexto(sobre).arg(QDir::toNativeSeparators(*destino)), aTexto(kTituloGuardar),
+                          Dialogos::Icono::Exclamacion);
+        return;
+    }
     // The bytes of the output file itself, so the copy decodes like the original.
     const ResultadoEscritura copia = copiaArchivoSeguro(enDisco(rutaSalida_), enDisco(*destino));
     if (copia.error == ErrorBitmap::Ninguno) return;

@@ -85,6 +85,11 @@ inline constexpr const char* kTituloDialogoGuardar = "Guardar el fichero";
 inline constexpr const char* kGuardarSinSalida = "No puede guardar un archivo que no existe.";
 // A failed Save: where (%1), and why (%2).
 inline constexpr const char* kGuardarFallido = "No se ha podido guardar la imagen en «%1»: %2.";
+// Save never writes over the two files the window works on (%1: the chosen name).
+inline constexpr const char* kGuardarSobreBase =
+    "No se ha podido guardar la imagen en «%1»: es la imagen abierta como imagen base. Elija otro nombre.";
+inline constexpr const char* kGuardarSobreSalida =
+    "No se ha podido guardar la imagen en «%1»: es la propia imagen codificada. Elija otro nombre.";
 inline constexpr const char* kGuardarSinOrigen =
     "No se ha podido guardar la imagen: no se puede leer la imagen codificada «%1»: %2.";
 // Why, from the system's error.

@@ -62,6 +62,40 @@ TEST_F(Form1GuardarFalla, CadaFalloDiceQueFalloYPorQue) {
     }
 }
 
+// Save never replaces the picture open as the base nor the output itself: it says
+// so and keeps both files as they were.
+TEST_F(Form1GuardarFalla, NuncaSobreLaBaseNiSobreLaSalida) {
+    abre(bmp("base.bmp", 100, 50));
+    const QString salida = simulaCodificacion();
+    const QString base = QString::fromStdString(ruta("base.bmp"));
+    struct Caso {
+        const char* nombre;
+        QString destino;
+        const char* causa;
+    };
+    const Caso casos[] = {
+        {"la base", base, "es la imagen abierta como imagen base"},
+        {"la salida", salida, "es la propia imagen codificada"},
+    };
+    const auto antesBase = prueba::leeArchivo(base.toStdString());
+    const auto antesSalida = prueba::leeArchivo(salida.toStdString());
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        dialogos.mensajes.clear();
+        dialogos.respuestasGuardar.push_back(caso.destino);
+        dialogos.respuestasReemplazar.push_back(true);
+        elige("menuArchGuardar");
+        ASSERT_EQ(dialogos.mensajes.size(), 1u);
+        EXPECT_EQ(dialogos.mensajes[0].titulo, QStringLiteral("Guardar imagen"));
+        EXPECT_TRUE(dialogos.mensajes[0].texto.contains(QString::fromUtf8(caso.causa)))
+            << dialogos.mensajes[0].texto.toStdString();
+        EXPECT_TRUE(dialogos.mensajes[0].texto.contains(caso.destino));
+        EXPECT_EQ(prueba::leeArchivo(base.toStdString()), antesBase);
+        EXPECT_EQ(prueba::leeArchivo(salida.toStdString()), antesSalida);
+        EXPECT_EQ(ventana->rutaSalida(), salida);
+    }
+}
+
 // A file size limit stands in for a full disk: the write itself fails half way.
 TEST_F(Form1GuardarFalla, UnaEscrituraQueNoCabeNoDejaNada) {
     abre(bmp("base.bmp", 100, 50));
