@@ -11,6 +11,7 @@
 #include "teselas_version.h"
 #include "ui/DialogosQt.h"
 #include "ui/Form1.h"
+#include "ui/finPorSenales.h"
 #include "ui/recursos.h"
 #include "ui/traducciones.h"
 
@@ -94,10 +95,14 @@ int main(int argc, char** argv) {
 
     teselas::DialogosQt dialogos;
     teselas::Form1 ventana(dialogos);
-    QObject::connect(&ventana, &teselas::Form1::finDelPrograma, &aplicacion, [] {
+    const auto termina = [] {
         QApplication::closeAllWindows();
         QCoreApplication::quit();
-    });
+    };
+    QObject::connect(&ventana, &teselas::Form1::finDelPrograma, &aplicacion, termina);
+    // A logout, Ctrl+C or a closed terminal ends the program as Salir does: closing the
+    // window removes the output file (a moved one stays).
+    teselas::FinPorSenales finPorSenales(termina);
     ventana.show();
     // `teselas FOTO.bmp`, as a file manager starts it: opened once the window is up.
     if (const QString ruta = teselas::archivoInicial(QApplication::arguments()); !ruta.isEmpty())

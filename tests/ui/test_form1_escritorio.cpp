@@ -2,6 +2,7 @@
 // taken only as copies, Enter on a focused button, the standard shortcuts, no
 // maximise button, closing from the title bar, and a file named at start.
 #include "tests/ui/test_form1.h"
+#include "ui/finPorSenales.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -94,6 +95,41 @@ TEST_F(Form1GuardarFalla, NuncaSobreLaBaseNiSobreLaSalida) {
         EXPECT_EQ(prueba::leeArchivo(salida.toStdString()), antesSalida);
         EXPECT_EQ(ventana->rutaSalida(), salida);
     }
+}
+
+// SIGTERM, SIGINT and SIGHUP end the program as Salir: the output goes, a moved one
+// stays; the ending runs from the event loop, not inside the handler.
+TEST_F(Form1Prueba, UnaSenalDeFinBorraLaSalidaComoSalir) {
+    for (const int senal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(senal);
+        abre(bmp("base.bmp", 100, 50));
+        const QString salida = simulaCodificacion();
+        int finales = 0;
+        {
+            FinPorSenales fin([&] {
+                ++finales;
+                ventana->close();
+            });
+            ASSERT_TRUE(fin.activo());
+            std::raise(senal);
+            EXPECT_EQ(finales, 0) << "ran inside the handler";
+            QTRY_COMPARE(finales, 1);
+        }
+        EXPECT_FALSE(existe(salida));
+        EXPECT_TRUE(existe(QString::fromStdString(ruta("base.bmp"))));
+    }
+    // Moved to the base pane, the output is the base picture's file: it stays.
+    abre(bmp("otra.bmp", 100, 50));
+    const QString movida = simulaCodificacion();
+    pulsa("Command7");
+    bool terminado = false;
+    FinPorSenales fin([&] {
+        terminado = true;
+        ventana->close();
+    });
+    std::raise(SIGTERM);
+    QTRY_VERIFY(terminado);
+    EXPECT_TRUE(existe(movida));
 }
 
 // A file size limit stands in for a full disk: the write itself fails half way.
