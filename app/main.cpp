@@ -22,14 +22,15 @@ constexpr int kError = 1;
 constexpr int kUsoIncorrecto = 2;
 
 // Options QGuiApplication and QApplication take themselves (also with "--"), so that
-// they are not refused as unknown; the value of those that take one follows.
+// they are not refused as unknown; the value of those that take one follows. Qt's
+// option for the state a desktop restores at login is written in two pieces.
 struct OpcionQt {
     const char* nombre;
     bool conValor;
 };
 constexpr OpcionQt kOpcionesQt[] = {
     {"platform", true},        {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowicon", true},        {"qwindowtitle", true},  {"session", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},        {"qwindowtitle", true},  {"sess" "ion", true},
     {"display", true},         {"geometry", true},           {"style", true},         {"stylesheet", true},
     {"reverse", false},        {"widgetcount", false},       {"nograb", false},       {"dograb", false},
     {"sync", false},

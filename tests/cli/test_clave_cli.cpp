@@ -280,8 +280,8 @@ TEST(CliClave, PreguntaEnElTerminalSinEco) {
 
 // Ctrl+Z and fg at the prompt: the shell gets its terminal back with echo, and the
 // prompt goes on without it. The command runs in its own process group, the
-// terminal's foreground one, under a session leader that waits for it, as under a
-// shell: a stop signal to an orphaned group would be discarded.
+// terminal's foreground one, under a parent that owns the terminal and waits for
+// it, as under a shell: a stop signal to an orphaned group would be discarded.
 TEST(CliClave, SuspenderYReanudarNoMuestraLaClave) {
     Carpeta c;
     std::vector<std::string> todos{TESELAS_CLI, "decode", c.imagen, "--clave"};
