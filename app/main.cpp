@@ -29,10 +29,24 @@ struct OpcionQt {
     bool conValor;
 };
 constexpr OpcionQt kOpcionesQt[] = {
-    {"platform", true},        {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowicon", true},        {"qwindowtitle", true},  {"sess" "ion", true},
-    {"display", true},         {"geometry", true},           {"style", true},         {"stylesheet", true},
-    {"reverse", false},        {"widgetcount", false},       {"nograb", false},       {"dograb", false},
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"sess"
+     "ion",
+     true},
+    {"display", true},
+    {"geometry", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"reverse", false},
+    {"widgetcount", false},
+    {"nograb", false},
+    {"dograb", false},
     {"sync", false},
 };
 

@@ -75,7 +75,8 @@ void CodificaConClave(benchmark::State& st, size_t longitud) {
 void DecodificaConClave(benchmark::State& st, size_t longitud) {
     const PeticionCodificacion p = peticion(longitud);
     const auto salida = codificaMensajeConClave(p, ImagenAbierta::abre(p.rutaEntrada), &kClave).rutaSalida;
-    const double base = mediana([&] { benchmark::DoNotOptimize(decodificaMensaje(ImagenAbierta::abre(salida), kAncho, kAlto)); });
+    const double base =
+        mediana([&] { benchmark::DoNotOptimize(decodificaMensaje(ImagenAbierta::abre(salida), kAncho, kAlto)); });
     double total = 0;
     for (auto _ : st) {
         const double t0 = medida::ahora();

@@ -27,9 +27,8 @@ struct Imagen {
 };
 
 Imagen imagen(int32_t ancho, int32_t alto) {
-    return {medida::imagen("img-" + std::to_string(ancho) + "x" + std::to_string(alto) + ".bmp",
-                           ancho, alto),
-            ancho, alto};
+    return {medida::imagen("img-" + std::to_string(ancho) + "x" + std::to_string(alto) + ".bmp", ancho, alto), ancho,
+            alto};
 }
 
 using medida::ahora;
@@ -78,6 +77,21 @@ void Codifica(benchmark::State& st, int32_t ancho, int32_t alto) {
     st.counters["x_base"] = total / static_cast<double>(st.iterations()) / base;
 }
 
+// Decoding the picture against reading its file, measured in the same run. Only an
+// encoded picture must decode; noise reads as whatever it reads.
+void mideDecodificacion(benchmark::State& st, const Imagen& im, bool codificada) {
+    const double base = mediana([&] { lee(im); });
+    double total = 0;
+    for (auto _ : st) {
+        const double t0 = ahora();
+        const auto r = decodificaMensaje(ImagenAbierta::abre(im.ruta), im.ancho, im.alto);
+        total += ahora() - t0;
+        if (codificada && r.error != ErrorOrden::Ninguno) st.SkipWithError("decodificaMensaje falló");
+    }
+    st.counters["base_ms"] = base * 1e3;
+    st.counters["x_base"] = total / static_cast<double>(st.iterations()) / base;
+}
+
 void Decodifica(benchmark::State& st, int32_t ancho, int32_t alto) {
     const Imagen im = imagen(ancho, alto);
     PeticionCodificacion p;
@@ -86,32 +100,13 @@ void Decodifica(benchmark::State& st, int32_t ancho, int32_t alto) {
     p.alto = alto;
     p.mensaje = U"un mensaje corto de prueba, como los de verdad.";
     const auto codificada = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada));
-    const Imagen salida{codificada.rutaSalida, ancho, alto};
-    const double base = mediana([&] { lee(salida); });
-    double total = 0;
-    for (auto _ : st) {
-        const double t0 = ahora();
-        const auto r = decodificaMensaje(ImagenAbierta::abre(salida.ruta), ancho, alto);
-        total += ahora() - t0;
-        if (r.error != ErrorOrden::Ninguno) st.SkipWithError("decodificaMensaje falló");
-    }
-    st.counters["base_ms"] = base * 1e3;
-    st.counters["x_base"] = total / static_cast<double>(st.iterations()) / base;
+    mideDecodificacion(st, Imagen{codificada.rutaSalida, ancho, alto}, true);
 }
 
 // A picture that was never encoded: nearly every tile is damaged, so decode reads
 // them one by one.
 void DecodificaRuido(benchmark::State& st, int32_t ancho, int32_t alto) {
-    const Imagen im = imagen(ancho, alto);
-    const double base = mediana([&] { lee(im); });
-    double total = 0;
-    for (auto _ : st) {
-        const double t0 = ahora();
-        benchmark::DoNotOptimize(decodificaMensaje(ImagenAbierta::abre(im.ruta), ancho, alto));
-        total += ahora() - t0;
-    }
-    st.counters["base_ms"] = base * 1e3;
-    st.counters["x_base"] = total / static_cast<double>(st.iterations()) / base;
+    mideDecodificacion(st, imagen(ancho, alto), false);
 }
 
 // The check of a picture already in memory (as teselas-cli check holds it), encoded

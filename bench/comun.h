@@ -17,8 +17,7 @@ inline const std::filesystem::path& carpeta() {
     // Never destroyed: a static path's destructor, registered after the handler that
     // removes the folder, would run before it and leave it nothing to remove.
     static const std::filesystem::path* const dir = [] {
-        std::string plantilla =
-            (std::filesystem::temp_directory_path() / "teselas-bench-XXXXXX").string();
+        std::string plantilla = (std::filesystem::temp_directory_path() / "teselas-bench-XXXXXX").string();
         if (!mkdtemp(plantilla.data())) std::abort();
         const auto* p = new std::filesystem::path(plantilla);
         std::atexit([] {
@@ -66,8 +65,7 @@ inline std::string imagen(const std::string& nombre, int32_t ancho, int32_t alto
 }
 
 inline double ahora() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace teselas::medida

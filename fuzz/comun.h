@@ -3,6 +3,7 @@
 // opens by path like any other, the byte-by-byte reading rule to compare the fast
 // reader with, and the tests' BMP writer over a pixel matrix.
 #include <sys/mman.h>
+
 #include <unistd.h>
 
 #include <cstdint>
@@ -22,8 +23,8 @@ namespace teselas::fuzz {
     std::fprintf(stderr, "%s:%d: no se cumple: %s\n", archivo, linea, que);
     std::abort();
 }
-#define EXIGE(c) \
-    do { \
+#define EXIGE(c)                                                  \
+    do {                                                          \
         if (!(c)) ::teselas::fuzz::falla(#c, __FILE__, __LINE__); \
     } while (0)
 
@@ -57,8 +58,7 @@ private:
 
 // Byte c of stored row r is at offset + r * stride + c; a byte the file does not
 // hold reads as 0.
-inline MatrizPixeles matrizDeReferencia(const uint8_t* d, size_t n, int32_t filas,
-                                        int32_t columnas) {
+inline MatrizPixeles matrizDeReferencia(const uint8_t* d, size_t n, int32_t filas, int32_t columnas) {
     MatrizPixeles m(filas, columnas);
     const int64_t desplazamiento = analizaCabecera(d, n).desplazamiento;
     const int64_t paso = bytesPorFilaAlmacenada(columnas);
@@ -73,9 +73,8 @@ inline MatrizPixeles matrizDeReferencia(const uint8_t* d, size_t n, int32_t fila
 // A 1-bit BMP (40-byte information header, two palette entries, `hueco` bytes
 // before the pixels, `cola` after them) whose stored rows are the matrix rows,
 // padding and tail bytes `relleno`.
-inline std::vector<uint8_t> construyeBMP(const MatrizPixeles& m, int32_t ancho, int32_t alto,
-                                         uint32_t hueco = 0, uint8_t relleno = 0,
-                                         uint32_t cola = 0) {
+inline std::vector<uint8_t> construyeBMP(const MatrizPixeles& m, int32_t ancho, int32_t alto, uint32_t hueco = 0,
+                                         uint8_t relleno = 0, uint32_t cola = 0) {
     prueba::OpcionesBMP o;
     o.ancho = ancho;
     o.alto = alto;

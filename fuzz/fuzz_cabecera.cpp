@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tests/support/por_ruta.h"
 #include "bitmap/cabecera.h"
 #include "bitmap/limites.h"
 #include "bitmap/matriz.h"
 #include "drivers/comprobaciones.h"
 #include "fuzz/comun.h"
+#include "tests/support/por_ruta.h"
 
 using namespace teselas;
 
@@ -24,17 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     static fuzz::ArchivoEnMemoria archivo;
     const CabeceraBMP c = analizaCabecera(d, n);
     const CabeceraBMP f = prueba::cabeceraDe(archivo.con(d, n));
-    EXIGE(c.estado == f.estado && c.ancho == f.ancho && c.alto == f.alto &&
-          c.deArribaAbajo == f.deArribaAbajo);
+    EXIGE(c.estado == f.estado && c.ancho == f.ancho && c.alto == f.alto && c.deArribaAbajo == f.deArribaAbajo);
 
     const bool esBM = n >= 29 && d[0] == 'B' && d[1] == 'M';
     switch (c.estado) {
-        case ErrorBitmap::NoEsBMP:
-            EXIGE(!esBM);
-            break;
-        case ErrorBitmap::NoMonocromo:
-            EXIGE(esBM && d[28] != 1);
-            break;
+        case ErrorBitmap::NoEsBMP: EXIGE(!esBM); break;
+        case ErrorBitmap::NoMonocromo: EXIGE(esBM && d[28] != 1); break;
         case ErrorBitmap::AnchoNoValido:
             EXIGE(esBM && d[28] == 1 && campo(d, 18) <= 0 && c.ancho == 0 && c.alto == 0);
             break;
@@ -54,15 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
             EXIGE(c.alto == (campo(d, 22) < 0 ? -campo(d, 22) : campo(d, 22)) && c.alto > 0);
             EXIGE(c.deArribaAbajo == (campo(d, 22) < 0));
             EXIGE(longitudMaxima(c.ancho, c.alto) == int64_t{c.alto / 8} * (c.ancho / 8) - 1);
-            const uint64_t bytes = static_cast<uint64_t>(c.alto) *
-                                   static_cast<uint64_t>(columnasDeBytes(c.ancho));
+            const uint64_t bytes = static_cast<uint64_t>(c.alto) * static_cast<uint64_t>(columnasDeBytes(c.ancho));
             EXIGE(bytes <= kMaxBytesMatriz && cabeEnMemoria(c.ancho, c.alto));
             EXIGE(mosaicosCompletos(c.ancho, c.alto) ==
                   ((c.ancho < 8 || c.alto < 8) ? 0 : int64_t{c.alto / 8} * (c.ancho / 8)));
             break;
         }
-        default:
-            fuzz::falla("un archivo legible dado por ilegible", __FILE__, __LINE__);
+        default: fuzz::falla("un archivo legible dado por ilegible", __FILE__, __LINE__);
     }
     return 0;
 }

@@ -63,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
         for (int32_t c = 0; c < columnas && i < n; ++c) m(r, c) = d[i++];
 
     std::vector<int> avances;
-    const ResultadoDecodificacion r =
-        decodificaMatriz(m, ancho, alto, [&](int p) { avances.push_back(p); });
+    const ResultadoDecodificacion r = decodificaMatriz(m, ancho, alto, [&](int p) { avances.push_back(p); });
 
     const int64_t completos = (ancho >= 8 && alto >= 8) ? int64_t{alto / 8} * (ancho / 8) : 0;
     if (r.error == ErrorOrden::SinMensaje) {
@@ -87,8 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
         if (k > 0) EXIGE(avances[k] > avances[k - 1]);
     }
     if (alto / 8 > 1 && !avances.empty()) EXIGE(avances.front() == 0);
-    if (alto / 8 == 1 && r.error == ErrorOrden::Ninguno)
-        EXIGE(avances == std::vector<int>{100});
+    if (alto / 8 == 1 && r.error == ErrorOrden::Ninguno) EXIGE(avances == std::vector<int>{100});
 
     const Referencia ref = referencia(m, ancho, alto);
     EXIGE(ref.sinMensaje == (r.error == ErrorOrden::SinMensaje));
@@ -110,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     // The same pixels from a file.
     static fuzz::ArchivoEnMemoria archivo;
     const std::vector<uint8_t> bmp = fuzz::construyeBMP(m, ancho, alto);
-    const ResultadoDecodificacion f = decodificaMensaje(ImagenAbierta::abre(archivo.con(bmp.data(), bmp.size())), ancho, alto);
+    const ResultadoDecodificacion f =
+        decodificaMensaje(ImagenAbierta::abre(archivo.con(bmp.data(), bmp.size())), ancho, alto);
     if (ancho == 0 || alto == 0) EXIGE(f.error == ErrorOrden::BaseCambiada);
     else EXIGE(f.error == r.error && f.mensaje == r.mensaje && f.terminador == r.terminador);
     return 0;

@@ -26,7 +26,6 @@
 #include <system_error>
 #include <vector>
 
-#include "tests/support/por_ruta.h"
 #include "bitmap/cabecera.h"
 #include "bitmap/matriz.h"
 #include "codec/alfabeto.h"
@@ -37,6 +36,7 @@
 #include "drivers/examen.h"
 #include "drivers/texto.h"
 #include "fuzz/comun.h"
+#include "tests/support/por_ruta.h"
 
 using namespace teselas;
 namespace fs = std::filesystem;
@@ -157,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     std::vector<int> avances;
     if (rechazo == ErrorOrden::Ninguno) {
         FuenteSemilla fuente(semilla);
-        codificaMatriz(entrada, salida, ancho, alto, mensaje, [&](int p) { avances.push_back(p); }, fuente);
+        codificaMatriz(
+            entrada, salida, ancho, alto, mensaje, [&](int p) { avances.push_back(p); }, fuente);
         compruebaForma(salida, ancho, alto);
         const Examen ins = examinaMatriz(salida, ancho, alto);
         EXIGE(ins.forma == FormaMensaje::Completo);
@@ -178,7 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     p.mensaje = mensaje;
     FuenteSemilla fuente(semilla);
     std::vector<int> avancesArchivo;
-    const ResultadoCodificacion rc = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), [&](int x) { avancesArchivo.push_back(x); }, fuente);
+    const ResultadoCodificacion rc = codificaMensaje(
+        p, ImagenAbierta::abre(p.rutaEntrada), [&](int x) { avancesArchivo.push_back(x); }, fuente);
     EXIGE(lee(base) == bmp);
 
     const int64_t desplazamiento = analizaCabecera(bmp.data(), bmp.size()).desplazamiento;
@@ -218,10 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     }
     // Only the output may have appeared.
     const std::set<std::string> hay = nombres();
-    if (rc.error == ErrorOrden::Ninguno)
-        EXIGE(hay == (std::set<std::string>{"base.bmp", "base.tmp"}));
-    else
-        EXIGE(hay == std::set<std::string>{"base.bmp"});
+    if (rc.error == ErrorOrden::Ninguno) EXIGE(hay == (std::set<std::string>{"base.bmp", "base.tmp"}));
+    else EXIGE(hay == std::set<std::string>{"base.bmp"});
     std::error_code ec;
     fs::remove(salidaEsperada, ec);
     return 0;

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tests/support/por_ruta.h"
 #include "bitmap/cabecera.h"
 #include "bitmap/limites.h"
 #include "bitmap/matriz.h"
 #include "drivers/decodificacion.h"
 #include "fuzz/comun.h"
+#include "tests/support/por_ruta.h"
 
 using namespace teselas;
 

@@ -62,16 +62,16 @@ Bytes cortado(Bytes b, size_t n) {
 
 // width (2 bytes), height (2 bytes), matrix bytes.
 Bytes entradaDecodificacion(const MatrizPixeles& m, int32_t ancho, int32_t alto) {
-    Bytes b = {static_cast<uint8_t>(ancho), static_cast<uint8_t>(ancho >> 8),
-               static_cast<uint8_t>(alto), static_cast<uint8_t>(alto >> 8)};
+    Bytes b = {static_cast<uint8_t>(ancho), static_cast<uint8_t>(ancho >> 8), static_cast<uint8_t>(alto),
+               static_cast<uint8_t>(alto >> 8)};
     for (int32_t r = 0; r < m.filas(); ++r)
         for (int32_t c = 0; c < m.columnas(); ++c) b.push_back(m(r, c));
     return b;
 }
 
 // width, height, seed, mode, parameter, message length, message, pixels.
-Bytes entradaIdaVuelta(uint8_t ancho, uint8_t alto, uint8_t modo, uint8_t parametro,
-                       const std::string& mensaje, uint32_t semillaPixeles) {
+Bytes entradaIdaVuelta(uint8_t ancho, uint8_t alto, uint8_t modo, uint8_t parametro, const std::string& mensaje,
+                       uint32_t semillaPixeles) {
     Bytes b = {ancho, alto, 42, modo, parametro, static_cast<uint8_t>(mensaje.size())};
     b.insert(b.end(), mensaje.begin(), mensaje.end());
     const MatrizPixeles m = patron(ancho, alto, semillaPixeles);
@@ -112,13 +112,13 @@ int main(int argc, char** argv) {
 
     std::vector<Bytes> matrices;
     for (int32_t ancho : {8, 12, 17, 32, 33, 100}) matrices.push_back(bmp(ancho, 19));
-    matrices.push_back(bmp(24, 24, 9));                                // gap before the pixels
+    matrices.push_back(bmp(24, 24, 9));                                   // gap before the pixels
     matrices.push_back(conCambio(normal, 10, {0xF0, 0xFF, 0xFF, 0xFF}));  // offset -16
     matrices.push_back(conCambio(normal, 10, {0x00, 0x10, 0x00, 0x00}));  // past the end
-    matrices.push_back(conCambio(normal, 10, {20, 0, 0, 0}));          // inside the header
+    matrices.push_back(conCambio(normal, 10, {20, 0, 0, 0}));             // inside the header
     matrices.push_back(conCambio(normal, 10, {0, 0, 0, 0}));
-    matrices.push_back(cortado(normal, 62));                           // no pixels at all
-    matrices.push_back(cortado(normal, 62 + 16 * 7 + 5));              // cut mid-row
+    matrices.push_back(cortado(normal, 62));               // no pixels at all
+    matrices.push_back(cortado(normal, 62 + 16 * 7 + 5));  // cut mid-row
     matrices.push_back(conCambio(cortado(normal, 70), 18, {0xFF, 0x7F, 0xFF, 0, 0xFF, 0x7F, 0xFF}));
     matrices.push_back(conCambio(cortado(normal, 70), 18, {0x00, 0x08, 0x00, 0, 0xFF, 0x7F, 0x00}));
     guarda(raiz / "matriz", matrices);
@@ -128,8 +128,13 @@ int main(int argc, char** argv) {
         int32_t ancho, alto;
         const char* texto;
     } mensajes[] = {
-        {64, 64, "hola mundo"}, {20, 20, "abc"}, {8, 16, "a"}, {15, 15, "x"},
-        {100, 50, "dos\nlineas, ¿y signos? ¡si!"}, {9, 8, ""}, {520, 17, "banda larga"},
+        {64, 64, "hola mundo"},
+        {20, 20, "abc"},
+        {8, 16, "a"},
+        {15, 15, "x"},
+        {100, 50, "dos\nlineas, ¿y signos? ¡si!"},
+        {9, 8, ""},
+        {520, 17, "banda larga"},
     };
     for (const auto& m : mensajes) {
         const MatrizPixeles c = codificada(m.ancho, m.alto, m.texto);
@@ -149,16 +154,25 @@ int main(int argc, char** argv) {
         entradaIdaVuelta(8, 16, 0, 0, "a", 2),
         entradaIdaVuelta(15, 15, 0, 0, "x", 3),
         entradaIdaVuelta(20, 20, 0, 0, "abc", 4),
-        entradaIdaVuelta(20, 20, 0, 0, "abcde", 4),                          // does not fit
-        entradaIdaVuelta(100, 50, 0, 0, "L\xC3\xAD" "nea\n\xC2\xBF" "y? \xC2\xA1" "S\xC3\x8D!", 5),
-        entradaIdaVuelta(100, 50, 0, 0, "\xC2\xBF" "que tal?\n\xC2\xA1" "bien!", 5),
+        entradaIdaVuelta(20, 20, 0, 0, "abcde", 4),  // does not fit
+        entradaIdaVuelta(100, 50, 0, 0,
+                         "L\xC3\xAD"
+                         "nea\n\xC2\xBF"
+                         "y? \xC2\xA1"
+                         "S\xC3\x8D!",
+                         5),
+        entradaIdaVuelta(100, 50, 0, 0,
+                         "\xC2\xBF"
+                         "que tal?\n\xC2\xA1"
+                         "bien!",
+                         5),
         entradaIdaVuelta(48, 24, 1, 0, std::string("\x00\x41\x0E\x4E\x3E\x3F\x36", 7), 6),
-        entradaIdaVuelta(33, 33, 2, 40, "hueco", 7),                            // gap before pixels
-        entradaIdaVuelta(64, 40, 4, 5, "corto", 8),                             // file cut at 185
-        entradaIdaVuelta(64, 40, 4, 0, "nada", 8),                              // file of 0 bytes
-        entradaIdaVuelta(100, 20, 6, 0xA5, "relleno", 9),                       // padding and tail
-        entradaIdaVuelta(7, 200, 0, 0, "a", 10),                                // too narrow
-        entradaIdaVuelta(16, 16, 0, 0, "con # dentro", 11),                     // invalid character
+        entradaIdaVuelta(33, 33, 2, 40, "hueco", 7),         // gap before pixels
+        entradaIdaVuelta(64, 40, 4, 5, "corto", 8),          // file cut at 185
+        entradaIdaVuelta(64, 40, 4, 0, "nada", 8),           // file of 0 bytes
+        entradaIdaVuelta(100, 20, 6, 0xA5, "relleno", 9),    // padding and tail
+        entradaIdaVuelta(7, 200, 0, 0, "a", 10),             // too narrow
+        entradaIdaVuelta(16, 16, 0, 0, "con # dentro", 11),  // invalid character
     };
     guarda(raiz / "ida_vuelta", idas);
     return 0;

@@ -68,8 +68,7 @@ Par par(Operacion op, const Datos& d) {
                     {cli(), "encode", d.imagen, "-m", "hola", "-o", salida},
                     {copia, salida},
                     copiaDuradera(d.imagen, copia)};
-        case Operacion::Decode:
-            return {{"cat", d.codificada}, {cli(), "decode", d.codificada}, {}, {}};
+        case Operacion::Decode: return {{"cat", d.codificada}, {cli(), "decode", d.codificada}, {}, {}};
     }
     return {};
 }
@@ -146,11 +145,10 @@ void Mide(benchmark::State& st, Operacion op, Tamano t) {
         st.counters["fsync_ms"] = mediana(duradera) * 1e3;
         st.counters["x_fsync"] = mt / mediana(duradera);
     }
-    if (picoKiB > propioKiB())
-        st.counters["pico_MiB"] = picoKiB / 1024.0;
+    if (picoKiB > propioKiB()) st.counters["pico_MiB"] = picoKiB / 1024.0;
     else
-        std::fprintf(stderr, "%s: sin pico_MiB, el de este proceso (%ld KiB) lo tapa\n",
-                     nombre(op, t).c_str(), propioKiB());
+        std::fprintf(stderr, "%s: sin pico_MiB, el de este proceso (%ld KiB) lo tapa\n", nombre(op, t).c_str(),
+                     propioKiB());
     if (op != Operacion::Decode) {
         // The promise: one pixel matrix, twice the message's UTF-8, and a few MiB.
         const double mib = 1024.0 * 1024.0;
@@ -164,8 +162,7 @@ void Mide(benchmark::State& st, Operacion op, Tamano t) {
 
 int main(int argc, char** argv) {
     // Sizes from 8 MB to the program's cap of 512 MiB; fewer runs for the larger ones.
-    const Tamano tamanos[] = {
-        {2048, 32767, 15}, {8192, 65536, 11}, {32768, 65536, 7}, {65536, 65536, 5}};
+    const Tamano tamanos[] = {{2048, 32767, 15}, {8192, 65536, 11}, {32768, 65536, 7}, {65536, 65536, 5}};
     const char* veces = std::getenv("TESELAS_BENCH_VECES");
     const int fijas = veces ? std::atoi(veces) : 0;
 

@@ -22,9 +22,7 @@ Archivo abre(const std::string& ruta, const char* modo) {
     return Archivo(std::fopen(ruta.c_str(), modo), &std::fclose);
 }
 
-std::string sufijo(int32_t ancho, int32_t alto) {
-    return std::to_string(ancho) + "x" + std::to_string(alto);
-}
+std::string sufijo(int32_t ancho, int32_t alto) { return std::to_string(ancho) + "x" + std::to_string(alto); }
 
 // Mostly one-byte characters of the alphabet, one in 32 a two-byte one; the accented
 // vowels come back folded. No line breaks: each would take two tiles.
@@ -133,8 +131,7 @@ Datos prepara(int32_t ancho, int32_t alto, const std::string& cli) {
 
     // Decoding is measured on what the program itself encoded, checked once.
     d.codificada = rutaDe(d, "codificada.bmp");
-    if (const auto e = ejecuta({cli, "encode", d.imagen, "-f", d.mensaje, "-o", d.codificada});
-        !e.error.empty()) {
+    if (const auto e = ejecuta({cli, "encode", d.imagen, "-f", d.mensaje, "-o", d.codificada}); !e.error.empty()) {
         d.error = "encode: " + e.error;
         return d;
     }
@@ -144,8 +141,7 @@ Datos prepara(int32_t ancho, int32_t alto, const std::string& cli) {
         return d;
     }
     if (const auto p = primeraDiferencia(leido, d.esperado))
-        d.error = "decode no devuelve el mensaje codificado: difiere en el byte " +
-                  std::to_string(*p);
+        d.error = "decode no devuelve el mensaje codificado: difiere en el byte " + std::to_string(*p);
     std::error_code ec;
     fs::remove(leido, ec);
     return d;
@@ -155,9 +151,7 @@ Datos prepara(int32_t ancho, int32_t alto, const std::string& cli) {
 
 std::string rutaDe(const Datos& d, const std::string& nombre) {
     const fs::path p(nombre);
-    return (carpeta() / (p.stem().string() + "-" + sufijo(d.ancho, d.alto) +
-                         p.extension().string()))
-        .string();
+    return (carpeta() / (p.stem().string() + "-" + sufijo(d.ancho, d.alto) + p.extension().string())).string();
 }
 
 const Datos& datos(int32_t ancho, int32_t alto, const std::string& cli) {

@@ -1,9 +1,10 @@
 #include "bench/procesos/proceso.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <fcntl.h>
+#include <spawn.h>
 
 #include <cerrno>
 #include <cstring>
@@ -41,8 +42,7 @@ Ejecucion ejecuta(const std::vector<std::string>& argv, const std::string& salid
 
     Acciones acc;
     posix_spawn_file_actions_addopen(&acc.fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&acc.fa, 1, salida.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_addopen(&acc.fa, 1, salida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
     pid_t pid = 0;
     const double t0 = ahora();
@@ -54,8 +54,7 @@ Ejecucion ejecuta(const std::vector<std::string>& argv, const std::string& salid
     int estado = 0;
     rusage uso{};
     pid_t w;
-    while ((w = wait4(pid, &estado, 0, &uso)) < 0 && errno == EINTR) {
-    }
+    while ((w = wait4(pid, &estado, 0, &uso)) < 0 && errno == EINTR) {}
     e.segundos = ahora() - t0;
     if (w < 0) {
         e.error = argv[0] + ": wait4: " + std::strerror(errno);
@@ -64,8 +63,7 @@ Ejecucion ejecuta(const std::vector<std::string>& argv, const std::string& salid
     e.picoKiB = uso.ru_maxrss;
     if (WIFEXITED(estado) && WEXITSTATUS(estado) != 0)
         e.error = argv[0] + " salió con " + std::to_string(WEXITSTATUS(estado));
-    else if (WIFSIGNALED(estado))
-        e.error = argv[0] + " terminó por la señal " + std::to_string(WTERMSIG(estado));
+    else if (WIFSIGNALED(estado)) e.error = argv[0] + " terminó por la señal " + std::to_string(WTERMSIG(estado));
     return e;
 }
 

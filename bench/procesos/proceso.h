@@ -11,7 +11,7 @@ struct Ejecucion {
     // the kernel reports at least this process's own peak (propioKiB): the figure
     // is the child's only when it is larger than that.
     long picoKiB = 0;
-    std::string error;    // empty when it started and exited with 0
+    std::string error;  // empty when it started and exited with 0
 };
 
 // Runs argv[0] (looked up in PATH when it has no '/') with stdin from /dev/null and

@@ -6,11 +6,12 @@
 // message into Text1 took, as a paste would (once, before the runs); "texto3_ms" is
 // Text3 alone taking the decoded text and showing it, and "x_motor_sin_texto3" the
 // ratio without that share.
+#include <benchmark/benchmark.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <benchmark/benchmark.h>
 
 #include <string>
 
@@ -84,9 +85,7 @@ struct Ventana {
         pegar = ahora() - t0;
         form.findChild<CuadroProgreso*>(QStringLiteral("Picture3"))->installEventFilter(&cuenta);
     }
-    QPlainTextEdit* texto(const char* nombre) {
-        return form.findChild<QPlainTextEdit*>(QString::fromLatin1(nombre));
-    }
+    QPlainTextEdit* texto(const char* nombre) { return form.findChild<QPlainTextEdit*>(QString::fromLatin1(nombre)); }
     // One click and the repaint that follows it, as on screen.
     void pulsa(const char* boton) {
         form.findChild<QPushButton*>(QString::fromLatin1(boton))->click();
@@ -121,8 +120,7 @@ void Codifica(benchmark::State& st, const std::string& mensaje) {
         total += t;
         st.SetIterationTime(t);
         pinturas = ventana.cuenta.pinturas;
-        if (!ventana.sinMensajes() || ventana.form.rutaSalida().isEmpty())
-            st.SkipWithError("la ventana no codificó");
+        if (!ventana.sinMensajes() || ventana.form.rutaSalida().isEmpty()) st.SkipWithError("la ventana no codificó");
     }
     st.counters["motor_ms"] = motor / static_cast<double>(st.iterations()) * 1e3;
     st.counters["x_motor"] = total / motor;
@@ -181,12 +179,20 @@ void Decodifica(benchmark::State& st, const std::string& mensaje) {
 }
 
 BENCHMARK_CAPTURE(Codifica, corto, std::string(kCorto))
-    ->Name("Ventana/codifica_2048x32767/corto")->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Name("Ventana/codifica_2048x32767/corto")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Codifica, lleno, mensajeLleno())
-    ->Name("Ventana/codifica_2048x32767/lleno")->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Name("Ventana/codifica_2048x32767/lleno")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Decodifica, corto, std::string(kCorto))
-    ->Name("Ventana/decodifica_2048x32767/corto")->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Name("Ventana/decodifica_2048x32767/corto")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Decodifica, lleno, mensajeLleno())
-    ->Name("Ventana/decodifica_2048x32767/lleno")->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Name("Ventana/decodifica_2048x32767/lleno")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,11 +4,11 @@
 // the ratio step time / read time; "pixeles_pintados" how many pixels one step paints
 // afresh; "memoria_KiB" is how much the process grew from
 // before the window opened to the end of the run; "pinturas" the paints per step.
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QPaintEvent>
 #include <QScrollBar>
-#include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -82,7 +82,8 @@ void Paso(benchmark::State& st, Qt::Orientation orientacion) {
 
     double tiempoBase = 0, total = 0;
     for (auto _ : st) {
-        const int siguiente = barra->value() + barra->singleStep() > barra->maximum() ? 0 : barra->value() + barra->singleStep();
+        const int siguiente =
+            barra->value() + barra->singleStep() > barra->maximum() ? 0 : barra->value() + barra->singleStep();
         double t0 = ahora();
         barra->setValue(siguiente);
         QApplication::processEvents();
@@ -103,7 +104,13 @@ void Paso(benchmark::State& st, Qt::Orientation orientacion) {
     st.counters["memoria_KiB"] = static_cast<double>(residenteKiB() - antes);
 }
 
-BENCHMARK_CAPTURE(Paso, horizontal, Qt::Horizontal)->Name("Zoom/paso_horizontal_20000x20000")->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Paso, vertical, Qt::Vertical)->Name("Zoom/paso_vertical_20000x20000")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Paso, horizontal, Qt::Horizontal)
+    ->Name("Zoom/paso_horizontal_20000x20000")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Paso, vertical, Qt::Vertical)
+    ->Name("Zoom/paso_vertical_20000x20000")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

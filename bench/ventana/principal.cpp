@@ -1,6 +1,7 @@
 // The window benchmarks' entry point: Google Benchmark inside an offscreen application.
-#include <QApplication>
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
