@@ -64,6 +64,16 @@ void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
             const uint8_t* origen = entrada.fila(r0);
             uint8_t* destino = salida.fila(r0);
             int32_t c = 0;
+            if (indice < mensaje.size()) {
+                // While the message lasts, its characters go in whole groups.
+                const auto quedan = static_cast<int32_t>(std::min<size_t>(llenas, mensaje.size() - indice));
+                c = escribeSimbolosEnBanda(origen, pasoEntrada, destino, pasoSalida, quedan,
+                                           mensaje.lugares().data() + indice);
+                if (c > 0) {
+                    indice += static_cast<size_t>(c);
+                    lugar = mensaje[indice - 1];
+                }
+            }
             for (; c + 8 <= llenas; c += 8) {
                 uint64_t w[8];
                 for (int32_t f = 0; f < 8; ++f) std::memcpy(&w[f], origen + f * pasoEntrada + c, 8);

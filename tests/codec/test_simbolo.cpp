@@ -1,6 +1,7 @@
 // Writing a symbol into a tile and reading it back.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
@@ -437,6 +438,67 @@ TEST(LeeSimbolosSanos, ParaEnElPrimeroQueNoEsSanoOEstaExcluido) {
         }
     }
 }
+// Tiles whose colour is close to a tie (31, 32 and 33 one-bits) and the blanks, with
+// random ones: the wide writer must take the same background as colorDePalabra.
+std::vector<uint64_t> mosaicosParaEscribir(std::mt19937_64& azar, size_t n) {
+    std::vector<uint64_t> v(n);
+    for (auto& w : v) {
+        switch (azar() % 4) {
+            case 0: w = azar(); break;
+            case 1: w = azar() % 2 ? 0 : ~uint64_t{0}; break;
+            default: {
+                // 31..33 ones at random places.
+                w = 0;
+                const int unos = 31 + static_cast<int>(azar() % 3);
+                while (std::popcount(w) < unos) w |= uint64_t{1} << (azar() % 64);
+            }
+        }
+    }
+    return v;
+}
+
+// Every tile as palabraSimbolo writes it over colorDePalabra; groups holding a place
+// outside the table are left to the caller, untouched.
+TEST(EscribeSimbolosEnBanda, ComoUnoAUno) {
+    std::mt19937_64 azar(13);
+    for (int vuelta = 0; vuelta < 3000; ++vuelta) {
+        const size_t n = vuelta % 10 == 0 ? 100 : azar() % 40;
+        const std::vector<uint64_t> m = mosaicosParaEscribir(azar, n);
+        std::vector<uint8_t> lugares(n);
+        for (auto& l : lugares) l = static_cast<uint8_t>(azar() % 64);
+        if (n > 0 && azar() % 3 == 0) lugares[azar() % n] = azar() % 2 ? kFueraDeTabla : 64;
+        const Banda b(m);
+        for (const bool enSitio : {false, true}) {
+            std::vector<uint8_t> salida = enSitio ? b.filas : std::vector<uint8_t>(b.filas.size(), 0xEE);
+            const int32_t escritos =
+                escribeSimbolosEnBanda(b.filas.data(), b.paso(), salida.data(), b.paso(), static_cast<int32_t>(n),
+                                       lugares.data());
+            // Whole groups only, and none past a place outside the table.
+            const auto fuera = std::find_if(lugares.begin(), lugares.end(), [](uint8_t l) { return l >= 64; });
+            ASSERT_LE(escritos, static_cast<int32_t>(fuera - lugares.begin())) << vuelta;
+            ASSERT_GE(escritos, 0);
+            for (size_t j = 0; j < n; ++j) {
+                const uint64_t debe = static_cast<int32_t>(j) < escritos
+                                          ? palabraSimbolo(lugares[j], 8, colorDePalabra(m[j], 8))
+                                          : (enSitio ? m[j] : 0xEEEEEEEEEEEEEEEEull);
+                uint64_t hay = 0;
+                for (size_t k = 0; k < 8; ++k) hay |= static_cast<uint64_t>(salida[k * n + j]) << (8 * k);
+                ASSERT_EQ(hay, debe) << vuelta << " mosaico " << j << (enSitio ? " en sitio" : "");
+            }
+        }
+#if defined(__SSE2__)
+        // Where the target has it, the wide writer takes every whole group it can.
+        const auto fuera = std::find_if(lugares.begin(), lugares.end(), [](uint8_t l) { return l >= 64; });
+        const auto hastaFuera = static_cast<size_t>(fuera - lugares.begin());
+        std::vector<uint8_t> salida(b.filas.size());
+        EXPECT_EQ(escribeSimbolosEnBanda(b.filas.data(), b.paso(), salida.data(), b.paso(), static_cast<int32_t>(n),
+                                         lugares.data()),
+                  static_cast<int32_t>(std::min(hastaFuera, n) / 16 * 16))
+            << vuelta;
+#endif
+    }
+}
+
 TEST(TieneByte, EnCualquierPosicion) {
     for (int j = 0; j < 8; ++j) {
         const uint64_t v = 0x0102030405060708ull & ~(0xFFull << (8 * j));
