@@ -1,6 +1,8 @@
 #include "drivers/texto.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "codec/alfabeto.h"
 
@@ -113,16 +115,44 @@ size_t utf8DeLugares(std::string_view lugares, size_t desde, size_t hasta, bool 
         }
     };
     static const Tabla tabla;
+    // The one byte of each place that is written alone; 0 for the two-byte ones, and
+    // with `saltosLf` for CR, which may have to be left out.
+    struct UnByte {
+        char byte[2][64];
+        UnByte() {
+            for (int i = 0; i < 64; ++i) {
+                byte[0][i] = tabla.largo[i] == 1 ? tabla.bytes[i][0] : '\0';
+                byte[1][i] = i == kLugarCR ? '\0' : byte[0][i];
+            }
+        }
+    };
+    static const UnByte unByte;
+    const char* solo = unByte.byte[saltosLf ? 1 : 0];
     hasta = std::min(hasta, lugares.size());
     char* p = destino;
-    for (size_t i = desde; i < hasta; ++i) {
-        const uint8_t l = static_cast<uint8_t>(lugares[i]) & 63;
-        if (saltosLf && l == kLugarCR && i + 1 < lugares.size() && static_cast<uint8_t>(lugares[i + 1]) == kLugarLF)
-            continue;
-        // Both bytes always go in; the length says how many count.
-        p[0] = tabla.bytes[l][0];
-        p[1] = tabla.bytes[l][1];
-        p += tabla.largo[l];
+    // Eight places at a time while they are all one-byte characters: no length to
+    // wait for between one place and the next. A group with any other goes place by place.
+    for (size_t i = desde; i < hasta;) {
+        if (i + 8 <= hasta) {
+            uint64_t ocho = 0;
+            for (size_t k = 0; k < 8; ++k)
+                ocho |= uint64_t{static_cast<uint8_t>(solo[static_cast<uint8_t>(lugares[i + k]) & 63])} << (8 * k);
+            if (((ocho - 0x0101010101010101ull) & ~ocho & 0x8080808080808080ull) == 0) {
+                std::memcpy(p, &ocho, 8);
+                p += 8;
+                i += 8;
+                continue;
+            }
+        }
+        for (const size_t fin = std::min(hasta, i + 8); i < fin; ++i) {
+            const uint8_t l = static_cast<uint8_t>(lugares[i]) & 63;
+            if (saltosLf && l == kLugarCR && i + 1 < lugares.size() && static_cast<uint8_t>(lugares[i + 1]) == kLugarLF)
+                continue;
+            // Both bytes always go in; the length says how many count.
+            p[0] = tabla.bytes[l][0];
+            p[1] = tabla.bytes[l][1];
+            p += tabla.largo[l];
+        }
     }
     return static_cast<size_t>(p - destino);
 }

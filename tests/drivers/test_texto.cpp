@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "codec/alfabeto.h"
 #include "drivers/texto.h"
 
 using namespace teselas;
@@ -44,4 +49,34 @@ TEST(Texto, MensajeDesdeUtf8ComoPorCodigos) {
     EXPECT_EQ(teselas::mensajeDesdeUtf8("a\xC3").lugares(), (teselas::Mensaje::Lugares{0, teselas::kFueraDeTabla}));
     // Accented vowels take the plain vowel's place; other accented letters stay out.
     EXPECT_EQ(teselas::mensajeDesdeUtf8("ÉáÜõ").lugares(), (teselas::Mensaje::Lugares{4, 0, 21, teselas::kFueraDeTabla}));
+}
+
+// Places back to UTF-8, against a place-by-place reference: one- and two-byte
+// characters and CR LF pairs anywhere, across groups of eight and stretch ends, with
+// a CR at the end of a stretch whose LF is in the next one.
+TEST(Texto, Utf8DeLugaresComoUnoAUno) {
+    auto referencia = [](std::string_view l, size_t desde, size_t hasta, bool lf) {
+        std::u32string t;
+        for (size_t i = desde; i < std::min(hasta, l.size()); ++i) {
+            const uint8_t p = static_cast<uint8_t>(l[i]) & 63;
+            if (lf && p == kLugarCR && i + 1 < l.size() && static_cast<uint8_t>(l[i + 1]) == kLugarLF) continue;
+            t.push_back(Alfabeto[p]);
+        }
+        return aUtf8(t);
+    };
+    std::mt19937 azar(3);
+    const uint8_t raros[] = {kLugarCR, kLugarLF, 14, 41, 43};  // CR, LF, "ñ", "¿", "¡"
+    for (int vuelta = 0; vuelta < 2000; ++vuelta) {
+        std::string lugares(azar() % 50, '\0');
+        const unsigned frecuencia = 1 + azar() % 12;
+        for (auto& c : lugares)
+            c = static_cast<char>(azar() % frecuencia == 0 ? raros[azar() % std::size(raros)] : azar() % 64);
+        const size_t desde = lugares.empty() ? 0 : azar() % lugares.size();
+        const size_t hasta = desde + azar() % 40;
+        for (const bool lf : {false, true}) {
+            std::string hecho(2 * (hasta - desde), '\0');
+            hecho.resize(utf8DeLugares(lugares, desde, hasta, lf, hecho.data()));
+            ASSERT_EQ(hecho, referencia(lugares, desde, hasta, lf)) << vuelta << (lf ? " lf" : "");
+        }
+    }
 }
