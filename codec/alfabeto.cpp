@@ -1,5 +1,8 @@
 #include "codec/alfabeto.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace teselas {
 
 const std::array<char32_t, 64> Alfabeto = {
@@ -70,14 +73,33 @@ std::u32string textoDeLugares(std::string_view lugares) {
 }
 
 size_t primerNoCodificable(const Mensaje& cad2) {
-    for (size_t i = 0; i < cad2.size(); ++i) {
-        const uint8_t c = cad2[i];
-        if (c == kLugarCR) {
-            if (i + 1 == cad2.size()) return i;  // a CR must not end the text
-            if (cad2[i + 1] == kLugarLF) ++i;
-            continue;
+    // Eight places at a time while none is CR, LF, the terminator or outside the table
+    // (the bulk of any text); a group with any of them goes place by place.
+    static_assert(kLugarCR == 62 && kLugarLF == 63 && kLugarTerminador == 54);
+    constexpr uint64_t kUnos = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
+    const uint8_t* lugares = cad2.lugares().data();
+    const size_t n = cad2.size();
+    for (size_t i = 0; i < n;) {
+        if (i + 8 <= n) {
+            uint64_t v;
+            std::memcpy(&v, lugares + i, 8);
+            // The high bit of a byte from 62 up, and of one that is 54 (some of them).
+            const uint64_t desdeCR = (v | ((v & ~kAltos) + (0x80 - kLugarCR) * kUnos)) & kAltos;
+            const uint64_t t = v ^ (kLugarTerminador * kUnos);
+            if ((desdeCR | ((t - kUnos) & ~t & kAltos)) == 0) {
+                i += 8;
+                continue;
+            }
         }
-        if (c == kLugarLF || c == kLugarTerminador || c >= Alfabeto.size()) return i;
+        for (const size_t fin = std::min(n, i + 8); i < fin; ++i) {
+            const uint8_t c = lugares[i];
+            if (c == kLugarCR) {
+                if (i + 1 == n) return i;  // a CR must not end the text
+                if (lugares[i + 1] == kLugarLF) ++i;
+                continue;
+            }
+            if (c == kLugarLF || c == kLugarTerminador || c >= Alfabeto.size()) return i;
+        }
     }
     return kTodoCodificable;
 }

@@ -61,7 +61,21 @@ Mensaje mensajeDesdeUtf8(std::string_view s) {
     Mensaje::Lugares lugares(s.size() + static_cast<size_t>(std::count(s.begin(), s.end(), '\n')));
     uint8_t* p = lugares.data();
     char32_t anterior = 0;
+    constexpr uint64_t kUnos = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
     for (size_t i = 0; i < s.size();) {
+        if (i + 8 <= s.size()) {
+            // Eight ASCII bytes without a line feed go by table at once.
+            uint64_t v;
+            std::memcpy(&v, s.data() + i, 8);
+            const uint64_t lf = v ^ ('\n' * kUnos);
+            if (((v | ((lf - kUnos) & ~lf)) & kAltos) == 0) {
+                for (size_t k = 0; k < 8; ++k) p[k] = ascii.lugar[static_cast<uint8_t>(v >> (8 * k))];
+                p += 8;
+                anterior = static_cast<uint8_t>(v >> 56);
+                i += 8;
+                continue;
+            }
+        }
         const auto b = static_cast<unsigned char>(s[i]);
         if (b < 0x80 && b != '\n') {
             *p++ = ascii.lugar[b];

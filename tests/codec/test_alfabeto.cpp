@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -213,6 +214,38 @@ TEST(VerificaMensaje, PrimerCaracterQueNoSePuedeOcultar) {
     for (const auto& c : casos) {
         SCOPED_TRACE(legible(c.texto));
         EXPECT_EQ(teselas::primerNoCodificable(c.texto), c.posicion);
+    }
+}
+
+// Long runs of places with CR, LF, the terminator and places outside the table at
+// any point, across groups of eight: the first refused one, as a place-by-place scan
+// finds it.
+TEST(VerificaMensaje, PrimerNoCodificableComoUnoAUno) {
+    using teselas::kLugarCR, teselas::kLugarLF;
+    auto referencia = [](const teselas::Mensaje::Lugares& l) {
+        for (size_t i = 0; i < l.size(); ++i) {
+            if (l[i] == kLugarCR) {
+                if (i + 1 == l.size()) return i;
+                if (l[i + 1] == kLugarLF) ++i;
+            } else if (l[i] == kLugarLF || l[i] == teselas::kLugarTerminador || l[i] >= 64) {
+                return i;
+            }
+        }
+        return teselas::kTodoCodificable;
+    };
+    std::mt19937 azar(17);
+    const uint8_t raros[] = {kLugarCR, kLugarLF, teselas::kLugarTerminador, 64, 0x7F, 0x80, teselas::kFueraDeTabla};
+    for (int vuelta = 0; vuelta < 5000; ++vuelta) {
+        teselas::Mensaje::Lugares l(azar() % 40);
+        for (auto& c : l) {
+            c = static_cast<uint8_t>(azar() % 62);
+            // CR LF pairs often, anything else now and then.
+            if (azar() % 16 == 0) c = raros[azar() % std::size(raros)];
+        }
+        for (size_t i = 0; i + 1 < l.size(); ++i)
+            if (azar() % 10 == 0) l[i] = kLugarCR, l[i + 1] = kLugarLF;
+        const teselas::Mensaje m(l);
+        ASSERT_EQ(teselas::primerNoCodificable(m), referencia(l)) << vuelta;
     }
 }
 

@@ -44,6 +44,20 @@ TEST(Texto, MensajeDesdeUtf8ComoPorCodigos) {
         SCOPED_TRACE(c);
         EXPECT_EQ(teselas::mensajeDesdeUtf8(c), teselas::Mensaje(teselas::saltosACrLf(teselas::desdeUtf8(c))));
     }
+    // Longer texts, with line breaks, CRs, two-byte characters and bad bytes at any
+    // point of a group of eight.
+    std::mt19937 azar(5);
+    const char* trozos[] = {"\n", "\r", "\r\n", "ñ", "Ñ", "\xC3", "\xFF", "#", "\x7F"};
+    for (int vuelta = 0; vuelta < 2000; ++vuelta) {
+        std::string texto;
+        const size_t largo = azar() % 60;
+        while (texto.size() < largo) {
+            if (azar() % 6 == 0) texto += trozos[azar() % std::size(trozos)];
+            else texto += static_cast<char>(' ' + azar() % 95);
+        }
+        SCOPED_TRACE(texto);
+        ASSERT_EQ(teselas::mensajeDesdeUtf8(texto), teselas::Mensaje(teselas::saltosACrLf(teselas::desdeUtf8(texto))));
+    }
     // One byte a character: the table's place, lower-cased; CR LF for a lone LF.
     EXPECT_EQ(teselas::mensajeDesdeUtf8("Ab\nñ").lugares(), (teselas::Mensaje::Lugares{0, 1, 62, 63, 14}));
     EXPECT_EQ(teselas::mensajeDesdeUtf8("a\xC3").lugares(), (teselas::Mensaje::Lugares{0, teselas::kFueraDeTabla}));
