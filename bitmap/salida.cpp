@@ -18,6 +18,7 @@
 #include <random>
 #include <system_error>
 
+#include "bitmap/enParalelo.h"
 #include "bitmap/imagen.h"
 
 namespace teselas {
@@ -355,22 +356,42 @@ ResultadoEscritura escribeMatrizBMP(ImagenAbierta& imagen, int32_t filas, int32_
             // Headers and palette as they are.
             if (auto e = copiaDeEntrada(origen, 0, desplazamiento, f); e != ErrorBitmap::Ninguno) return e;
             // The rows, padding zeroed; rows without padding straight from the matrix.
-            static const uint8_t ceros[4] = {0, 0, 0, 0};
-            for (int64_t primera = 0; primera < filas; primera += filasPorTramo) {
-                const auto n = static_cast<int32_t>(std::min<int64_t>(filasPorTramo, filas - primera));
-                const Tramo producido = produce(primera, n);
-                const MatrizPixeles* tramo = producido.filas;
-                if (!tramo) return producido.error;
-                if (relleno == 0 && tramo->columnas() == columnas) {
-                    if (!escribeBloques(f, tramo->fila(0), static_cast<size_t>(columnas) * static_cast<size_t>(n)))
-                        return ErrorBitmap::NoSePuedeEscribir;
-                    continue;
-                }
+            auto escribeTramo = [&](const MatrizPixeles* tramo, int32_t n) {
+                static const uint8_t ceros[4] = {0, 0, 0, 0};
+                if (relleno == 0 && tramo->columnas() == columnas)
+                    return escribeBloques(f, tramo->fila(0), static_cast<size_t>(columnas) * static_cast<size_t>(n))
+                               ? ErrorBitmap::Ninguno
+                               : ErrorBitmap::NoSePuedeEscribir;
                 for (int32_t r = 0; r < n; ++r) {
                     if (std::fwrite(tramo->fila(r), 1, columnas, f) != static_cast<size_t>(columnas) ||
                         (relleno && std::fwrite(ceros, 1, relleno, f) != static_cast<size_t>(relleno)))
                         return ErrorBitmap::NoSePuedeEscribir;
                 }
+                return ErrorBitmap::Ninguno;
+            };
+            // Each stretch is written on a second thread while the next one is produced;
+            // nothing else touches `f` until that thread has finished.
+            ErrorBitmap fallo = ErrorBitmap::Ninguno;
+            int numero = 0;
+            {
+                TrabajoEnParalelo escritor;
+                for (int64_t primera = 0; primera < filas && fallo == ErrorBitmap::Ninguno; primera += filasPorTramo) {
+                    const auto n = static_cast<int32_t>(std::min<int64_t>(filasPorTramo, filas - primera));
+                    const Tramo producido = produce(primera, n);
+                    escritor.espera();
+                    if (fallo != ErrorBitmap::Ninguno) break;
+                    if (!producido.filas) return producido.error;
+                    escritor.encarga([&fallo, &numero, &escribeTramo, tramo = producido.filas, n] {
+                        fallo = escribeTramo(tramo, n);
+                        numero = errno;
+                    });
+                }
+                escritor.espera();
+            }
+            if (fallo != ErrorBitmap::Ninguno) {
+                // The cause is read from errno by the caller.
+                errno = numero;
+                return fallo;
             }
             // Whatever followed the last row.
             if (finPixeles < tamano)

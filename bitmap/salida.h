@@ -63,7 +63,9 @@ ErrorBitmap compruebaOrigen(ImagenAbierta& origen, int64_t filas, int64_t column
 // a stretch at a time, so a picture need not be held whole: `produce` is asked for
 // rows primera .. primera + n - 1 (n at most filasPorTramo) in order and returns a
 // matrix holding them in its first n rows, or no matrix and the error that abandons
-// the output.
+// the output. The stretch before is still being written, on a second thread, while
+// `produce` makes the next one: that one must go into another matrix (two used in
+// turn will do), and `produce` must not touch the output file.
 //
 // A regular file (or a new name) is written beside the output under a hidden
 // temporary name, flushed to disk and renamed into place only when complete, so a

@@ -208,14 +208,20 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ImagenAbierta
 
     try {
         // A stretch of about a megabyte of whole bands at a time, read, encoded and
-        // written through one small matrix: the picture is never held whole, and the
-        // disk writes the first stretches while the walk does the next ones.
+        // written through two small matrices in turn (one is written while the other is
+        // encoded): the picture is never held whole, and the disk writes the first
+        // stretches while the walk does the next ones.
         const int32_t bandas = p.alto / 8;
         const int32_t filasPorTramo = 8 * bandasPorTramo(columnas, bandas);
-        MatrizPixeles tramo(filasPorTramo, static_cast<int32_t>(columnas), MatrizPixeles::SinIniciar{});
+        MatrizPixeles tramos[2] = {
+            MatrizPixeles(filasPorTramo, static_cast<int32_t>(columnas), MatrizPixeles::SinIniciar{}),
+            MatrizPixeles(filasPorTramo, static_cast<int32_t>(columnas), MatrizPixeles::SinIniciar{})};
+        int turno = 0;
         AvisoProgreso aviso(progreso, bandas);
         EstadoCodificacion estado;
         auto produce = [&](int64_t primera, int32_t n) -> Tramo {
+            MatrizPixeles& tramo = tramos[turno];
+            turno ^= 1;
             // Stretches start on a band: only the last one may end with the short bottom band.
             if (leeFilasBMP(tramo, primera, n, static_cast<int32_t>(columnas), imagen) != ErrorBitmap::Ninguno)
                 return {nullptr, ErrorBitmap::NoSePuedeLeer};

@@ -383,6 +383,55 @@ TEST(EscribeMatrizBMP, DiscoLlenoAMitadDeEscritura) {
     EXPECT_EQ(foto(e.carpeta.ruta()), antes) << "a half file or a temporary was left, or the old output changed";
 }
 
+// Stretch by stretch, two matrices in turn (one is written while the next is made),
+// the file is the one a single stretch gives, with rows padded or not; a write that
+// fails in a later stretch still gives its cause and leaves nothing behind.
+TEST(EscribeMatrizBMP, PorTramosComoDeUnaVez) {
+    for (const int32_t ancho : {800, 804}) {  // 100 byte columns: no padding; 101: three bytes
+        SCOPED_TRACE(ancho);
+        Escenario e;
+        e.entrada = teselas::prueba::construyeBMPAleatorio({.ancho = ancho, .alto = 50}, 8);
+        teselas::prueba::escribeArchivo(e.ruta, e.entrada);
+        const int32_t columnas = (ancho + 7) / 8;
+        const MatrizPixeles entera = matrizAleatoria(50, columnas, 9);
+        ASSERT_STREQ(nombre(teselas::prueba::escribeMatrizBMP(entera, e.ruta, e.rutaSalida)), "Ninguno");
+        const auto deUnaVez = teselas::prueba::leeArchivo(e.rutaSalida);
+
+        auto porTramos = [&](const std::string& destino) {
+            MatrizPixeles tramos[2] = {MatrizPixeles(8, columnas), MatrizPixeles(8, columnas)};
+            int turno = 0;
+            int64_t siguiente = 0;
+            teselas::ImagenAbierta imagen = teselas::ImagenAbierta::abre(e.ruta);
+            return teselas::escribeMatrizBMP(
+                imagen, 50, columnas, 8,
+                [&](int64_t primera, int32_t n) {
+                    EXPECT_EQ(primera, siguiente);  // in order, each once
+                    siguiente = primera + n;
+                    MatrizPixeles& t = tramos[turno];
+                    turno ^= 1;
+                    for (int32_t r = 0; r < n; ++r)
+                        std::copy_n(entera.fila(static_cast<int32_t>(primera) + r), columnas, t.fila(r));
+                    return teselas::Tramo{&t};
+                },
+                destino);
+        };
+        const std::string otra = e.carpeta.archivo("otra.tmp");
+        ASSERT_STREQ(nombre(porTramos(otra).error), "Ninguno");
+        EXPECT_EQ(teselas::prueba::leeArchivo(otra), deUnaVez);
+
+        std::filesystem::remove(otra);
+        const auto antes = foto(e.carpeta.ruta());
+        teselas::ResultadoEscritura r;
+        {
+            LimiteDeArchivo limite(3000);  // in the fourth stretch
+            r = porTramos(otra);
+        }
+        EXPECT_STREQ(nombre(r.error), "NoSePuedeEscribir");
+        EXPECT_EQ(r.causa, teselas::CausaEscritura::DemasiadoGrande);
+        EXPECT_EQ(foto(e.carpeta.ruta()), antes);
+    }
+}
+
 TEST(EscribeMatrizBMP, SalidaExistenteSeReemplazaEntera) {
     Escenario e;
     teselas::prueba::escribeArchivo(e.rutaSalida, std::vector<uint8_t>(5000, 0x99));  // longer than the result
