@@ -3,7 +3,10 @@
 // Google Benchmark's time is teselas-cli's; the counters give both medians and
 // their ratio (x_base), the spread of the per-pair ratios (x_min, x_max) and the
 // children's peak memory (pico_MiB) against what encode promises (limite_MiB); for
-// encode also a copy flushed to disk as encode flushes its output (x_fsync).
+// encode also a copy flushed to disk as encode flushes its output (x_fsync). With
+// TESELAS_CLI_ANTES set, that other teselas-cli runs in every round too, and its
+// ratios come out beside (x_base_antes, x_fsync_antes): before and after a change,
+// measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,6 +31,12 @@ std::string cli() {
     return otro && *otro ? otro : TESELAS_CLI_RUTA;
 }
 
+// An earlier teselas-cli to compare with, or nothing.
+std::string cliAntes() {
+    const char* otro = std::getenv("TESELAS_CLI_ANTES");
+    return otro && *otro ? otro : "";
+}
+
 struct Tamano {
     int32_t ancho, alto;
     int veces;
@@ -49,6 +58,7 @@ struct Par {
     // For encode, a copy that is also flushed to disk as encode does (dd conv=fsync):
     // what cp leaves out of the comparison.
     std::vector<std::string> duradera;
+    std::vector<std::string> antes = {};  // teselas with the earlier program, when there is one
 };
 
 std::vector<std::string> copiaDuradera(const std::string& de, const std::string& a) {
@@ -91,7 +101,11 @@ void Mide(benchmark::State& st, Operacion op, Tamano t) {
         st.SkipWithError(d.error.c_str());
         return;
     }
-    const Par p = par(op, d);
+    Par p = par(op, d);
+    if (const std::string otro = cliAntes(); !otro.empty()) {
+        p.antes = p.teselas;
+        p.antes[0] = otro;
+    }
 
     // One pair untimed, so both read from the page cache.
     for (const auto* orden : {&p.base, &p.teselas}) {
@@ -101,24 +115,29 @@ void Mide(benchmark::State& st, Operacion op, Tamano t) {
         }
     }
 
-    std::vector<double> base, teselas, proporciones, duradera;
+    std::vector<double> base, teselas, proporciones, duradera, antes;
     long picoKiB = 0;
-    bool tesPrimero = false;
+    int vuelta = 0;
     for (auto _ : st) {
-        // Alternate which goes first, so neither always runs on a warmer machine.
-        Ejecucion eb, et;
-        if (tesPrimero) {
-            et = corre(p.teselas, p);
-            eb = corre(p.base, p);
-        } else {
-            eb = corre(p.base, p);
-            et = corre(p.teselas, p);
+        // Rotate which goes first, so none always runs on a warmer machine.
+        Ejecucion eb, et, ea;
+        const int orden = vuelta++ % (p.antes.empty() ? 2 : 3);
+        for (int i = 0; i < 3; ++i) {
+            switch ((orden + i) % 3) {
+                case 0: eb = corre(p.base, p); break;
+                case 1: et = corre(p.teselas, p); break;
+                default:
+                    if (!p.antes.empty()) ea = corre(p.antes, p);
+            }
         }
-        tesPrimero = !tesPrimero;
-        if (const auto& error = !et.error.empty() ? et.error : eb.error; !error.empty()) {
+        if (const auto& error = !et.error.empty()   ? et.error
+                                : !eb.error.empty() ? eb.error
+                                                    : ea.error;
+            !error.empty()) {
             st.SkipWithError(error.c_str());
             break;
         }
+        if (!p.antes.empty()) antes.push_back(ea.segundos);
         if (!p.duradera.empty()) {
             const Ejecucion ed = corre(p.duradera, p);
             if (!ed.error.empty()) {
@@ -144,6 +163,11 @@ void Mide(benchmark::State& st, Operacion op, Tamano t) {
     if (!duradera.empty()) {
         st.counters["fsync_ms"] = mediana(duradera) * 1e3;
         st.counters["x_fsync"] = mt / mediana(duradera);
+    }
+    if (!antes.empty()) {
+        st.counters["antes_ms"] = mediana(antes) * 1e3;
+        st.counters["x_base_antes"] = mediana(antes) / mb;
+        if (!duradera.empty()) st.counters["x_fsync_antes"] = mediana(antes) / mediana(duradera);
     }
     if (picoKiB > propioKiB()) st.counters["pico_MiB"] = picoKiB / 1024.0;
     else
@@ -176,6 +200,7 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::AddCustomContext("teselas-cli", cli());
+    if (!cliAntes().empty()) benchmark::AddCustomContext("teselas-cli antes", cliAntes());
     benchmark::AddCustomContext("carpeta", carpeta().string());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
