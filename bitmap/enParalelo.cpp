@@ -5,7 +5,8 @@
 
 namespace teselas {
 
-TrabajoEnParalelo::TrabajoEnParalelo() {
+TrabajoEnParalelo::TrabajoEnParalelo(bool conHilo) {
+    if (!conHilo) return;
     try {
         hilo_ = std::thread([this] { bucle(); });
     } catch (const std::system_error&) {

@@ -11,8 +11,10 @@ namespace teselas {
 
 class TrabajoEnParalelo {
 public:
-    // Without a thread (the system refuses one), every job runs in encarga itself.
-    TrabajoEnParalelo();
+    // Without a thread (not wanted: a single job has nothing to overlap with, and
+    // starting one costs more than a small picture's whole walk; or the system refuses
+    // one), every job runs in encarga itself.
+    explicit TrabajoEnParalelo(bool conHilo = true);
     // Waits for the job in hand.
     ~TrabajoEnParalelo();
     TrabajoEnParalelo(const TrabajoEnParalelo&) = delete;

@@ -374,7 +374,7 @@ ResultadoEscritura escribeMatrizBMP(ImagenAbierta& imagen, int32_t filas, int32_
             ErrorBitmap fallo = ErrorBitmap::Ninguno;
             int numero = 0;
             {
-                TrabajoEnParalelo escritor;
+                TrabajoEnParalelo escritor(filas > filasPorTramo);
                 for (int64_t primera = 0; primera < filas && fallo == ErrorBitmap::Ninguno; primera += filasPorTramo) {
                     const auto n = static_cast<int32_t>(std::min<int64_t>(filasPorTramo, filas - primera));
                     const Tramo producido = produce(primera, n);

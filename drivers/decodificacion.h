@@ -42,8 +42,8 @@ struct LecturaMosaicos {
     size_t cuantos = 0;
 };
 LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t alto, const Progreso& progreso = {});
-// The same straight from the open image, a stretch of bands at a time, reading
-// nothing past the terminator.
+// The same straight from the open image, a stretch of bands at a time, reading at
+// most one stretch past the terminator.
 LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Progreso& progreso = {});
 
 ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t alto,
