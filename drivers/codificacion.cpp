@@ -22,8 +22,9 @@ struct EstadoCodificacion {
     uint8_t lugar = kFueraDeTabla;  // the place carried from tile to tile; none yet
 };
 
-// Rows 0..alto-1 of the matrices are the image's rows from band `primera` on.
-template <class Fuente>
+// Rows 0..alto-1 of the matrices are the image's rows from band `primera` on. With
+// kAvx2 (the processor has it) the message goes in groups of thirty-two tiles.
+template <bool kAvx2, class Fuente>
 void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto, const Mensaje& mensaje,
              AvisoProgreso& aviso, int32_t primera, EstadoCodificacion& estado, Fuente& fuente) {
     // The message's places, then the terminator's.
@@ -67,8 +68,8 @@ void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
             if (indice < mensaje.size()) {
                 // While the message lasts, its characters go in whole groups.
                 const auto quedan = static_cast<int32_t>(std::min<size_t>(llenas, mensaje.size() - indice));
-                c = escribeSimbolosEnBanda(origen, pasoEntrada, destino, pasoSalida, quedan,
-                                           mensaje.lugares().data() + indice);
+                c = escribeSimbolosEnBanda<kAvx2>(origen, pasoEntrada, destino, pasoSalida, quedan,
+                                                  mensaje.lugares().data() + indice);
                 if (c > 0) {
                     indice += static_cast<size_t>(c);
                     lugar = mensaje[indice - 1];
@@ -126,16 +127,27 @@ __attribute__((target("popcnt"), flatten)) void recorreConPopcnt(const MatrizPix
                                                                  int32_t ancho, int32_t alto, const Mensaje& mensaje,
                                                                  AvisoProgreso& aviso, int32_t primera,
                                                                  EstadoCodificacion& estado, Fuente& fuente) {
-    recorre(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
+    recorre<false>(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
+}
+
+// And for those with AVX2 as well (which all have popcount).
+template <class Fuente>
+__attribute__((target("avx2,popcnt"), flatten)) void recorreConAvx2(const MatrizPixeles& entrada, MatrizPixeles& salida,
+                                                                    int32_t ancho, int32_t alto, const Mensaje& mensaje,
+                                                                    AvisoProgreso& aviso, int32_t primera,
+                                                                    EstadoCodificacion& estado, Fuente& fuente) {
+    recorre<true>(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
 }
 
 template <class Fuente>
 void recorreElegido(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto,
                     const Mensaje& mensaje, AvisoProgreso& aviso, int32_t primera, EstadoCodificacion& estado,
                     Fuente& fuente) {
-    if (__builtin_cpu_supports("popcnt"))
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"))
+        recorreConAvx2(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
+    else if (__builtin_cpu_supports("popcnt"))
         recorreConPopcnt(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
-    else recorre(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
+    else recorre<false>(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
 }
 
 // One stretch of rows, with one dispatch on the source's kind instead of a virtual

@@ -462,17 +462,20 @@ std::vector<uint64_t> mosaicosParaEscribir(std::mt19937_64& azar, size_t n) {
 TEST(EscribeSimbolosEnBanda, ComoUnoAUno) {
     std::mt19937_64 azar(13);
     for (int vuelta = 0; vuelta < 3000; ++vuelta) {
-        const size_t n = vuelta % 10 == 0 ? 100 : azar() % 40;
+        const size_t n = vuelta % 10 == 0 ? 100 : azar() % 80;
         const std::vector<uint64_t> m = mosaicosParaEscribir(azar, n);
         std::vector<uint8_t> lugares(n);
         for (auto& l : lugares) l = static_cast<uint8_t>(azar() % 64);
         if (n > 0 && azar() % 3 == 0) lugares[azar() % n] = azar() % 2 ? kFueraDeTabla : 64;
         const Banda b(m);
-        for (const bool enSitio : {false, true}) {
+        // Each writer the processor has: the portable ones, and AVX2's thirty-two at once.
+        const bool anchos[] = {false, __builtin_cpu_supports("avx2") != 0};
+        for (const bool enSitio : {false, true})
+        for (const bool avx2 : anchos) {
             std::vector<uint8_t> salida = enSitio ? b.filas : std::vector<uint8_t>(b.filas.size(), 0xEE);
+            const auto escribe = avx2 ? &escribeSimbolosEnBanda<true> : &escribeSimbolosEnBanda<false>;
             const int32_t escritos =
-                escribeSimbolosEnBanda(b.filas.data(), b.paso(), salida.data(), b.paso(), static_cast<int32_t>(n),
-                                       lugares.data());
+                escribe(b.filas.data(), b.paso(), salida.data(), b.paso(), static_cast<int32_t>(n), lugares.data());
             // Whole groups only, and none past a place outside the table.
             const auto fuera = std::find_if(lugares.begin(), lugares.end(), [](uint8_t l) { return l >= 64; });
             ASSERT_LE(escritos, static_cast<int32_t>(fuera - lugares.begin())) << vuelta;
@@ -483,7 +486,7 @@ TEST(EscribeSimbolosEnBanda, ComoUnoAUno) {
                                           : (enSitio ? m[j] : 0xEEEEEEEEEEEEEEEEull);
                 uint64_t hay = 0;
                 for (size_t k = 0; k < 8; ++k) hay |= static_cast<uint64_t>(salida[k * n + j]) << (8 * k);
-                ASSERT_EQ(hay, debe) << vuelta << " mosaico " << j << (enSitio ? " en sitio" : "");
+                ASSERT_EQ(hay, debe) << vuelta << " mosaico " << j << (enSitio ? " en sitio" : "") << (avx2 ? " avx2" : "");
             }
         }
 #if defined(__SSE2__)
