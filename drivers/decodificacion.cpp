@@ -45,7 +45,9 @@ struct EstadoLectura {
     Paso paso = Paso::Sigue;
 };
 
-// Bands 0..bandas-1 of `matriz`, which are the image's bands primera.. .
+// Bands 0..bandas-1 of `matriz`, which are the image's bands primera.. . With kAvx2
+// (the processor has it) sound tiles are read thirty-two at a time.
+template <bool kAvx2>
 inline void leeBandasCon(const MatrizPixeles& matriz, int32_t bandas, int32_t columnasLeidas, int32_t primera,
                          AvisoProgreso& aviso, EstadoLectura& estado) {
     // Locals in the loop: see leeUno.
@@ -68,8 +70,8 @@ inline void leeBandasCon(const MatrizPixeles& matriz, int32_t bandas, int32_t co
                     // tile that stopped the run one by one, with the rest of its group of
                     // eight and further groups while they end damaged: a noisy stretch
                     // does not try the wide readers at every tile.
-                    const int32_t n = leeSimbolosSanos(origen + c, bytesFila, columnasLeidas - c, kLugarTerminador,
-                                                       reinterpret_cast<uint8_t*>(escribe));
+                    const int32_t n = leeSimbolosSanos<kAvx2>(origen + c, bytesFila, columnasLeidas - c,
+                                                              kLugarTerminador, reinterpret_cast<uint8_t*>(escribe));
                     if (n > 0) {
                         escribe += n;
                         c += n;
@@ -112,13 +114,23 @@ inline void leeBandasCon(const MatrizPixeles& matriz, int32_t bandas, int32_t co
 __attribute__((target("popcnt"), flatten)) void leeBandasConPopcnt(const MatrizPixeles& matriz, int32_t bandas,
                                                                    int32_t columnasLeidas, int32_t primera,
                                                                    AvisoProgreso& aviso, EstadoLectura& estado) {
-    leeBandasCon(matriz, bandas, columnasLeidas, primera, aviso, estado);
+    leeBandasCon<false>(matriz, bandas, columnasLeidas, primera, aviso, estado);
+}
+
+// And for those with AVX2 as well (which all have popcount).
+__attribute__((target("avx2,popcnt"), flatten)) void leeBandasConAvx2(const MatrizPixeles& matriz, int32_t bandas,
+                                                                      int32_t columnasLeidas, int32_t primera,
+                                                                      AvisoProgreso& aviso, EstadoLectura& estado) {
+    leeBandasCon<true>(matriz, bandas, columnasLeidas, primera, aviso, estado);
 }
 
 void leeBandas(const MatrizPixeles& matriz, int32_t bandas, int32_t columnasLeidas, int32_t primera,
                AvisoProgreso& aviso, EstadoLectura& estado) {
-    if (__builtin_cpu_supports("popcnt")) leeBandasConPopcnt(matriz, bandas, columnasLeidas, primera, aviso, estado);
-    else leeBandasCon(matriz, bandas, columnasLeidas, primera, aviso, estado);
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"))
+        leeBandasConAvx2(matriz, bandas, columnasLeidas, primera, aviso, estado);
+    else if (__builtin_cpu_supports("popcnt"))
+        leeBandasConPopcnt(matriz, bandas, columnasLeidas, primera, aviso, estado);
+    else leeBandasCon<false>(matriz, bandas, columnasLeidas, primera, aviso, estado);
 }
 
 // Room for one place per full tile.

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "codec/alfabeto.h"
 
 namespace teselas {
@@ -115,6 +119,32 @@ std::string aUtf8(const std::u32string& t) {
     return r;
 }
 
+namespace {
+
+#if defined(__x86_64__)
+// Thirty-two places to their bytes by `solo` (one byte each, 0 for those that need
+// more care), for processors with AVX2 (the caller makes sure): false, writing
+// nothing, when any of them needs more care.
+__attribute__((target("avx2"))) bool treintaYDosDeUnByte(const char* lugares, const char* solo, char* destino) {
+    const __m256i m0f = _mm256_set1_epi8(0x0F);
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lugares));
+    const __m256i bajo = _mm256_and_si256(x, m0f);
+    const __m256i cuarto = _mm256_and_si256(_mm256_srli_epi16(x, 4), _mm256_set1_epi8(3));
+    __m256i r = _mm256_setzero_si256();
+    for (int k = 0; k < 4; ++k) {
+        const __m256i tabla =
+            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(solo + 16 * k)));
+        const __m256i suyo = _mm256_cmpeq_epi8(cuarto, _mm256_set1_epi8(static_cast<char>(k)));
+        r = _mm256_or_si256(r, _mm256_and_si256(suyo, _mm256_shuffle_epi8(tabla, bajo)));
+    }
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, _mm256_setzero_si256())) != 0) return false;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destino), r);
+    return true;
+}
+#endif
+
+}  // namespace
+
 size_t utf8DeLugares(std::string_view lugares, size_t desde, size_t hasta, bool saltosLf, char* destino) {
     // Each place's UTF-8 bytes (one or two), built once from the table.
     struct Tabla {
@@ -146,7 +176,17 @@ size_t utf8DeLugares(std::string_view lugares, size_t desde, size_t hasta, bool 
     char* p = destino;
     // Eight places at a time while they are all one-byte characters: no length to
     // wait for between one place and the next. A group with any other goes place by place.
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
     for (size_t i = desde; i < hasta;) {
+#if defined(__x86_64__)
+        if (avx2 && i + 32 <= hasta && treintaYDosDeUnByte(lugares.data() + i, solo, p)) {
+            p += 32;
+            i += 32;
+            continue;
+        }
+#endif
         if (i + 8 <= hasta) {
             uint64_t ocho = 0;
             for (size_t k = 0; k < 8; ++k)

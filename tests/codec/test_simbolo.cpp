@@ -417,7 +417,7 @@ TEST(LeeSimbolosSanos, ParaEnElPrimeroQueNoEsSanoOEstaExcluido) {
     std::mt19937_64 azar(5);
     for (int vuelta = 0; vuelta < 5000; ++vuelta) {
         // Widths around the groups of 8 and 16, and a long band now and then.
-        const size_t n = vuelta % 10 == 0 ? 200 : azar() % 40;
+        const size_t n = vuelta % 10 == 0 ? 200 : azar() % 80;
         std::vector<uint64_t> m(n);
         for (auto& w : m) w = palabraSimbolo(static_cast<uint8_t>(azar() % 64), 8, static_cast<int16_t>(azar() & 1));
         if (n > 0 && azar() % 4 != 0) m[azar() % n] = tabla[azar() % tabla.size()];
@@ -430,11 +430,16 @@ TEST(LeeSimbolosSanos, ParaEnElPrimeroQueNoEsSanoOEstaExcluido) {
                 if (!l.sano || l.lugar(kSinLugar) == excluido) break;
                 debe[esperado] = static_cast<uint8_t>(l.lugar(kSinLugar));
             }
-            const int32_t leidos = leeSimbolosSanos(b.filas.data(), b.paso(), static_cast<int32_t>(n), excluido,
-                                                    lugares.data());
-            ASSERT_EQ(leidos, static_cast<int32_t>(esperado)) << vuelta << " excluido " << int{excluido};
-            // The places read, and nothing written past them.
-            ASSERT_TRUE(std::equal(lugares.begin(), lugares.end(), debe.begin())) << vuelta;
+            // Each reader the processor has: the portable ones, and AVX2's thirty-two at once.
+            for (const bool avx2 : {false, __builtin_cpu_supports("avx2") != 0}) {
+                std::fill(lugares.begin(), lugares.end(), 0xEE);
+                const auto lee = avx2 ? &leeSimbolosSanos<true> : &leeSimbolosSanos<false>;
+                const int32_t leidos = lee(b.filas.data(), b.paso(), static_cast<int32_t>(n), excluido, lugares.data());
+                ASSERT_EQ(leidos, static_cast<int32_t>(esperado))
+                    << vuelta << " excluido " << int{excluido} << (avx2 ? " avx2" : "");
+                // The places read, and nothing written past them.
+                ASSERT_TRUE(std::equal(lugares.begin(), lugares.end(), debe.begin())) << vuelta;
+            }
         }
     }
 }

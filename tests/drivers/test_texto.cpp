@@ -81,12 +81,12 @@ TEST(Texto, Utf8DeLugaresComoUnoAUno) {
     std::mt19937 azar(3);
     const uint8_t raros[] = {kLugarCR, kLugarLF, 14, 41, 43};  // CR, LF, "ñ", "¿", "¡"
     for (int vuelta = 0; vuelta < 2000; ++vuelta) {
-        std::string lugares(azar() % 50, '\0');
-        const unsigned frecuencia = 1 + azar() % 12;
+        std::string lugares(azar() % 120, '\0');
+        const unsigned frecuencia = 1 + azar() % 40;
         for (auto& c : lugares)
             c = static_cast<char>(azar() % frecuencia == 0 ? raros[azar() % std::size(raros)] : azar() % 64);
         const size_t desde = lugares.empty() ? 0 : azar() % lugares.size();
-        const size_t hasta = desde + azar() % 40;
+        const size_t hasta = desde + azar() % 100;
         for (const bool lf : {false, true}) {
             std::string hecho(2 * (hasta - desde), '\0');
             hecho.resize(utf8DeLugares(lugares, desde, hasta, lf, hecho.data()));
