@@ -1,6 +1,7 @@
 #include "drivers/texto.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -123,9 +124,10 @@ namespace {
 
 #if defined(__x86_64__)
 // Thirty-two places to their bytes by `solo` (one byte each, 0 for those that need
-// more care), for processors with AVX2 (the caller makes sure): false, writing
-// nothing, when any of them needs more care.
-__attribute__((target("avx2"))) bool treintaYDosDeUnByte(const char* lugares, const char* solo, char* destino) {
+// more care), for processors with AVX2 (the caller makes sure): writes 32 bytes and
+// returns how many of them, from the first, are right (32, or the index of the first
+// place that needs more care).
+__attribute__((target("avx2"))) unsigned treintaYDosDeUnByte(const char* lugares, const char* solo, char* destino) {
     const __m256i m0f = _mm256_set1_epi8(0x0F);
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lugares));
     const __m256i bajo = _mm256_and_si256(x, m0f);
@@ -137,9 +139,9 @@ __attribute__((target("avx2"))) bool treintaYDosDeUnByte(const char* lugares, co
         const __m256i suyo = _mm256_cmpeq_epi8(cuarto, _mm256_set1_epi8(static_cast<char>(k)));
         r = _mm256_or_si256(r, _mm256_and_si256(suyo, _mm256_shuffle_epi8(tabla, bajo)));
     }
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, _mm256_setzero_si256())) != 0) return false;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(destino), r);
-    return true;
+    const auto otros = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, _mm256_setzero_si256())));
+    return otros == 0 ? 32 : static_cast<unsigned>(std::countr_zero(otros));
 }
 #endif
 
@@ -179,14 +181,29 @@ size_t utf8DeLugares(std::string_view lugares, size_t desde, size_t hasta, bool 
 #if defined(__x86_64__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
 #endif
+    // One place the careful way: a CR before an LF may be left out, and a place may
+    // take two bytes (both always go in; the length says how many count).
+    auto uno = [&](size_t i) {
+        const uint8_t l = static_cast<uint8_t>(lugares[i]) & 63;
+        if (saltosLf && l == kLugarCR && i + 1 < lugares.size() && static_cast<uint8_t>(lugares[i + 1]) == kLugarLF)
+            return;
+        p[0] = tabla.bytes[l][0];
+        p[1] = tabla.bytes[l][1];
+        p += tabla.largo[l];
+    };
     for (size_t i = desde; i < hasta;) {
 #if defined(__x86_64__)
-        if (avx2 && i + 32 <= hasta && treintaYDosDeUnByte(lugares.data() + i, solo, p)) {
-            p += 32;
-            i += 32;
+        // Thirty-two at a time: the run of one-byte characters up to the first other
+        // place (its 32 bytes fit, as each of the places before them could take two).
+        if (avx2 && i + 32 <= hasta) {
+            const unsigned bien = treintaYDosDeUnByte(lugares.data() + i, solo, p);
+            p += bien;
+            i += bien;
+            if (bien < 32) uno(i++);
             continue;
         }
 #endif
+        // Eight at a time while they are all one-byte characters.
         if (i + 8 <= hasta) {
             uint64_t ocho = 0;
             for (size_t k = 0; k < 8; ++k)
@@ -198,15 +215,7 @@ size_t utf8DeLugares(std::string_view lugares, size_t desde, size_t hasta, bool 
                 continue;
             }
         }
-        for (const size_t fin = std::min(hasta, i + 8); i < fin; ++i) {
-            const uint8_t l = static_cast<uint8_t>(lugares[i]) & 63;
-            if (saltosLf && l == kLugarCR && i + 1 < lugares.size() && static_cast<uint8_t>(lugares[i + 1]) == kLugarLF)
-                continue;
-            // Both bytes always go in; the length says how many count.
-            p[0] = tabla.bytes[l][0];
-            p[1] = tabla.bytes[l][1];
-            p += tabla.largo[l];
-        }
+        for (const size_t fin = std::min(hasta, i + 8); i < fin; ++i) uno(i);
     }
     return static_cast<size_t>(p - destino);
 }
