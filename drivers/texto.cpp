@@ -69,16 +69,19 @@ Mensaje mensajeDesdeUtf8(std::string_view s) {
     constexpr uint64_t kUnos = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
     for (size_t i = 0; i < s.size();) {
         if (i + 8 <= s.size()) {
-            // Eight ASCII bytes without a line feed go by table at once.
+            // ASCII bytes without a line feed go by table, up to eight at once: the
+            // run before the first other byte (the first one flagged is exact).
             uint64_t v;
             std::memcpy(&v, s.data() + i, 8);
             const uint64_t lf = v ^ ('\n' * kUnos);
-            if (((v | ((lf - kUnos) & ~lf)) & kAltos) == 0) {
-                for (size_t k = 0; k < 8; ++k) p[k] = ascii.lugar[static_cast<uint8_t>(v >> (8 * k))];
-                p += 8;
-                anterior = static_cast<uint8_t>(v >> 56);
-                i += 8;
-                continue;
+            const uint64_t otros = (v | ((lf - kUnos) & ~lf)) & kAltos;
+            const size_t buenos = otros == 0 ? 8 : static_cast<size_t>(std::countr_zero(otros)) / 8;
+            for (size_t k = 0; k < buenos; ++k) p[k] = ascii.lugar[static_cast<uint8_t>(v >> (8 * k))];
+            if (buenos > 0) {
+                p += buenos;
+                anterior = static_cast<uint8_t>(v >> (8 * (buenos - 1)));
+                i += buenos;
+                if (buenos == 8) continue;
             }
         }
         const auto b = static_cast<unsigned char>(s[i]);
