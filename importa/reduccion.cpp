@@ -29,7 +29,8 @@ ImagenGris reduceGris(const ImagenGris& imagen, int32_t ancho, int32_t alto) {
             }
         }
         for (int32_t x = 0; x < ancho; ++x) {
-            const uint64_t n = static_cast<uint64_t>(hasta - desde) * static_cast<uint64_t>(columna[x + 1] - columna[x]);
+            const uint64_t n =
+                static_cast<uint64_t>(hasta - desde) * static_cast<uint64_t>(columna[x + 1] - columna[x]);
             r.gris[static_cast<size_t>(y) * ancho + x] = static_cast<uint16_t>((suma[x] + n / 2) / n);
         }
     }

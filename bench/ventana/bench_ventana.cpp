@@ -6,7 +6,9 @@
 // message into Text1 took, as a paste would (once, before the runs); "texto3_ms" is
 // Text3 alone taking the decoded text and showing it, and "x_motor_sin_texto3" the
 // ratio without that share. "Escribe" is one key typed into Text1 holding that full
-// message, and the repaint after it, at the start and at the end of the text.
+// message, and the repaint after it, at the start and at the end of the text;
+// "parrafo_ms" is one layout of that paragraph alone by Qt, at Text1's width and in
+// its font, and "x_parrafo" the key's ratio to it.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -15,6 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <string>
 
@@ -182,6 +186,18 @@ void Decodifica(benchmark::State& st, const std::string& mensaje) {
     st.counters["x_motor_sin_texto3"] = (total - relleno) / motor;
 }
 
+// What a QPlainTextEdit does to a paragraph on each change to it: lay it out whole.
+double disponParrafo(const QPlainTextEdit* caja) {
+    QTextLayout capa(caja->toPlainText(), caja->font());
+    capa.setTextOption(caja->document()->defaultTextOption());
+    const qreal ancho = caja->viewport()->width() - 2 * caja->document()->documentMargin();
+    const double t0 = ahora();
+    capa.beginLayout();
+    for (QTextLine linea = capa.createLine(); linea.isValid(); linea = capa.createLine()) linea.setLineWidth(ancho);
+    capa.endLayout();
+    return ahora() - t0;
+}
+
 // Every other key undoes the one before it (a letter, then Backspace), so that the
 // text keeps its length.
 void Escribe(benchmark::State& st, QTextCursor::MoveOperation donde) {
@@ -193,6 +209,7 @@ void Escribe(benchmark::State& st, QTextCursor::MoveOperation donde) {
     QApplication::processEvents();
     const QString longitud = ventana.form.findChild<QLineEdit*>(QStringLiteral("Text2"))->text();
     bool borra = false;
+    double total = 0, parrafo = 0;
     for (auto _ : st) {
         const Qt::Key tecla = borra ? Qt::Key_Backspace : Qt::Key_A;
         const QString texto = borra ? QString() : QStringLiteral("a");
@@ -202,8 +219,11 @@ void Escribe(benchmark::State& st, QTextCursor::MoveOperation donde) {
         QApplication::sendEvent(text1, &pulsa);
         QApplication::sendEvent(text1, &suelta);
         QApplication::processEvents();
-        st.SetIterationTime(ahora() - t0);
+        const double t = ahora() - t0;
+        total += t;
+        st.SetIterationTime(t);
         borra = !borra;
+        parrafo += disponParrafo(text1);
     }
     if (borra) {
         QKeyEvent pulsa(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
@@ -212,6 +232,8 @@ void Escribe(benchmark::State& st, QTextCursor::MoveOperation donde) {
     if (ventana.form.findChild<QLineEdit*>(QStringLiteral("Text2"))->text() != longitud)
         st.SkipWithError("Text2 no sigue a lo escrito");
     st.counters["pegar_ms"] = ventana.pegar * 1e3;
+    st.counters["parrafo_ms"] = parrafo / static_cast<double>(st.iterations()) * 1e3;
+    st.counters["x_parrafo"] = total / parrafo;
 }
 
 BENCHMARK_CAPTURE(Codifica, corto, std::string(kCorto))
