@@ -463,6 +463,7 @@ TEST(SenalAMitadDeEscritura, NoQuedaNingunArchivoTemporal) {
                   dir.archivo("salida.bmp").c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
+        ASSERT_GT(pid, 0);
         bool visto = false;
         int estado = 0;
         for (int i = 0; i < 100000 && !visto; ++i) {
