@@ -77,7 +77,7 @@ TEST(Cli, RechazosDeLaCabecera) {
         {dir.archivo("ancho-negativo.bmp"), "ancho de cero o negativo"},
         {dir.archivo("alto-cero.bmp"), "alto de cero"},
         {dir.archivo("enorme.bmp"), "demasiado grande"},
-        {dir.archivo("no-existe.bmp"), "No se puede abrir"},
+        {dir.archivo("no-existe.bmp"), "No se puede leer el archivo: no existe."},
     };
     for (const auto& c : casos)
         for (const std::string orden : {"info", "decode", "check"}) {
