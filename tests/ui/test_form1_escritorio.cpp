@@ -326,7 +326,7 @@ TEST_F(Form1Prueba, UnArchivoQueFaltaAlEmpezarSeDice) {
     ventana->abreArchivo(falta);
     ASSERT_EQ(dialogos.mensajes.size(), 1u);
     EXPECT_EQ(dialogos.mensajes[0].texto,
-              QStringLiteral("No se puede abrir la imagen: el archivo «%1» no existe.").arg(falta));
+              QStringLiteral("No se puede abrir la imagen «%1»: no existe.").arg(falta));
     EXPECT_EQ(dialogos.mensajes[0].titulo, QStringLiteral("Error en el fichero abierto"));
     EXPECT_EQ(dialogos.mensajes[0].icono, Dialogos::Icono::Exclamacion);
     EXPECT_FALSE(muestraImagen("Image1"));
