@@ -232,9 +232,11 @@ void Form1::menuArchGuardar_Click() {
     if (copia.error == ErrorBitmap::Ninguno) return;
     // An output that cannot be read, or a failed write: each says its cause.
     const bool sinOrigen = copia.error == ErrorBitmap::NoSePuedeLeer;
-    const QString causa = causaSistema(copia.causa);
-    const QString texto = sinOrigen ? aTexto(kGuardarSinOrigen).arg(QDir::toNativeSeparators(rutaSalida_), causa)
-                                    : aTexto(kGuardarFallido).arg(QDir::toNativeSeparators(*destino), causa);
+    const QString texto =
+        sinOrigen
+            ? aTexto(kGuardarSinOrigen)
+                  .arg(QDir::toNativeSeparators(rutaSalida_), QString::fromUtf8(textos::causaLectura(copia.lectura)))
+            : aTexto(kGuardarFallido).arg(QDir::toNativeSeparators(*destino), causaSistema(copia.causa));
     dialogos_.mensaje(this, texto, aTexto(kTituloGuardar), Dialogos::Icono::Exclamacion);
 }
 
