@@ -36,13 +36,13 @@ int decode(const Argumentos& a) {
     }
     const bool lf = a.tiene('l');
     const bool completa = areaCompleta(entrada);
-    if (!cabeEnMemoria(c->ancho, c->alto)) return errorDeLectura(ErrorBitmap::DemasiadoGrande);
+    if (!cabeEnMemoria(c->ancho, c->alto)) return errorDeLectura(*imagen, ErrorBitmap::DemasiadoGrande);
     LecturaMosaicos leidos = leeMosaicos(std::move(entrada), c->ancho, c->alto);
     // Opened where they were read, once the pixels are released: the key derivation
     // takes its memory then. The tag vouches for every symbol, so there is no tile
     // check to make afterwards.
     if (clave) abreLectura(leidos, *clave);
-    if (leidos.error != ErrorOrden::Ninguno) return error(teselas::textos::textoError(leidos.error));
+    if (leidos.error != ErrorOrden::Ninguno) return errorDeOrden(*imagen, leidos.error);
     // The text goes out in pieces from its places.
     // Small pieces: their buffer is reused, and fresh pages are what costs.
     constexpr size_t kTrozo = 16 * 1024;

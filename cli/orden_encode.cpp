@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 
+#include "bitmap/entrada.h"
 #include "bitmap/salida.h"
 #include "cli/comun.h"
 #include "cli/ordenes.h"
@@ -27,10 +28,13 @@ namespace {
 
 // Reads the message file into `lector` only as far as it needs: once the message is
 // refused (a character that cannot be hidden, more than fits) the rest stays unread.
-// False when the file cannot be opened or read.
-bool leeMensaje(const std::string& ruta, LectorMensaje& lector) {
+// False, with the cause, when the file cannot be opened or read.
+bool leeMensaje(const std::string& ruta, LectorMensaje& lector, CausaLectura& causa) {
     const int fd = ruta == "-" ? dup(STDIN_FILENO) : open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        causa = causaLecturaDeErrno(errno);
+        return false;
+    }
     const std::unique_ptr<int, void (*)(int*)> cierra(new int(fd), [](int* p) {
         close(*p);
         delete p;
@@ -40,7 +44,10 @@ bool leeMensaje(const std::string& ruta, LectorMensaje& lector) {
     for (;;) {
         const ssize_t n = read(fd, trozo.get(), kTrozo);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
+        if (n < 0) {
+            causa = causaLecturaDeErrno(errno);
+            return false;
+        }
         if (n == 0) break;
         if (!lector.anade({trozo.get(), static_cast<size_t>(n)})) return true;
     }
@@ -91,7 +98,9 @@ int encode(const Argumentos& a) {
     const int64_t extra = origen->activa() ? static_cast<int64_t>(kSimbolosClave) : 0;
     LectorMensaje lector(capacidad(*c) - extra, archivo.has_value(), static_cast<size_t>(extra));
     if (archivo) {
-        if (!leeMensaje(*archivo, lector)) return error(textos::kNoSeLeeMensaje + *archivo);
+        CausaLectura causa = CausaLectura::Ninguna;
+        if (!leeMensaje(*archivo, lector, causa))
+            return error(sobre(nombreImagen(*archivo), noSeLee(textos::kNoSeLeeMensaje, causa)));
     } else {
         if (lector.anade(*texto)) lector.termina();
     }
@@ -127,7 +136,7 @@ int encode(const Argumentos& a) {
     const ResultadoCodificacion r =
         codificaMensajeConClave(std::move(peticion), std::move(entrada), clave ? &*clave : nullptr);
     if (!dicho) return kError;  // main tells that standard output failed
-    if (r.error != ErrorOrden::Ninguno) return error(teselas::textos::textoError(r.error, r.causa));
+    if (r.error != ErrorOrden::Ninguno) return errorDeOrden(*imagen, r.error, r.causa);
     return kBien;
 }
 
