@@ -24,11 +24,12 @@ bool mismoArchivo(const std::string& a, const std::string& b);
 // The cause of a failed write, from errno.
 CausaEscritura causaDeErrno(int numero);
 
-// What a write gives: the error, and with NoSePuedeEscribir (or an unreadable source
-// of copiaArchivoSeguro) the system's cause.
+// What a write gives: the error, and with NoSePuedeEscribir the system's cause; with
+// NoSePuedeLeer (an unreadable source of copiaArchivoSeguro), why it could not be read.
 struct ResultadoEscritura {
     ErrorBitmap error = ErrorBitmap::Ninguno;
     CausaEscritura causa = CausaEscritura::Ninguna;
+    CausaLectura lectura = CausaLectura::Ninguna;
 
     ResultadoEscritura() = default;
     ResultadoEscritura(ErrorBitmap e, CausaEscritura c = CausaEscritura::Ninguna)  // NOLINT: a bare error converts
@@ -67,10 +68,10 @@ ErrorBitmap compruebaOrigen(ImagenAbierta& origen, int64_t filas, int64_t column
 // `produce` makes the next one: that one must go into another matrix (two used in
 // turn will do), and `produce` must not touch the output file.
 //
-// A regular file (or a new name) is written beside the output under a hidden
-// temporary name, flushed to disk and renamed into place only when complete, so a
-// failure leaves no half file behind; it takes the input's permission bits masked by
-// the umask. A symbolic link is followed and its target replaced that way. A
+// A regular file (or a new name) is written beside the output as a temporary file
+// (SalidaTemporal: unnamed where the file system allows), flushed to disk and given
+// its name only when complete, so a failure leaves no half file behind; it takes the
+// input's permission bits masked by the umask. A symbolic link is followed and its target replaced that way. A
 // character device, FIFO or socket, and standard output ("-" or the same file), are
 // written straight through, never replaced. `confirma`, when given, runs once
 // everything is written and flushed, before the output takes its name; false

@@ -213,12 +213,13 @@ TEST(EntradaEstandar, LecturaFallidaEsUnError) {
         const Salida s = cli({orden, dir.archivo("carpeta")});
         EXPECT_EQ(s.codigo, 1) << orden;
         EXPECT_EQ(s.out, "");
-        EXPECT_EQ(s.err, "teselas-cli: No se puede leer el archivo: " + dir.archivo("carpeta") + "\n") << orden;
+        EXPECT_EQ(s.err, "teselas-cli: " + dir.archivo("carpeta") + ": No se puede leer el archivo: es una carpeta.\n")
+            << orden;
         // A folder as standard input.
         const Salida d = prueba::ejecuta("/bin/bash", {"-c", std::string("'") + TESELAS_CLI + "' " + orden +
                                                                 " - < '" + dir.archivo("carpeta") + "'"});
         EXPECT_EQ(d.codigo, 1) << orden;
-        EXPECT_EQ(d.err, "teselas-cli: No se puede leer el archivo: -\n") << orden;
+        EXPECT_EQ(d.err, "teselas-cli: entrada estándar: No se puede leer el archivo: es una carpeta.\n") << orden;
     }
     const Salida e = cli({"encode", dir.archivo("carpeta"), "-m", "a", "-o", dir.archivo("x.bmp")});
     EXPECT_EQ(e.codigo, 1);
@@ -250,12 +251,19 @@ TEST(ArchivoDelMensaje, InfinitoOEnormeSeRechazaSinLeerloEntero) {
     // What the program takes anyway (its libraries), measured in the same run.
     ASSERT_EQ(cli({"info", foto}).codigo, 0);
     const long base = prueba::usoDelUltimo().ru_maxrss;
-    for (const std::string& archivo : {std::string("/dev/zero"), enorme}) {
+    // The first character decides for /dev/zero: a NUL cannot be hidden.
+    const struct {
+        std::string archivo, comienzo;
+    } casos[] = {
+        {"/dev/zero", "teselas-cli: El mensaje que ha introducido contiene algún carácter que no se puede codificar. "
+                      "El primero es U+0000, en la posición 1."},
+        {enorme, "teselas-cli: La imagen no tiene el tamaño necesario para codificar el mensaje seleccionado.\n"},
+    };
+    for (const auto& [archivo, comienzo] : casos) {
         SCOPED_TRACE(archivo);
         const Salida s = cli({"encode", foto, "-f", archivo});
         EXPECT_EQ(s.codigo, 1);
-        EXPECT_EQ(s.err,
-                  "teselas-cli: La imagen no tiene el tamaño necesario para codificar el mensaje seleccionado.\n");
+        EXPECT_EQ(s.err.substr(0, comienzo.size()), comienzo);
         // Well under the file's size: the rest was never read.
         EXPECT_LT(prueba::usoDelUltimo().ru_maxrss - base, 4 * 1024) << "KiB over " << base;
         EXPECT_EQ(fs::exists(dir.archivo("foto.tmp")), false);
@@ -378,7 +386,7 @@ TEST(InformesJson, AnchoOAltoCeroEsUnError) {
             const Salida s = cli({orden, dir.archivo("cero.bmp")});
             EXPECT_EQ(s.codigo, 1) << orden;
             EXPECT_EQ(s.out, "");
-            EXPECT_EQ(s.err, std::string("teselas-cli: ") + c.texto + "\n");
+            EXPECT_EQ(s.err, "teselas-cli: " + dir.archivo("cero.bmp") + ": " + c.texto + "\n");
         }
     }
 }
