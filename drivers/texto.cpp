@@ -101,6 +101,21 @@ bool LectorMensaje::procesa(std::string_view s, bool final) {
         const int64_t sitio = limite_ - static_cast<int64_t>(mensaje_.size());
         const size_t tope = std::min(fin - i, static_cast<size_t>(std::clamp<int64_t>(sitio, 0, sizeof bloque)));
         size_t n = 0;
+        // Eight bytes at a time while they are ASCII without LF and each has a place in
+        // the table other than the terminator's; the rest of the run byte by byte.
+        constexpr uint64_t kUnos = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
+        for (; n + 8 <= tope; n += 8) {
+            uint64_t v;
+            std::memcpy(&v, s.data() + i + n, 8);
+            const uint64_t lf = v ^ ('\n' * kUnos);
+            if (((v | ((lf - kUnos) & ~lf)) & kAltos) != 0) break;
+            uint64_t lugares = 0;
+            for (size_t k = 0; k < 8; ++k)
+                lugares |= uint64_t{tabla.lugar[static_cast<uint8_t>(v >> (8 * k))]} << (8 * k);
+            const uint64_t t = lugares ^ (kLugarTerminador * kUnos);
+            if (((lugares | ((t - kUnos) & ~t)) & kAltos) != 0) break;  // outside the table (0xFF) or "#"
+            std::memcpy(bloque + n, &lugares, 8);
+        }
         for (; n < tope; ++n) {
             const auto b = static_cast<unsigned char>(s[i + n]);
             if (b >= 0x80 || b == '\n') break;

@@ -205,3 +205,25 @@ TEST(LectorMensaje, DejaDeLeerEnElFallo) {
         EXPECT_FALSE(lector.anade("a"));
     }
 }
+
+// Long plain runs are read eight bytes at a time, pieces of one byte never are: both
+// give the same verdict, whatever stops a run ("#", a line feed, a byte outside ASCII,
+// a character outside the table, the limit) and wherever it falls in a group of eight.
+TEST(LectorMensaje, DeGolpeComoByteAByte) {
+    std::mt19937 azar(21);
+    const char* raros[] = {"#", "\n", "\r\n", "ñ", "\xC3", "~", "_", "\t"};
+    for (int vuelta = 0; vuelta < 1500; ++vuelta) {
+        std::string texto;
+        const size_t largo = azar() % 70;
+        const unsigned frecuencia = 2 + azar() % 30;
+        while (texto.size() < largo) {
+            if (azar() % frecuencia == 0) texto += raros[azar() % std::size(raros)];
+            else texto += "abcdefghijklmnopqrstuvwxyz0123456789 ,.;:?!"[azar() % 43];
+        }
+        const int64_t limite = azar() % 4 == 0 ? static_cast<int64_t>(azar() % 60) : 1000;
+        std::vector<size_t> bytes;
+        for (size_t i = 1; i < texto.size(); ++i) bytes.push_back(i);
+        SCOPED_TRACE(texto);
+        ASSERT_EQ(lee(texto, limite, false), lee(texto, limite, false, bytes)) << vuelta << " limite " << limite;
+    }
+}
