@@ -37,7 +37,23 @@ std::string convierteCallada(const std::string& imagen, const OpcionesConversion
     return r.error == ErrorImporta::Ninguno ? std::string() : textos::textoError(r);
 }
 
-const ModuloConvert kModulo{&convierteCallada, &formatosLegibles};
+// No application object: reading raster pictures needs none, and it would cost
+// most of a quick decode's time.
+std::string leeGrisCallada(const std::string& imagen, ImagenGris& gris) {
+    std::fflush(stderr);
+    const int errores = dup(STDERR_FILENO);
+    const int nulo = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nulo >= 0) dup2(nulo, STDERR_FILENO);
+    LecturaImagen r = leeImagen(imagen);
+    if (errores >= 0) dup2(errores, STDERR_FILENO);
+    for (const int fd : {errores, nulo})
+        if (fd >= 0) close(fd);
+    if (r.error != ErrorImporta::Ninguno) return textos::textoError(r.error);
+    gris = std::move(r.imagen);
+    return {};
+}
+
+const ModuloConvert kModulo{&convierteCallada, &formatosLegibles, &leeGrisCallada};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "importa/gris.h"
 #include "importa/tramado.h"
 
 namespace teselas::cli {
@@ -17,6 +18,9 @@ struct ModuloConvert {
                              const std::function<bool(const std::string&)>& confirma);
     // The formats Qt reads on this machine, by suffix.
     std::vector<std::string> (*formatos)();
+    // Any picture as gray, for reading a message from it; the one-line reason of a
+    // failure, or "" when `gris` holds it.
+    std::string (*leeGris)(const std::string& imagen, ImagenGris& gris);
 };
 
 // The module installed beside this program; nullptr with the reason in `motivo`

@@ -193,4 +193,14 @@ inline constexpr const char* kResultadoCompleto = "Resultado: mensaje completo";
 inline constexpr const char* kResultadoDanado = "Resultado: mensaje dañado";
 inline constexpr const char* kResultadoNinguno = "Resultado: ningún mensaje";
 
+// check of a picture that is not a 1-bit BMP.
+inline constexpr const char* kSinRejilla = "Rejilla de mosaicos: no encontrada";
+inline constexpr const char* kRejilla = "Rejilla de mosaicos: ";
+inline constexpr const char* kPixelsDesplazamiento = " pixels, desplazamiento ";
+inline constexpr const char* kMosaicosPorBanda = "Mosaicos por banda: ";
+inline constexpr const char* kBandas = "Bandas: ";
+inline constexpr const char* kDesdeArriba = " (desde arriba)";
+inline constexpr const char* kDesdeAbajo = " (desde abajo)";
+inline constexpr const char* kDudosos = "Mosaicos dudosos antes del terminador: ";
+
 }  // namespace teselas::cli::textos

@@ -10,7 +10,7 @@ namespace teselas {
 
 namespace {
 
-constexpr double kMitad = 0.5;     // a row or column of the mosaic reads at least this share clearly
+constexpr double kMitad = 0.25;    // a row or column of the mosaic reads at least this share clearly; a frame none
 constexpr double kParcial = 0.9;   // a cut row that reads this share clearly is the encoder's partial one
 constexpr int32_t kMuestras = 32;  // tiles tried along a row or a column
 

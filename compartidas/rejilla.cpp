@@ -261,7 +261,7 @@ std::optional<RejillaHallada> buscaRejilla(const VistaGris& g, const Niveles& n)
         if (fuerza[i] >= 0.2 && fuerza[i] >= fuerza[i - 1] && fuerza[i] >= fuerza[i + 1])
             picos.push_back({pasos[i], fuerza[i]});
     std::sort(picos.begin(), picos.end(), [](const Pico& a, const Pico& b) { return a.fuerza > b.fuerza; });
-    if (picos.size() > 6) picos.resize(6);
+    if (picos.size() > 12) picos.resize(12);
 
     // Edges across the whole picture on a few lines, for the fit.
     const int32_t pasoFilas = std::max(1, g.alto / 48), pasoColumnas = std::max(1, g.ancho / 48);
@@ -279,7 +279,7 @@ std::optional<RejillaHallada> buscaRejilla(const VistaGris& g, const Niveles& n)
         const RejillaHallada r = eligeFase(g, n, x, y);
         if (!mejor || r.claras > mejor->claras + 0.02) mejor = r;
     }
-    if (!mejor || mejor->claras < 0.5) return std::nullopt;
+    if (!mejor || mejor->claras < 0.6) return std::nullopt;
     return mejor;
 }
 

@@ -40,6 +40,14 @@ Pesos pesos(double a, double p, int32_t limite) {
     return r;
 }
 
+// A picture at the encoder's own scale and on whole pixels: each place is one pixel,
+// shared with no other, and a re-save's blur around a lone pixel is all that
+// narrows the gap. A resample is only roughly an area average: it needs a wider gap.
+bool alineada(const Rejilla& r) {
+    auto entero = [](double v) { return std::fabs(v - std::round(v)) < 0.05; };
+    return std::fabs(r.pasoX - 1) < 0.002 && std::fabs(r.pasoY - 1) < 0.002 && entero(r.x0) && entero(r.y0);
+}
+
 }  // namespace
 
 int32_t Rejilla::columnas(int32_t ancho) const {
@@ -136,10 +144,13 @@ LecturaTesela leeTesela(const VistaGris& gris, const Niveles& niveles, const Rej
     }
     const float zSegundo = segundo < 0 ? 0 : z[segundo];
     const float hueco = ideal - idealSegundo;
-    r.margen = hueco > 0 ? std::max(0.0f, std::min((z[mejor] - zSegundo) / hueco, (z[mejor] - contra) / ideal)) : 0;
+    // The gap as a share of the odd place's own difference (a re-save dims a lone
+    // pixel but keeps it apart), against the share a clean tile has.
+    r.margen = hueco > 0 && z[mejor] > 0 ? std::max(0.0f, (z[mejor] - zSegundo) / z[mejor] * ideal / hueco) : 0;
     // The odd place's own level, as if the whole place were odd.
     const float amplitud = normas[mejor] > 0 ? z[mejor] / normas[mejor] : 0;
-    r.clara = r.margen >= 0.5f && amplitud >= 0.4f * contraste;
+    r.clara =
+        r.margen >= (alineada(rejilla) ? 0.15f : 0.5f) && amplitud >= 0.25f * contraste && contra <= 0.6f * z[mejor];
     return r;
 }
 
