@@ -88,7 +88,10 @@ int checkCompartida(const std::string& ruta, bool json) {
         std::cout << ", \"mosaico_terminador\": " << (terminador < 0 ? "null" : std::to_string(terminador + 1))
                   << ", \"mosaicos_dudosos\": " << l.dudosos.size() << ", \"dudosos\": [" << dudosos.str()
                   << "], \"resultado\": \""
-                  << (resultado == kBien ? "completo" : resultado == kDanado ? "danado" : "ninguno") << "\"}\n";
+                  << (resultado == kBien     ? "completo"
+                      : resultado == kDanado ? "danado"
+                                             : "ninguno")
+                  << "\"}\n";
         return resultado;
     }
     std::cout << textos::kAncho << gris->ancho << textos::kPixels << "\n"

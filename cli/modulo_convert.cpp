@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "importa/conversion.h"
+#include "importa/png.h"
 #include "textos/importa.h"
 
 namespace teselas::cli {
@@ -53,7 +54,11 @@ std::string leeGrisCallada(const std::string& imagen, ImagenGris& gris) {
     return {};
 }
 
-const ModuloConvert kModulo{&convierteCallada, &formatosLegibles, &leeGrisCallada};
+ResultadoEscritura escribePng(const std::string& bmp, const std::string& png, const std::function<bool()>& confirma) {
+    return escribePngDeBMP(bmp, png, confirma);
+}
+
+const ModuloConvert kModulo{&convierteCallada, &formatosLegibles, &leeGrisCallada, &escribePng};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/salida.h"
 #include "importa/gris.h"
 #include "importa/tramado.h"
 
@@ -21,6 +22,9 @@ struct ModuloConvert {
     // Any picture as gray, for reading a message from it; the one-line reason of a
     // failure, or "" when `gris` holds it.
     std::string (*leeGris)(const std::string& imagen, ImagenGris& gris);
+    // The encoded BMP written as a 1-bit PNG (see escribePngDeBMP).
+    ResultadoEscritura (*escribePng)(const std::string& bmp, const std::string& png,
+                                     const std::function<bool()>& confirma);
 };
 
 // The module installed beside this program; nullptr with the reason in `motivo`

@@ -9,11 +9,13 @@
 #include <iostream>
 #include <memory>
 
+#include "bitmap/formatoSalida.h"
 #include "bitmap/memoria.h"
 #include "bitmap/salida.h"
 #include "cli/comun.h"
 #include "cli/ordenes.h"
 #include "cli/pideClave.h"
+#include "cli/salida_png.h"
 #include "cli/textos.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
@@ -126,6 +128,7 @@ int encode(const Argumentos& a) {
     }
 
     PeticionCodificacion peticion;
+    const bool png = !aSalidaEstandar && esRutaPng(destino);
     peticion.rutaEntrada = *imagen;
     peticion.rutaCompleta = *imagen;
     peticion.rutaSalida = destino;
@@ -135,6 +138,7 @@ int encode(const Argumentos& a) {
     // The path is told before the file takes its name: a script that cannot learn
     // it must not find a new file either. Standard output may hold the image
     // itself: then nothing else goes there.
+    if (png) return codificaEnPng(std::move(peticion), std::move(entrada), clave ? &*clave : nullptr, destino);
     bool dicho = true;
     if (!aSalidaEstandar) peticion.confirma = [&] { return dicho = diceRuta(destino); };
     const ResultadoCodificacion r = codificaMensajeConClave(peticion, std::move(entrada), clave ? &*clave : nullptr);
