@@ -36,8 +36,7 @@ int codificaEnPng(PeticionCodificacion peticion, ImagenAbierta entrada, const Cl
     const ModuloConvert* modulo = cargaModuloConvert(motivo);
     if (!modulo) return error(motivo);
     const std::string bmp = bmpOculto(destino);
-    if (bmp.empty())
-        return error(teselas::textos::textoError(ErrorOrden::NoSeEscribeSalida, causaDeErrno(errno)));
+    if (bmp.empty()) return error(teselas::textos::textoError(ErrorOrden::NoSeEscribeSalida, causaDeErrno(errno)));
     struct Borra {
         const std::string& ruta;
         ~Borra() { unlink(ruta.c_str()); }

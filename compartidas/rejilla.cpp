@@ -17,18 +17,36 @@ constexpr int32_t kVentana = 256;    // the middle of the picture where the step
 constexpr int32_t kFracciones = 8;   // edge places are kept to an eighth of a pixel
 constexpr float kContrasteMinimo = 8000;
 
-// What a line of the picture shows of the lattice: the edges of wide runs on one side
-// of the middle level, where the gray crosses it (lattice lines), and the centres of
-// runs of one or two pixels, a lone odd pixel blurred by the resample (half a step
-// past a lattice line). A narrow run's crossings say little about where it lies, but
-// an area-average resample keeps its centre of mass.
-struct Rasgos {
-    std::vector<double> bordes;
-    std::vector<double> centros;
+// The runs of a line of the picture on one side of the middle level: where the gray
+// crosses the level at each end, and the run's centre. A wide run (a stretch of
+// tiles of one colour) ends on lattice lines; a narrow one is a lone odd pixel,
+// blurred by the resample, centred half a step past a lattice line. Its crossings
+// say little about where it lies, but for one or two pixels its centre of mass does:
+// an area-average resample keeps it.
+// Only a crossing between two wide runs is a lattice line: the crossings of a blurred
+// lone pixel are not.
+struct Tramo {
+    double desde, hasta, centro;
+    int32_t linea;
 };
+using Rasgos = std::vector<Tramo>;
+
+// Calls lineaDeRed(x) for each crossing between two wide runs and centro(x) for the
+// centre of each narrow run, `ancho` telling the two apart.
+template <typename Ancho, typename Linea, typename Centro>
+void recorre(const Rasgos& rasgos, Ancho ancho, Linea lineaDeRed, Centro centro) {
+    for (size_t i = 0; i < rasgos.size(); ++i) {
+        const Tramo& t = rasgos[i];
+        if (!ancho(t)) {
+            centro(t.centro);
+        } else if (i + 1 < rasgos.size() && rasgos[i + 1].linea == t.linea && ancho(rasgos[i + 1])) {
+            lineaDeRed(t.hasta);
+        }
+    }
+}
 
 template <typename Lee>
-void rasgosDeLinea(int32_t desde, int32_t hasta, const Niveles& n, Lee lee, Rasgos& r) {
+void rasgosDeLinea(int32_t desde, int32_t hasta, int32_t linea, const Niveles& n, Lee lee, Rasgos& r) {
     const int32_t largo = hasta - desde;
     if (largo < 3) return;
     thread_local std::vector<float> v;
@@ -43,6 +61,8 @@ void rasgosDeLinea(int32_t desde, int32_t hasta, const Niveles& n, Lee lee, Rasg
         if (i < largo && (v[static_cast<size_t>(i)] < 0) == (v[static_cast<size_t>(i - 1)] < 0)) continue;
         const int32_t fin = i;  // run [inicio, fin)
         if (inicio > 0 && fin < largo) {
+            Tramo t{cruce(inicio - 1), cruce(fin - 1), 0, linea};
+            t.centro = (t.desde + t.hasta) / 2;
             if (fin - inicio <= 2) {
                 // Its weight: how far each pixel, and one on each side, lies from the other level.
                 const float otro = v[static_cast<size_t>(inicio)] < 0 ? n.claro - n.umbral : n.oscuro - n.umbral;
@@ -51,11 +71,9 @@ void rasgosDeLinea(int32_t desde, int32_t hasta, const Niveles& n, Lee lee, Rasg
                     const double w = std::fabs(otro - v[static_cast<size_t>(k)]);
                     s += w, sx += w * (desde + k + 0.5);
                 }
-                if (s > 0) r.centros.push_back(sx / s);
-            } else {
-                r.bordes.push_back(cruce(inicio - 1));
-                r.bordes.push_back(cruce(fin - 1));
+                if (s > 0) t.centro = sx / s;
             }
+            r.push_back(t);
         }
         inicio = i;
     }
@@ -65,7 +83,7 @@ Rasgos rasgosX(const VistaGris& g, const Niveles& n, int32_t x0, int32_t x1, int
     Rasgos r;
     for (int32_t y = y0; y < y1; y += paso)
         rasgosDeLinea(
-            x0, x1, n, [&](int32_t x) { return g.en(x, y); }, r);
+            x0, x1, y, n, [&](int32_t x) { return g.en(x, y); }, r);
     return r;
 }
 
@@ -73,7 +91,7 @@ Rasgos rasgosY(const VistaGris& g, const Niveles& n, int32_t x0, int32_t x1, int
     Rasgos r;
     for (int32_t x = x0; x < x1; x += paso)
         rasgosDeLinea(
-            y0, y1, n, [&](int32_t y) { return g.en(x, y); }, r);
+            y0, y1, x, n, [&](int32_t y) { return g.en(x, y); }, r);
     return r;
 }
 
@@ -85,8 +103,10 @@ std::vector<float> histograma(const Rasgos& rasgos, double origen, int32_t largo
         const auto b = static_cast<int64_t>(std::lround((e - origen) * kFracciones));
         if (b >= 0 && b < static_cast<int64_t>(h.size())) h[static_cast<size_t>(b)] += peso;
     };
-    for (const double e : rasgos.bordes) suma(e, 1);
-    for (const double c : rasgos.centros) suma(c, -1);
+    // Before the step is known, a run narrower than a few pixels counts as a lone pixel.
+    recorre(
+        rasgos, [](const Tramo& t) { return t.hasta - t.desde > 2.5; }, [&](double e) { suma(e, 1); },
+        [&](double c) { suma(c, -1); });
     return h;
 }
 
@@ -117,8 +137,10 @@ Eje ajusta(Eje eje, const Rasgos& rasgos, double centro, double largo) {
             if (std::fabs(e - eje.fase - k * eje.paso) > eje.paso / 4) return;
             sk += k, se += e, skk += k * k, ske += k * e, n += 1;
         };
-        for (const double e : rasgos.bordes) suma(e, 0);
-        for (const double c : rasgos.centros) suma(c, 0.5);
+        // Once it is, a run narrower than one and a half steps is one.
+        recorre(
+            rasgos, [&](const Tramo& t) { return t.hasta - t.desde >= 1.5 * eje.paso; }, [&](double e) { suma(e, 0); },
+            [&](double c) { suma(c, 0.5); });
         const double var = skk - sk * sk / std::max(n, 1.0);
         if (n >= 20 && var > 0) {
             const double p = (ske - sk * se / n) / var;
@@ -195,13 +217,18 @@ RejillaHallada eligeFase(const VistaGris& g, const Niveles& n, const Eje& x, con
             media[static_cast<size_t>(j) * kLado + i] = c > 0 ? s / c : n.umbral;
         }
     const float contraste = n.contraste();
-    int32_t mejorCuenta = -1, mejorX = 0, mejorY = 0;
+    struct Fase {
+        double parte;
+        int32_t jx, jy;
+    };
+    std::vector<Fase> fases;
     std::array<float, 64> d{};
     for (int32_t jy = 0; jy < 8; ++jy)
         for (int32_t jx = 0; jx < 8; ++jx) {
-            int32_t cuenta = 0;
-            for (int32_t ty = 0; (ty + 1) * 8 + jy <= ly; ++ty)
-                for (int32_t tx = 0; (tx + 1) * 8 + jx <= lx; ++tx) {
+            int32_t cuenta = 0, total = 0;
+            // The same tiles for every choice, so that the counts compare.
+            for (int32_t ty = 0; ty < kTeselas && (ty + 1) * 8 + jy <= ly; ++ty)
+                for (int32_t tx = 0; tx < kTeselas && (tx + 1) * 8 + jx <= lx; ++tx) {
                     for (int32_t k = 0; k < 64; ++k)
                         d[k] = media[static_cast<size_t>(ty * 8 + jy + k / 8) * kLado + tx * 8 + jx + k % 8];
                     std::array<float, 64> orden = d;
@@ -220,13 +247,20 @@ RejillaHallada eligeFase(const VistaGris& g, const Niveles& n, const Eje& x, con
                         if ((!vecina && d[k] >= 0.25f * contraste) || d[k] <= -0.25f * contraste) una = false;
                     }
                     cuenta += una;
+                    ++total;
                 }
-            if (cuenta > mejorCuenta) mejorCuenta = cuenta, mejorX = jx, mejorY = jy;
+            fases.push_back({total ? static_cast<double>(cuenta) / total : 0, jx, jy});
         }
-    RejillaHallada r;
-    r.rejilla = normaliza({x.paso, y.paso, ax + mejorX * x.paso, ay + mejorY * y.paso});
-    r.claras = puntua(g, n, r.rejilla, 16);
-    return r;
+    // The plain averages blur a shrunk picture's places into each other: the few best
+    // choices are read again, tile by tile, with the resample modelled.
+    std::partial_sort(fases.begin(), fases.begin() + 4, fases.end(),
+                      [](const Fase& a, const Fase& b) { return a.parte > b.parte; });
+    RejillaHallada mejor;
+    for (size_t i = 0; i < 4; ++i) {
+        const Rejilla r = normaliza({x.paso, y.paso, ax + fases[i].jx * x.paso, ay + fases[i].jy * y.paso});
+        if (const double claras = puntua(g, n, r, 16); claras > mejor.claras) mejor = {r, claras};
+    }
+    return mejor;
 }
 
 }  // namespace
