@@ -39,7 +39,7 @@ std::optional<QString> DialogosQt::pideArchivoGuardar(QWidget* padre, const QStr
     QFileDialog dialogo(padre, titulo);
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
     dialogo.setFileMode(QFileDialog::AnyFile);
-    dialogo.setNameFilter(filtro);
+    dialogo.setNameFilters(filtro.split(QStringLiteral(";;")));
     dialogo.setOption(QFileDialog::HideNameFilterDetails);
     // An existing file is replaced only after the dialog's own question; a name typed
     // without an extension is kept as it is.

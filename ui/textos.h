@@ -80,6 +80,8 @@ inline constexpr const char* kNoCabePorClave =
 // File commands.
 inline constexpr const char* kTituloDialogoAbrir = "Abrir";
 inline constexpr const char* kFiltroBMP = "Archivos de mapas de bits (*.bmp) (*.bmp)";
+// Save offers PNG beside BMP: a lossless copy that chats and web pages keep as it is.
+inline constexpr const char* kFiltroGuardar = "Archivos de mapas de bits (*.bmp) (*.bmp);;Imagen PNG (*.png)";
 inline constexpr const char* kTituloGuardar = "Guardar imagen";
 inline constexpr const char* kTituloDialogoGuardar = "Guardar el fichero";
 inline constexpr const char* kGuardarSinSalida = "No puede guardar un archivo que no existe.";
