@@ -118,7 +118,10 @@ LecturaCompartida leeCompartida(const VistaGris& gris) {
             auto almacenado = [&](uint8_t lugar) {
                 return static_cast<char>(r.deArribaAbajo ? lugar : (7 - lugar / 8) * 8 + lugar % 8);
             };
-            if (!t.clara) r.dudosos.push_back(indice);
+            if (!t.clara) {
+                r.dudosos.push_back(indice);
+                r.margenes.push_back(t.margen);
+            }
             const char lugar = almacenado(t.lugar);
             if (static_cast<uint8_t>(lugar) == kLugarTerminador) {
                 r.terminador = true;

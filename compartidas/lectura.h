@@ -24,6 +24,7 @@ struct LecturaCompartida {
     // Tiles up to the terminator, counted from 0 in the walk, that were not read
     // clearly: a cut tile whose odd place was cropped away, a blurred one.
     std::vector<int64_t> dudosos;
+    std::vector<float> margenes;  // the margin of each doubtful tile
     bool terminador = false;
 };
 

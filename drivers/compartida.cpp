@@ -1,5 +1,6 @@
 #include "drivers/compartida.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -28,9 +29,20 @@ ResultadoCompartida decodificaCompartida(const VistaGris& gris, const Clave* cla
         const int v = valorDeLugar(static_cast<uint8_t>(lugar));
         valores.push_back(static_cast<uint8_t>(v < 0 ? kNumValores : v));
     }
+    // The doubtful tiles' second places, the least sure first.
+    std::vector<size_t> orden(l.dudosos.size());
+    for (size_t i = 0; i < orden.size(); ++i) orden[i] = i;
+    std::sort(orden.begin(), orden.end(), [&](size_t a, size_t b) { return l.margenes[a] < l.margenes[b]; });
+    std::vector<Duda> dudas;
+    for (const size_t i : orden) {
+        const auto posicion = static_cast<size_t>(l.dudosos[i]);
+        if (posicion >= l.segundos.size()) continue;  // the terminator's own tile
+        const int v = valorDeLugar(static_cast<uint8_t>(l.segundos[posicion]));
+        if (v >= 0) dudas.push_back({posicion, static_cast<uint8_t>(v)});
+    }
     std::optional<std::vector<uint8_t>> plano;
     try {
-        plano = abre(valores, *clave);
+        plano = abreConDudas(valores, dudas, *clave);
     } catch (const std::bad_alloc&) {
         r.error = ErrorOrden::DemasiadoGrande;
         return r;
