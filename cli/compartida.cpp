@@ -82,8 +82,9 @@ int checkCompartida(const std::string& ruta, bool json) {
         if (!l.hallada) std::cout << "null";
         else
             std::cout << "{\"tesela_x\": " << numero(r.teselaX()) << ", \"tesela_y\": " << numero(r.teselaY())
-                      << ", \"desplazamiento_x\": " << numero(r.x0) << ", \"desplazamiento_y\": " << numero(r.y0)
-                      << ", \"mosaicos_por_banda\": " << l.columnas << ", \"bandas\": " << l.bandas
+                      << ", \"desplazamiento_x\": " << numero(l.origenX)
+                      << ", \"desplazamiento_y\": " << numero(l.origenY) << ", \"mosaicos_por_banda\": " << l.columnas
+                      << ", \"bandas\": " << l.bandas
                       << ", \"de_arriba_abajo\": " << (l.deArribaAbajo ? "true" : "false") << "}";
         std::cout << ", \"mosaico_terminador\": " << (terminador < 0 ? "null" : std::to_string(terminador + 1))
                   << ", \"mosaicos_dudosos\": " << l.dudosos.size() << ", \"dudosos\": [" << dudosos.str()
@@ -100,7 +101,7 @@ int checkCompartida(const std::string& ruta, bool json) {
         std::cout << textos::kSinRejilla << "\n";
     } else {
         std::cout << textos::kRejilla << numero(r.teselaX()) << " x " << numero(r.teselaY())
-                  << textos::kPixelsDesplazamiento << "(" << numero(r.x0) << ", " << numero(r.y0) << ")\n"
+                  << textos::kPixelsDesplazamiento << "(" << numero(l.origenX) << ", " << numero(l.origenY) << ")\n"
                   << textos::kMosaicosPorBanda << l.columnas << "\n"
                   << textos::kBandas << l.bandas << (l.deArribaAbajo ? textos::kDesdeArriba : textos::kDesdeAbajo)
                   << "\n";

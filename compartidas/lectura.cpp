@@ -106,6 +106,8 @@ LecturaCompartida leeCompartida(const VistaGris& gris) {
     if (k.c1 + 1 < mapa.columnas() && mapa.columnaCortada(k.c1 + 1) && mapa.columnaVisible(k.c1 + 1) &&
         mapa.claridadColumna(k.c1 + 1, k.f0, k.f1) < kParcial)
         ++k.c1;
+    r.origenX = r.rejilla.x0 + k.c0 * r.rejilla.teselaX();
+    r.origenY = r.rejilla.y0 + k.f0 * r.rejilla.teselaY();
     r.columnas = k.c1 - k.c0 + 1;
     r.bandas = k.f1 - k.f0 + 1;
 

@@ -17,6 +17,9 @@ struct LecturaCompartida {
     int32_t columnas = 0;        // tiles a band holds, a cut first or last one included
     int32_t bandas = 0;          // bands, cut ones included
     bool deArribaAbajo = false;  // the first band is the picture's top one
+    // The mosaic's top left corner in the picture (negative when a crop cut it).
+    double origenX = 0;
+    double origenY = 0;
     // The places (0..63) of the characters up to the terminator, as the tile's rows
     // are stored, and the next most likely place of each.
     std::string lugares;

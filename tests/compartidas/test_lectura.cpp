@@ -68,6 +68,8 @@ TEST(Compartidas, UnMarcoLisoNoCambiaNada) {
         EXPECT_TRUE(r.dudosos.empty());
         EXPECT_EQ(r.columnas, 40);
         EXPECT_EQ(r.bandas, 30);
+        EXPECT_NEAR(r.origenX, 37, 0.1);
+        EXPECT_NEAR(r.origenY, 21, 0.1);
     }
 }
 
