@@ -20,8 +20,7 @@ namespace teselas {
 using namespace textosVentana;
 
 void Form1::menuLeerImagen_Click() {
-    const std::optional<QString> ruta =
-        dialogos_.pideArchivoAbrir(this, aTexto(kTituloLeerImagen), filtroImagenes());
+    const std::optional<QString> ruta = dialogos_.pideArchivoAbrir(this, aTexto(kTituloLeerImagen), filtroImagenes());
     if (!ruta || ruta->isEmpty()) return;
     const QString titulo = aTexto(kTituloErrorDecodificar);
     const auto fallo = [&](const std::string& texto) {

@@ -4,6 +4,7 @@
 // give both medians and their ratio (x_base), and the spread of the per-pair ratios.
 // Skipped when ImageMagick is not installed.
 #include <benchmark/benchmark.h>
+
 #include <unistd.h>
 
 #include <algorithm>
