@@ -18,8 +18,9 @@ namespace teselas::cli {
 
 namespace {
 
-// The picture as gray through the module, or the exit code of the failure told.
-std::optional<ImagenGris> leeGris(const std::string& ruta, int& codigo) {
+// The picture as gray through the module, or the exit code of the failure told. A
+// file in no picture format gets the BMP header's refusal, as before pictures were read.
+std::optional<ImagenGris> leeGris(const ImagenAbierta& entrada, const std::string& ruta, int& codigo) {
     std::string motivo;
     const ModuloConvert* modulo = cargaModuloConvert(motivo);
     if (!modulo) {
@@ -27,11 +28,12 @@ std::optional<ImagenGris> leeGris(const std::string& ruta, int& codigo) {
         return std::nullopt;
     }
     ImagenGris gris;
-    if (motivo = modulo->leeGris(ruta, gris); !motivo.empty()) {
-        codigo = error(motivo);
-        return std::nullopt;
+    switch (modulo->leeGris(ruta, gris, motivo)) {
+        case ErrorImporta::Ninguno: return gris;
+        case ErrorImporta::FormatoDesconocido: cabeceraValida(entrada, ruta, codigo); break;
+        default: codigo = error(sobre(nombreImagen(ruta), motivo)); break;
     }
-    return gris;
+    return std::nullopt;
 }
 
 VistaGris vista(const ImagenGris& g) { return {g.gris.data(), g.ancho, g.alto}; }
@@ -49,12 +51,12 @@ bool esCompartida(const ImagenAbierta& imagen, const std::string& argumento) {
     return argumento != "-" && imagen.archivo.abierta() && (e == ErrorBitmap::NoEsBMP || e == ErrorBitmap::NoMonocromo);
 }
 
-int decodeCompartida(const std::string& ruta, const Clave* clave, bool lf) {
+int decodeCompartida(const ImagenAbierta& entrada, const std::string& ruta, const Clave* clave, bool lf) {
     int codigo = kBien;
-    const auto gris = leeGris(ruta, codigo);
+    const auto gris = leeGris(entrada, ruta, codigo);
     if (!gris) return codigo;
     const ResultadoCompartida r = decodificaCompartida(vista(*gris), clave);
-    if (r.error != ErrorOrden::Ninguno) return error(teselas::textos::textoError(r.error));
+    if (r.error != ErrorOrden::Ninguno) return errorDeOrden(ruta, r.error);
     const std::string utf8 = aUtf8(lf ? saltosALf(r.mensaje) : r.mensaje);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fflush(stdout);
@@ -66,9 +68,9 @@ int decodeCompartida(const std::string& ruta, const Clave* clave, bool lf) {
     return kBien;
 }
 
-int checkCompartida(const std::string& ruta, bool json) {
+int checkCompartida(const ImagenAbierta& entrada, const std::string& ruta, bool json) {
     int codigo = kBien;
-    const auto gris = leeGris(ruta, codigo);
+    const auto gris = leeGris(entrada, ruta, codigo);
     if (!gris) return codigo;
     const LecturaCompartida l = leeCompartida(vista(*gris));
     const bool mensaje = l.hallada && l.terminador;

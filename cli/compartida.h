@@ -12,7 +12,9 @@ namespace teselas::cli {
 // another depth. Standard input keeps the BMP way: its bytes are already taken.
 bool esCompartida(const ImagenAbierta& imagen, const std::string& argumento);
 
-int decodeCompartida(const std::string& ruta, const Clave* clave, bool lf);
-int checkCompartida(const std::string& ruta, bool json);
+// `entrada` is the picture opened as a BMP: what is not a picture at all is refused
+// as a BMP header is.
+int decodeCompartida(const ImagenAbierta& entrada, const std::string& ruta, const Clave* clave, bool lf);
+int checkCompartida(const ImagenAbierta& entrada, const std::string& ruta, bool json);
 
 }  // namespace teselas::cli

@@ -40,7 +40,7 @@ std::string convierteCallada(const std::string& imagen, const OpcionesConversion
 
 // No application object: reading raster pictures needs none, and it would cost
 // most of a quick decode's time.
-std::string leeGrisCallada(const std::string& imagen, ImagenGris& gris) {
+ErrorImporta leeGrisCallada(const std::string& imagen, ImagenGris& gris, std::string& motivo) {
     std::fflush(stderr);
     const int errores = dup(STDERR_FILENO);
     const int nulo = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -49,9 +49,12 @@ std::string leeGrisCallada(const std::string& imagen, ImagenGris& gris) {
     if (errores >= 0) dup2(errores, STDERR_FILENO);
     for (const int fd : {errores, nulo})
         if (fd >= 0) close(fd);
-    if (r.error != ErrorImporta::Ninguno) return textos::textoError(r.error);
+    if (r.error != ErrorImporta::Ninguno) {
+        motivo = textos::textoError(r.error);
+        return r.error;
+    }
     gris = std::move(r.imagen);
-    return {};
+    return ErrorImporta::Ninguno;
 }
 
 ResultadoEscritura escribePng(const std::string& bmp, const std::string& png, const std::function<bool()>& confirma) {

@@ -19,9 +19,9 @@ struct ModuloConvert {
                              const std::function<bool(const std::string&)>& confirma);
     // The formats Qt reads on this machine, by suffix.
     std::vector<std::string> (*formatos)();
-    // Any picture as gray, for reading a message from it; the one-line reason of a
-    // failure, or "" when `gris` holds it.
-    std::string (*leeGris)(const std::string& imagen, ImagenGris& gris);
+    // Any picture as gray, for reading a message from it; on a failure, its one-line
+    // reason in `motivo`.
+    ErrorImporta (*leeGris)(const std::string& imagen, ImagenGris& gris, std::string& motivo);
     // The encoded BMP written as a 1-bit PNG (see escribePngDeBMP).
     ResultadoEscritura (*escribePng)(const std::string& bmp, const std::string& png,
                                      const std::function<bool()>& confirma);

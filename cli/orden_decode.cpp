@@ -37,7 +37,7 @@ int decode(const Argumentos& a) {
         std::optional<Clave> clave;
         std::string motivo;
         if (origen->activa() && !(clave = obtenClave(*origen, /*confirma=*/false, motivo))) return error(motivo);
-        return decodeCompartida(*imagen, clave ? &*clave : nullptr, a.tiene('l'));
+        return decodeCompartida(entrada, *imagen, clave ? &*clave : nullptr, a.tiene('l'));
     }
     const auto c = cabeceraValida(entrada, *imagen, codigo);
     if (!c) return codigo;

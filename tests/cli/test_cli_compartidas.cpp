@@ -87,6 +87,17 @@ TEST(CliCompartidas, UnaFotoReenviadaSeLeeYCheckDiceSuRejilla) {
     EXPECT_NE(json.out.find("\"dudosos\": [], \"resultado\": \"completo\""), std::string::npos);
 }
 
+TEST(CliCompartidas, UnBMPDeOtraProfundidadEnBlancoYNegroSeLeeExacto) {
+    prueba::CarpetaTemporal dir;
+    const QImage original(QString::fromStdString(pngCodificado(dir)));
+    const std::string bmp = guarda(original.convertToFormat(QImage::Format_RGB32), dir, "color.bmp");
+    const prueba::Salida s = cli({"decode", bmp});
+    EXPECT_EQ(s.codigo, 0) << s.err;
+    EXPECT_EQ(s.out, kMensaje);
+    // info still refuses it: only a 1-bit BMP is a base to encode.
+    EXPECT_EQ(cli({"info", bmp}).codigo, 1);
+}
+
 TEST(CliCompartidas, UnRecorteDaMosaicosDudososYSale3) {
     prueba::CarpetaTemporal dir;
     const QImage original(QString::fromStdString(pngCodificado(dir)));
