@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "bitmap/temporal.h"
 #include "importa/conversion.h"
 #include "importa/png.h"
 #include "textos/importa.h"
@@ -20,6 +21,9 @@ namespace {
 // fonts), which takes a GUI application; the offscreen platform needs no display.
 std::string convierteCallada(const std::string& imagen, const OpcionesConversion& opciones, const std::string& salida,
                              const std::function<bool(const std::string&)>& confirma) {
+    // The module carries its own copy of the writer, and with it its own record of
+    // the temporary being written: its handlers take over from the program's.
+    borraTemporalesAlTerminar();
     std::fflush(stderr);
     const int errores = dup(STDERR_FILENO);
     const int nulo = open("/dev/null", O_WRONLY | O_CLOEXEC);
