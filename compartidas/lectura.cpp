@@ -11,7 +11,6 @@ namespace teselas {
 namespace {
 
 constexpr double kMitad = 0.25;    // a row or column of the mosaic reads at least this share clearly; a frame none
-constexpr double kParcial = 0.9;   // a cut row that reads this share clearly is the encoder's partial one
 constexpr int32_t kMuestras = 32;  // tiles tried along a row or a column
 
 struct Caja {
@@ -25,13 +24,16 @@ public:
     int32_t columnas() const { return columnas_; }
     int32_t filas() const { return filas_; }
 
-    // Share of clear tiles of column c over rows f0..f1, a few spread ones.
-    double claridadColumna(int32_t c, int32_t f0, int32_t f1) const {
-        return claridad(f0, f1, [&](int32_t f) { return leeTesela(g_, n_, r_, c, f).clara; });
+    // Share of clear tiles of column c over rows f0..f1: a few spread ones, or all.
+    double claridadColumna(int32_t c, int32_t f0, int32_t f1, bool todas = false) const {
+        return claridad(f0, f1, todas, [&](int32_t f) { return leeTesela(g_, n_, r_, c, f).clara; });
     }
-    double claridadFila(int32_t f, int32_t c0, int32_t c1) const {
-        return claridad(c0, c1, [&](int32_t c) { return leeTesela(g_, n_, r_, c, f).clara; });
+    double claridadFila(int32_t f, int32_t c0, int32_t c1, bool todas = false) const {
+        return claridad(c0, c1, todas, [&](int32_t c) { return leeTesela(g_, n_, r_, c, f).clara; });
     }
+    // How much of a cut column or row lies inside the picture, as a share of a tile.
+    double parteColumna(int32_t c) const { return parte(r_.x0 + c * r_.teselaX(), r_.teselaX(), g_.ancho); }
+    double parteFila(int32_t f) const { return parte(r_.y0 + f * r_.teselaY(), r_.teselaY(), g_.alto); }
     // Whether the column or row reaches past the picture's edge.
     bool columnaCortada(int32_t c) const { return cortada(r_.x0 + c * r_.teselaX(), r_.teselaX(), g_.ancho, r_.pasoX); }
     bool filaCortada(int32_t f) const { return cortada(r_.y0 + f * r_.teselaY(), r_.teselaY(), g_.alto, r_.pasoY); }
@@ -41,16 +43,19 @@ public:
 
 private:
     template <typename Clara>
-    static double claridad(int32_t a, int32_t b, Clara clara) {
+    static double claridad(int32_t a, int32_t b, bool todas, Clara clara) {
         const int32_t n = b - a + 1;
         if (n <= 0) return 0;
-        const int32_t paso = std::max(1, n / kMuestras);
+        const int32_t paso = todas ? 1 : std::max(1, n / kMuestras);
         int32_t si = 0, total = 0;
         for (int32_t i = a; i <= b; i += paso, ++total) si += clara(i);
         return static_cast<double>(si) / total;
     }
     static bool cortada(double desde, double t, int32_t limite, double p) {
         return desde < -0.5 * p || desde + t > limite + 0.5 * p;
+    }
+    static double parte(double desde, double t, int32_t limite) {
+        return std::clamp((std::min(desde + t, static_cast<double>(limite)) - std::max(desde, 0.0)) / t, 0.0, 1.0);
     }
     static bool visible(double desde, double t, int32_t limite, double p) {
         return std::min(desde + t, static_cast<double>(limite)) - std::max(desde, 0.0) >= 0.5 * p;
@@ -94,17 +99,25 @@ LecturaCompartida leeCompartida(const VistaGris& gris) {
     Caja k = cajaDelMosaico(mapa, r.rejilla, gris);
 
     // The cut row or column just past each side of the mosaic.
-    auto parcialFila = [&](int32_t f) { return mapa.claridadFila(f, k.c0, k.c1) >= kParcial; };
+    // A crop leaves a cut tile's odd place in view as often as the share of the tile
+    // left; the encoder's partial band or column always has it in view. Which the cut
+    // row is: the nearer of the two, against the whole row beside it, all tiles read.
+    auto parcial = [](double cortada, double entera, double parte) { return cortada >= entera * (1 + parte) / 2; };
+    auto parcialFila = [&](int32_t f, int32_t vecina) {
+        return parcial(mapa.claridadFila(f, k.c0, k.c1, true), mapa.claridadFila(vecina, k.c0, k.c1, true),
+                       mapa.parteFila(f));
+    };
     const bool arribaCortada = k.f0 > 0 && mapa.filaCortada(k.f0 - 1) && mapa.filaVisible(k.f0 - 1);
     const bool abajoCortada = k.f1 + 1 < mapa.filas() && mapa.filaCortada(k.f1 + 1) && mapa.filaVisible(k.f1 + 1);
-    const bool arribaParcial = arribaCortada && parcialFila(k.f0 - 1);
-    const bool abajoParcial = abajoCortada && parcialFila(k.f1 + 1);
+    const bool arribaParcial = arribaCortada && parcialFila(k.f0 - 1, k.f0);
+    const bool abajoParcial = abajoCortada && parcialFila(k.f1 + 1, k.f1);
     r.deArribaAbajo = abajoParcial && !arribaParcial;
     if (arribaCortada && !arribaParcial) --k.f0;
     if (abajoCortada && !abajoParcial) ++k.f1;
     if (k.c0 > 0 && mapa.columnaCortada(k.c0 - 1) && mapa.columnaVisible(k.c0 - 1)) --k.c0;
     if (k.c1 + 1 < mapa.columnas() && mapa.columnaCortada(k.c1 + 1) && mapa.columnaVisible(k.c1 + 1) &&
-        mapa.claridadColumna(k.c1 + 1, k.f0, k.f1) < kParcial)
+        !parcial(mapa.claridadColumna(k.c1 + 1, k.f0, k.f1, true), mapa.claridadColumna(k.c1, k.f0, k.f1, true),
+                 mapa.parteColumna(k.c1 + 1)))
         ++k.c1;
     r.origenX = r.rejilla.x0 + k.c0 * r.rejilla.teselaX();
     r.origenY = r.rejilla.y0 + k.f0 * r.rejilla.teselaY();

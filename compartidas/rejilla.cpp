@@ -39,14 +39,16 @@ void recorre(const Rasgos& rasgos, Ancho ancho, Linea lineaDeRed, Centro centro)
         const Tramo& t = rasgos[i];
         if (!ancho(t)) {
             centro(t.centro);
-        } else if (i + 1 < rasgos.size() && rasgos[i + 1].linea == t.linea && ancho(rasgos[i + 1])) {
+        } else if (i + 1 < rasgos.size() && rasgos[i + 1].linea == t.linea && rasgos[i + 1].desde == t.hasta &&
+                   ancho(rasgos[i + 1])) {
             lineaDeRed(t.hasta);
         }
     }
 }
 
 template <typename Lee>
-void rasgosDeLinea(int32_t desde, int32_t hasta, int32_t linea, const Niveles& n, Lee lee, Rasgos& r) {
+void rasgosDeLinea(int32_t desde, int32_t hasta, int32_t linea, const Niveles& n, bool soloEstrechos, Lee lee,
+                   Rasgos& r) {
     const int32_t largo = hasta - desde;
     if (largo < 3) return;
     thread_local std::vector<float> v;
@@ -60,7 +62,7 @@ void rasgosDeLinea(int32_t desde, int32_t hasta, int32_t linea, const Niveles& n
     for (int32_t i = 1; i <= largo; ++i) {
         if (i < largo && (v[static_cast<size_t>(i)] < 0) == (v[static_cast<size_t>(i - 1)] < 0)) continue;
         const int32_t fin = i;  // run [inicio, fin)
-        if (inicio > 0 && fin < largo) {
+        if (inicio > 0 && fin < largo && (!soloEstrechos || fin - inicio <= 2)) {
             Tramo t{cruce(inicio - 1), cruce(fin - 1), 0, linea};
             t.centro = (t.desde + t.hasta) / 2;
             if (fin - inicio <= 2) {
@@ -79,19 +81,43 @@ void rasgosDeLinea(int32_t desde, int32_t hasta, int32_t linea, const Niveles& n
     }
 }
 
-Rasgos rasgosX(const VistaGris& g, const Niveles& n, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t paso) {
+// A lone pixel shrunk below the picture's pixel keeps only part of its contrast and
+// may never cross the middle level: its run is also looked for at a level nearer
+// each side, where it still shows on the other side's background. Only such narrow
+// runs, whose centre does not depend on the level: a sharp edge's crossing does.
+template <typename Lee>
+void rasgosATresNiveles(int32_t desde, int32_t hasta, int32_t linea, const Niveles& n, bool tres, Lee lee, Rasgos& r) {
+    const float c = n.contraste();
+    int32_t k = 0;
+    for (const float umbral : {n.oscuro + 0.3f * c, n.umbral, n.claro - 0.3f * c}) {
+        if (!tres && k != 1) {
+            ++k;
+            continue;
+        }
+        Niveles a = n;
+        a.umbral = umbral;
+        rasgosDeLinea(desde, hasta, 3 * linea + k, a, k != 1, lee, r);
+        ++k;
+    }
+}
+
+// With `tres` the narrow runs are looked for at the three levels; otherwise at the
+// middle one only, whose features place the lattice best.
+Rasgos rasgosX(const VistaGris& g, const Niveles& n, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t paso,
+               bool tres) {
     Rasgos r;
     for (int32_t y = y0; y < y1; y += paso)
-        rasgosDeLinea(
-            x0, x1, y, n, [&](int32_t x) { return g.en(x, y); }, r);
+        rasgosATresNiveles(
+            x0, x1, y, n, tres, [&](int32_t x) { return g.en(x, y); }, r);
     return r;
 }
 
-Rasgos rasgosY(const VistaGris& g, const Niveles& n, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t paso) {
+Rasgos rasgosY(const VistaGris& g, const Niveles& n, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t paso,
+               bool tres) {
     Rasgos r;
     for (int32_t x = x0; x < x1; x += paso)
-        rasgosDeLinea(
-            y0, y1, x, n, [&](int32_t y) { return g.en(x, y); }, r);
+        rasgosATresNiveles(
+            y0, y1, x, n, tres, [&](int32_t y) { return g.en(x, y); }, r);
     return r;
 }
 
@@ -274,8 +300,8 @@ std::optional<RejillaHallada> buscaRejilla(const VistaGris& g, const Niveles& n)
     }
     const int32_t wx0 = std::max(0, g.ancho / 2 - kVentana / 2), wx1 = std::min(g.ancho, wx0 + kVentana);
     const int32_t wy0 = std::max(0, g.alto / 2 - kVentana / 2), wy1 = std::min(g.alto, wy0 + kVentana);
-    const std::vector<float> hx = histograma(rasgosX(g, n, wx0, wx1, wy0, wy1, 1), wx0, wx1 - wx0);
-    const std::vector<float> hy = histograma(rasgosY(g, n, wx0, wx1, wy0, wy1, 1), wy0, wy1 - wy0);
+    const std::vector<float> hx = histograma(rasgosX(g, n, wx0, wx1, wy0, wy1, 1, true), wx0, wx1 - wx0);
+    const std::vector<float> hy = histograma(rasgosY(g, n, wx0, wx1, wy0, wy1, 1, true), wy0, wy1 - wy0);
     double total = 0;
     for (const float c : hx) total += std::fabs(c);
     for (const float c : hy) total += std::fabs(c);
@@ -299,8 +325,8 @@ std::optional<RejillaHallada> buscaRejilla(const VistaGris& g, const Niveles& n)
 
     // Edges across the whole picture on a few lines, for the fit.
     const int32_t pasoFilas = std::max(1, g.alto / 48), pasoColumnas = std::max(1, g.ancho / 48);
-    const Rasgos todosX = rasgosX(g, n, 0, g.ancho, pasoFilas / 2, g.alto, pasoFilas);
-    const Rasgos todosY = rasgosY(g, n, pasoColumnas / 2, g.ancho, 0, g.alto, pasoColumnas);
+    const Rasgos todosX = rasgosX(g, n, 0, g.ancho, pasoFilas / 2, g.alto, pasoFilas, false);
+    const Rasgos todosY = rasgosY(g, n, pasoColumnas / 2, g.ancho, 0, g.alto, pasoColumnas, false);
 
     std::optional<RejillaHallada> mejor;
     for (const Pico& pico : picos) {
