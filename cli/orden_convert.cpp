@@ -25,6 +25,8 @@ int convert(const Argumentos& a) {
     if (!imagen) return codigo;
     const std::optional<std::string> salida = a.valor('o');
     if (salida && salida->empty()) return uso(textos::kSalidaVacia, textos::kAyudaConvert);
+    // As encode: standard input has no folder to write beside.
+    if (*imagen == "-" && !salida) return uso(textos::kEntradaSinSalida, textos::kAyudaConvert);
     if (a.tiene('u') && a.tiene('t')) return uso(textos::kUmbralOTramado, textos::kAyudaConvert);
     OpcionesConversion opciones;
     if (const auto umbral = a.valor('u')) {

@@ -9,6 +9,7 @@ std::string textoError(ErrorImporta e) {
         case ErrorImporta::NoSeLee: return kImpNoSeLee;
         case ErrorImporta::FormatoDesconocido: return kImpFormatoDesconocido;
         case ErrorImporta::Danada: return kImpDanada;
+        case ErrorImporta::Incompleta: return kImpIncompleta;
         case ErrorImporta::DemasiadoGrande: return kImpDemasiadoGrande;
         case ErrorImporta::NoSeEscribe: return kImpNoSeEscribe;
         case ErrorImporta::SobreLaImagen: return kImpSobreLaImagen;
