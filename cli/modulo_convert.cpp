@@ -4,7 +4,6 @@
 #include <QtGlobal>
 #include <unistd.h>
 
-
 #include "importa/conversion.h"
 #include "textos/importa.h"
 

@@ -13,10 +13,11 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <new>
 #include <mutex>
+#include <new>
 #include <optional>
 
 namespace teselas {
@@ -65,9 +66,9 @@ struct Formato {
     std::array<const char*, 2> sufijos;
 };
 constexpr Formato kPermitidos[] = {
-    {"png", {"png", nullptr}},   {"jpeg", {"jpeg", "jpg"}}, {"gif", {"gif", nullptr}},
-    {"bmp", {"bmp", nullptr}},   {"tiff", {"tiff", "tif"}}, {"webp", {"webp", nullptr}},
-    {"pbm", {"pbm", nullptr}},   {"pgm", {"pgm", nullptr}}, {"ppm", {"ppm", nullptr}},
+    {"png", {"png", nullptr}}, {"jpeg", {"jpeg", "jpg"}}, {"gif", {"gif", nullptr}},
+    {"bmp", {"bmp", nullptr}}, {"tiff", {"tiff", "tif"}}, {"webp", {"webp", nullptr}},
+    {"pbm", {"pbm", nullptr}}, {"pgm", {"pgm", nullptr}}, {"ppm", {"ppm", nullptr}},
 };
 
 bool permitido(const QByteArray& formato) {
@@ -415,7 +416,8 @@ bool tiffCompleto(const Bytes& b) {
         if (cuantos * tamano <= 4) std::memcpy(crudo.data(), campo + 8, crudo.size());
         else if (!b.lee(u32(campo + 8), crudo.data(), crudo.size())) return;
         for (int64_t i = 0; i < cuantos; ++i)
-            r.push_back(tamano == 2 ? u16(&crudo[static_cast<size_t>(i * 2)]) : u32(&crudo[static_cast<size_t>(i * 4)]));
+            r.push_back(tamano == 2 ? u16(&crudo[static_cast<size_t>(i * 2)])
+                                    : u32(&crudo[static_cast<size_t>(i * 4)]));
     };
     std::vector<int64_t> inicios, largos;
     for (int64_t i = 0; i < campos; ++i) {
@@ -461,10 +463,8 @@ std::optional<QSize> tamanoDeCabecera(const QByteArray& formato, const Bytes& b)
             for (;;) {
                 if (c == '#')
                     while (c >= 0 && c != '\n') c = b.byte(++pos);
-                else if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-                    c = b.byte(++pos);
-                else
-                    break;
+                else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') c = b.byte(++pos);
+                else break;
             }
             if (c < '0' || c > '9') return std::nullopt;
             for (; c >= '0' && c <= '9'; c = b.byte(++pos)) n = std::min<int64_t>(n * 10 + (c - '0'), INT64_MAX / 20);
@@ -474,9 +474,7 @@ std::optional<QSize> tamanoDeCabecera(const QByteArray& formato, const Bytes& b)
     return std::nullopt;
 }
 
-bool demasiadoGrande(QSize s) {
-    return s.isValid() && static_cast<int64_t>(s.width()) * s.height() > kMaxPixelsImagen;
-}
+bool demasiadoGrande(QSize s) { return s.isValid() && static_cast<int64_t>(s.width()) * s.height() > kMaxPixelsImagen; }
 
 // ---------------------------------------------------------------------------
 // From the decoded picture to gray, with the orientation Qt would apply
@@ -499,8 +497,8 @@ void aGris(const QImage& imagen, QImageIOHandler::Transformations giro, ImagenGr
         const int32_t y1 = vuelta ? alto - 1 - y : y;
         for (int32_t i = 0; i < n; ++i) {
             const int32_t x1 = espejo ? ancho - 1 - (x0 + i) : x0 + i;
-            const size_t destino = cuarto ? static_cast<size_t>(x1) * g.ancho + (alto - 1 - y1)
-                                          : static_cast<size_t>(y1) * g.ancho + x1;
+            const size_t destino =
+                cuarto ? static_cast<size_t>(x1) * g.ancho + (alto - 1 - y1) : static_cast<size_t>(y1) * g.ancho + x1;
             g.gris[destino] = fila[static_cast<size_t>(i)];
         }
     };
@@ -521,12 +519,25 @@ void aGris(const QImage& imagen, QImageIOHandler::Transformations giro, ImagenGr
                 if (trozo.isNull()) throw std::bad_alloc();
             }
             for (int32_t k = 0; k < filas; ++k) {
-                const auto* pixels = reinterpret_cast<const QRgb*>(directa ? imagen.constScanLine(y0 + k)
-                                                                           : trozo.constScanLine(k));
+                const auto* pixels =
+                    reinterpret_cast<const QRgb*>(directa ? imagen.constScanLine(y0 + k) : trozo.constScanLine(k));
                 coloca(x0, y0 + k, n, directa ? pixels + x0 : pixels);
             }
         }
     }
+}
+
+// Whether this process can have the memory of a decoded picture of `tamano` in
+// `formato` (32 bits a pixel when unknown): Qt says no more than that a picture
+// it could not allocate cannot be read.
+bool cabe(QSize tamano, QImage::Format formato) {
+    if (!tamano.isValid()) return true;
+    const int bits = formato == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(formato).bitsPerPixel();
+    const auto bytes =
+        static_cast<size_t>(static_cast<int64_t>(tamano.width()) * tamano.height() * std::max(bits, 8) / 8);
+    void* prueba = std::malloc(bytes);
+    std::free(prueba);
+    return prueba != nullptr;
 }
 
 ErrorImporta errorDeLector(const QImageReader& lector) {
@@ -567,6 +578,7 @@ LecturaImagen leeDispositivo(QIODevice& dispositivo, const Bytes& bytes, bool so
             return r;
         }
         if (soloCabecera) return r;
+        const QImage::Format decodificada = lector.imageFormat();
         if (!completa(formato, bytes)) {
             r.error = ErrorImporta::Incompleta;
             return r;
@@ -576,6 +588,7 @@ LecturaImagen leeDispositivo(QIODevice& dispositivo, const Bytes& bytes, bool so
         if (!leida) {
             if (diceQueEsDemasiado(dicho)) r.error = ErrorImporta::DemasiadoGrande;
             else if (diceQueFalta(dicho) || (esPnm(formato) && dispositivo.atEnd())) r.error = ErrorImporta::Incompleta;
+            else if (!cabe(tamano, decodificada)) r.error = ErrorImporta::SinMemoria;
             else r.error = errorDeLector(lector);
             return r;
         }
@@ -610,47 +623,63 @@ bool leeHasta(int fd, QByteArray& datos, int64_t hasta) {
     return true;
 }
 
+// Running out of memory while reading is a refusal like the others.
+template <typename Lectura>
+LecturaImagen sinAgotarMemoria(Lectura lectura) {
+    try {
+        return lectura();
+    } catch (const std::bad_alloc&) {
+        LecturaImagen r;
+        r.error = ErrorImporta::SinMemoria;
+        return r;
+    }
+}
+
 }  // namespace
 
 LecturaImagen leeImagen(const std::string& ruta) {
-    LecturaImagen r;
-    const QString nombre = QFile::decodeName(ruta.c_str());
-    const QFileInfo info(nombre);
-    QFile archivo(nombre);
-    if (!info.exists() || !info.isFile() || !info.isReadable() || !archivo.open(QIODevice::ReadOnly)) {
-        r.error = ErrorImporta::NoSeLee;
-        return r;
-    }
-    const Bytes bytes(archivo.handle(), archivo.size());
-    return leeDispositivo(archivo, bytes);
+    return sinAgotarMemoria([&] {
+        LecturaImagen r;
+        const QString nombre = QFile::decodeName(ruta.c_str());
+        const QFileInfo info(nombre);
+        QFile archivo(nombre);
+        if (!info.exists() || !info.isFile() || !info.isReadable() || !archivo.open(QIODevice::ReadOnly)) {
+            r.error = ErrorImporta::NoSeLee;
+            return r;
+        }
+        const Bytes bytes(archivo.handle(), archivo.size());
+        return leeDispositivo(archivo, bytes);
+    });
 }
 
 LecturaImagen leeImagenDeDescriptor(int fd) {
-    LecturaImagen r;
-    QByteArray datos;
-    // The first bytes tell the format and, in most formats, the size: a refusal
-    // for either needs nothing more from the stream.
-    if (!leeHasta(fd, datos, 64 * 1024)) {
-        r.error = ErrorImporta::NoSeLee;
-        return r;
-    }
-    {
-        QBuffer inicio(&datos);
-        inicio.open(QIODevice::ReadOnly);
-        r = leeDispositivo(inicio, Bytes(datos), true);
-        if (r.error != ErrorImporta::Ninguno) return r;
-    }
-    if (!leeHasta(fd, datos, kMaxBytesEntrada + 1)) {
-        r.error = ErrorImporta::NoSeLee;
-        return r;
-    }
-    if (datos.size() > kMaxBytesEntrada) {
-        r.error = ErrorImporta::DemasiadoGrande;
-        return r;
-    }
-    QBuffer todo(&datos);
-    todo.open(QIODevice::ReadOnly);
-    return leeDispositivo(todo, Bytes(datos));
+    return sinAgotarMemoria([&] {
+        LecturaImagen r;
+        QByteArray datos;
+        // The first bytes tell the format and, in most formats, the size: a refusal
+        // for either needs nothing more from the stream.
+        if (!leeHasta(fd, datos, 64 * 1024)) {
+            r.error = ErrorImporta::NoSeLee;
+            return r;
+        }
+        {
+            QBuffer inicio(&datos);
+            inicio.open(QIODevice::ReadOnly);
+            r = leeDispositivo(inicio, Bytes(datos), true);
+            if (r.error != ErrorImporta::Ninguno) return r;
+        }
+        if (!leeHasta(fd, datos, kMaxBytesEntrada + 1)) {
+            r.error = ErrorImporta::NoSeLee;
+            return r;
+        }
+        if (datos.size() > kMaxBytesEntrada) {
+            r.error = ErrorImporta::DemasiadoGrande;
+            return r;
+        }
+        QBuffer todo(&datos);
+        todo.open(QIODevice::ReadOnly);
+        return leeDispositivo(todo, Bytes(datos));
+    });
 }
 
 std::vector<std::string> formatosLegibles() {

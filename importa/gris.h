@@ -29,6 +29,7 @@ enum class ErrorImporta {
     Danada,              // an allowed format whose data cannot be decoded
     Incompleta,          // the file ends before the picture's data does
     DemasiadoGrande,     // more than kMaxPixelsImagen pixels (or kMaxBytesEntrada bytes)
+    SinMemoria,          // the picture fits the limits, but this process cannot hold it now
     NoSeEscribe,         // the BMP cannot be written; nothing is left behind
     SobreLaImagen,       // the chosen output is the picture itself
 };

@@ -32,9 +32,9 @@ void floydSteinberg(const ImagenGris& g, MatrizPixeles& m) {
     for (int32_t y = 0; y < g.alto; ++y) {
         const int32_t fila = g.alto - 1 - y;
         const bool derecha = y % 2 == 0;
-        float lateral = 0.0f;    // from the pixel before, in this row
-        float detras = 0.0f;     // what the row below gets under the pixel before
-        float debajo = 0.0f;     // ... and under this one
+        float lateral = 0.0f;  // from the pixel before, in this row
+        float detras = 0.0f;   // what the row below gets under the pixel before
+        float debajo = 0.0f;   // ... and under this one
         int32_t anterior = 0;
         for (int32_t i = 0; i < ancho; ++i) {
             const int32_t x = derecha ? i : ancho - 1 - i;

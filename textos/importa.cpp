@@ -11,6 +11,7 @@ std::string textoError(ErrorImporta e) {
         case ErrorImporta::Danada: return kImpDanada;
         case ErrorImporta::Incompleta: return kImpIncompleta;
         case ErrorImporta::DemasiadoGrande: return kImpDemasiadoGrande;
+        case ErrorImporta::SinMemoria: return kImpSinMemoria;
         case ErrorImporta::NoSeEscribe: return kImpNoSeEscribe;
         case ErrorImporta::SobreLaImagen: return kImpSobreLaImagen;
         case ErrorImporta::Ninguno: break;

@@ -18,6 +18,7 @@ inline constexpr const char* kImpIncompleta =
 inline constexpr const char* kImpDemasiadoGrande =
     "La imagen es demasiado grande para convertirla: tiene más de 67 108 864 pixels "
     "(8192 × 8192).";
+inline constexpr const char* kImpSinMemoria = "No hay memoria suficiente para leer la imagen.";
 inline constexpr const char* kImpNoSeEscribe =
     "No se ha podido escribir la imagen BMP (carpeta sin permiso de escritura o disco lleno). "
     "No se ha creado ningún archivo.";
