@@ -391,6 +391,52 @@ bool webpCompleto(const Bytes& b) {
     return b.tamano() >= 8 + static_cast<int64_t>(le32(h + 4));
 }
 
+// JPEG: the segments, and the compressed data of each scan, up to the end-of-picture
+// marker. Bytes where a marker should be are left to libjpeg, which skips them.
+bool jpegCompleto(const Bytes& b) {
+    int64_t pos = 2;
+    std::vector<uint8_t> bloque(64 * 1024);
+    for (;;) {
+        if (b.byte(pos) != 0xFF) return b.byte(pos) >= 0;
+        int marca;
+        do marca = b.byte(++pos);
+        while (marca == 0xFF);
+        ++pos;
+        if (marca < 0) return false;
+        if (marca == 0xD9) return true;
+        if ((marca >= 0xD0 && marca <= 0xD7) || marca == 0x01) continue;
+        uint8_t largo[2];
+        if (!b.lee(pos, largo, sizeof largo)) return false;
+        pos += largo[0] << 8 | largo[1];
+        if (pos > b.tamano()) return false;
+        if (marca != 0xDA) continue;
+        // The scan's data: 0xFF is followed by 0 (a data byte) or a restart marker;
+        // anything else is the next marker.
+        for (bool enMarca = false; !enMarca;) {
+            const auto n =
+                static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(bloque.size()), b.tamano() - pos));
+            if (n < 2 || !b.lee(pos, bloque.data(), n)) return false;
+            size_t i = 0;
+            while (i + 1 < n) {
+                const auto* ff = static_cast<const uint8_t*>(std::memchr(bloque.data() + i, 0xFF, n - 1 - i));
+                if (!ff) {
+                    i = n - 1;
+                    break;
+                }
+                i = static_cast<size_t>(ff - bloque.data());
+                const uint8_t siguiente = bloque[i + 1];
+                if (siguiente == 0 || (siguiente >= 0xD0 && siguiente <= 0xD7) || siguiente == 0xFF) {
+                    i += siguiente == 0xFF ? 1 : 2;
+                    continue;
+                }
+                enMarca = true;
+                break;
+            }
+            pos += static_cast<int64_t>(i);
+        }
+    }
+}
+
 // TIFF (classic, either byte order): the first directory, and every strip or tile
 // it points to, lie within the file. (BigTIFF is left to libtiff's own words.)
 bool tiffCompleto(const Bytes& b) {
@@ -434,14 +480,16 @@ bool tiffCompleto(const Bytes& b) {
 }
 
 // Whether the file holds all the data its structure announces, for the formats
-// where that can be told without decoding. JPEG is judged by what
-// libjpeg says while it reads, PBM/PGM/PPM by where Qt's reader stops.
+// where that can be told without decoding; PBM/PGM/PPM are judged by where Qt's
+// reader stops. What the decoders say while they read is heard as well (libjpeg
+// completes a cut JPEG with gray, and says so).
 bool completa(const QByteArray& formato, const Bytes& b) {
     if (formato == "png") return pngCompleto(b);
     if (formato == "gif") return gifCompleto(b);
     if (formato == "bmp") return bmpCompleto(b);
     if (formato == "webp") return webpCompleto(b);
     if (formato == "tiff" || formato == "tif") return tiffCompleto(b);
+    if (formato == "jpeg" || formato == "jpg") return jpegCompleto(b);
     return true;
 }
 
