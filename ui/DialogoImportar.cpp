@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "importa/conversion.h"
+#include "importa/reduccion.h"
 #include "ui/textos.h"
 
 namespace teselas {
@@ -21,6 +22,9 @@ using namespace textosVentana;
 
 // Large enough to judge the dithering of a photo, small enough for any screen.
 const QSize kVista(480, 360);
+// Dots a side in each pixel of a reduced preview: enough for its tones, and few
+// enough that a change costs the same for any photo.
+constexpr int kPuntosPorPixel = 3;
 
 }  // namespace
 
@@ -80,6 +84,16 @@ DialogoImportar::DialogoImportar(const ImagenGris& imagen, QWidget* padre) : QDi
     todo->addWidget(botones);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
+    // The whole picture is converted once, after Aceptar; a preview of a large one is
+    // converted from a reduced copy made here.
+    const QSize tamanoImagen(imagen.ancho, imagen.alto);
+    if (!QRect(QPoint(), kVista).contains(QRect(QPoint(), tamanoImagen))) {
+        mostrado_ = tamanoImagen.scaled(kVista, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        const QSize convertido = (mostrado_ * kPuntosPorPixel).boundedTo(tamanoImagen);
+        reduce_ = convertido != tamanoImagen;
+        if (reduce_) reducida_ = reduceGris(imagen, convertido.width(), convertido.height());
+    }
+
     connect(umbral_, &QRadioButton::toggled, nivel_, &QWidget::setEnabled);
     connect(umbral_, &QRadioButton::toggled, this, &DialogoImportar::actualiza);
     connect(nivel_, &QSlider::valueChanged, this, &DialogoImportar::actualiza);
@@ -95,17 +109,18 @@ OpcionesConversion DialogoImportar::opciones() const {
 
 void DialogoImportar::actualiza() {
     valor_->setText(QString::number(nivel_->value()));
-    const QImage resultado = imagenDeMatriz(aUnBit(imagen_, opciones()), imagen_.ancho);
+    const ImagenGris& fuente = reduce_ ? reducida_ : imagen_;
+    const QImage resultado = imagenDeMatriz(aUnBit(fuente, opciones()), fuente.ancho);
     // Small pictures are enlarged by whole steps so each pixel stays sharp; large
     // ones are reduced smoothly, which shows the tones the dots make.
     QImage mostrada;
-    if (resultado.width() <= kVista.width() && resultado.height() <= kVista.height()) {
+    if (mostrado_.isEmpty()) {
         const int veces =
             std::max(1, std::min(kVista.width() / resultado.width(), kVista.height() / resultado.height()));
         mostrada = resultado.scaled(resultado.size() * veces);
     } else {
         mostrada = resultado.convertToFormat(QImage::Format_Grayscale8)
-                       .scaled(kVista, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                       .scaled(mostrado_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     vista_->setPixmap(QPixmap::fromImage(mostrada));
 }

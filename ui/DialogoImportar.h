@@ -25,6 +25,12 @@ private:
     void actualiza();
 
     const ImagenGris& imagen_;
+    // A picture larger than the preview is shown reduced smoothly to this size.
+    QSize mostrado_;
+    // What the preview converts when the picture is much larger than that: the
+    // picture reduced once, to a few dots a shown pixel.
+    ImagenGris reducida_;
+    bool reduce_ = false;
     QLabel* vista_ = nullptr;
     QRadioButton* tramado_ = nullptr;
     QRadioButton* umbral_ = nullptr;

@@ -5,17 +5,25 @@
 // how often the progress box was painted in one run; "pegar_ms" is what putting the
 // message into Text1 took, as a paste would (once, before the runs); "texto3_ms" is
 // Text3 alone taking the decoded text and showing it, and "x_motor_sin_texto3" the
-// ratio without that share.
+// ratio without that share. "Escribe" is one key typed into Text1 holding that full
+// message, and the repaint after it, at the start and at the end of the text;
+// "parrafo_ms" is one layout of that paragraph alone by Qt, at Text1's width and in
+// its font, and "x_parrafo" the key's ratio to it.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <string>
 
 #include "bench/comun.h"
+#include "bench/ventana/extremos.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/decodificacion.h"
@@ -178,21 +186,85 @@ void Decodifica(benchmark::State& st, const std::string& mensaje) {
     st.counters["x_motor_sin_texto3"] = (total - relleno) / motor;
 }
 
+// What a QPlainTextEdit does to a paragraph on each change to it: lay it out whole.
+double disponParrafo(const QPlainTextEdit* caja) {
+    QTextLayout capa(caja->toPlainText(), caja->font());
+    capa.setTextOption(caja->document()->defaultTextOption());
+    const qreal ancho = caja->viewport()->width() - 2 * caja->document()->documentMargin();
+    const double t0 = ahora();
+    capa.beginLayout();
+    for (QTextLine linea = capa.createLine(); linea.isValid(); linea = capa.createLine()) linea.setLineWidth(ancho);
+    capa.endLayout();
+    return ahora() - t0;
+}
+
+// Every other key undoes the one before it (a letter, then Backspace), so that the
+// text keeps its length.
+void Escribe(benchmark::State& st, QTextCursor::MoveOperation donde) {
+    static const std::string base = imagen("escribir.bmp");
+    Ventana ventana(base, mensajeLleno());
+    QPlainTextEdit* text1 = ventana.texto("Text1");
+    text1->setFocus();
+    text1->moveCursor(donde);
+    QApplication::processEvents();
+    const QString longitud = ventana.form.findChild<QLineEdit*>(QStringLiteral("Text2"))->text();
+    bool borra = false;
+    double total = 0, parrafo = 0;
+    for (auto _ : st) {
+        const Qt::Key tecla = borra ? Qt::Key_Backspace : Qt::Key_A;
+        const QString texto = borra ? QString() : QStringLiteral("a");
+        QKeyEvent pulsa(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+        QKeyEvent suelta(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
+        const double t0 = ahora();
+        QApplication::sendEvent(text1, &pulsa);
+        QApplication::sendEvent(text1, &suelta);
+        QApplication::processEvents();
+        const double t = ahora() - t0;
+        total += t;
+        st.SetIterationTime(t);
+        borra = !borra;
+        parrafo += disponParrafo(text1);
+    }
+    if (borra) {
+        QKeyEvent pulsa(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(text1, &pulsa);
+    }
+    if (ventana.form.findChild<QLineEdit*>(QStringLiteral("Text2"))->text() != longitud)
+        st.SkipWithError("Text2 no sigue a lo escrito");
+    st.counters["pegar_ms"] = ventana.pegar * 1e3;
+    st.counters["parrafo_ms"] = parrafo / static_cast<double>(st.iterations()) * 1e3;
+    st.counters["x_parrafo"] = total / parrafo;
+}
+
 BENCHMARK_CAPTURE(Codifica, corto, std::string(kCorto))
     ->Name("Ventana/codifica_2048x32767/corto")
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(medida::conExtremos);
 BENCHMARK_CAPTURE(Codifica, lleno, mensajeLleno())
     ->Name("Ventana/codifica_2048x32767/lleno")
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(medida::conExtremos);
 BENCHMARK_CAPTURE(Decodifica, corto, std::string(kCorto))
     ->Name("Ventana/decodifica_2048x32767/corto")
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(medida::conExtremos);
 BENCHMARK_CAPTURE(Decodifica, lleno, mensajeLleno())
     ->Name("Ventana/decodifica_2048x32767/lleno")
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(medida::conExtremos);
+BENCHMARK_CAPTURE(Escribe, inicio, QTextCursor::Start)
+    ->Name("Ventana/escribe_lleno/inicio")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(medida::conExtremos);
+BENCHMARK_CAPTURE(Escribe, final, QTextCursor::End)
+    ->Name("Ventana/escribe_lleno/final")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(medida::conExtremos);
 
 }  // namespace

@@ -5,19 +5,21 @@
 #include <QSlider>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/ui/hijo.h"
 #include "ui/DialogoImportar.h"
 
 namespace teselas {
 namespace {
 
-// 64 x 16, gray rising from left to right.
-ImagenGris degradado() {
+// Gray rising from left to right, from black to white.
+ImagenGris degradado(int ancho, int alto) {
     ImagenGris g;
-    g.ancho = 64;
-    g.alto = 16;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 64; ++x) g.gris.push_back(static_cast<uint16_t>(x * 1040));
+    g.ancho = ancho;
+    g.alto = alto;
+    for (int y = 0; y < alto; ++y)
+        for (int x = 0; x < ancho; ++x) g.gris.push_back(static_cast<uint16_t>(x * 65535 / (ancho - 1)));
     return g;
 }
 
@@ -30,7 +32,7 @@ double blancos(const QLabel* vista) {
 }
 
 TEST(DialogoImportar, ControlesYVistaPrevia) {
-    const ImagenGris g = degradado();
+    const ImagenGris g = degradado(64, 16);
     DialogoImportar dialogo(g);
     EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Importar imagen"));
     EXPECT_TRUE(dialogo.isModal());
@@ -66,6 +68,39 @@ TEST(DialogoImportar, ControlesYVistaPrevia) {
     }
     tramado->setChecked(true);
     EXPECT_EQ(dialogo.opciones().modo, ModoConversion::Tramado);
+}
+
+
+// Small pictures are enlarged whole; large ones are shown reduced, their preview
+// converted from a smaller copy. Either way the preview follows the mode and the
+// threshold as the whole picture would.
+TEST(DialogoImportar, VistaPreviaACualquierTamano) {
+    const struct {
+        int ancho, alto;
+        QSize vista;
+    } imagenes[] = {
+        {64, 16, QSize(448, 112)},
+        {600, 150, QSize(480, 120)},     // converted whole, then reduced
+        {4000, 1000, QSize(480, 120)},   // converted from a reduced copy
+        {300, 9000, QSize(12, 360)},
+    };
+    for (const auto& i : imagenes) {
+        SCOPED_TRACE(std::to_string(i.ancho) + " x " + std::to_string(i.alto));
+        const ImagenGris g = degradado(i.ancho, i.alto);
+        DialogoImportar dialogo(g);
+        auto* vista = prueba::hijo<QLabel>(dialogo, "vistaPrevia");
+        EXPECT_EQ(vista->pixmap().size(), i.vista);
+        EXPECT_NEAR(blancos(vista), 0.5, 0.03);
+        prueba::hijo<QRadioButton>(dialogo, "umbral")->setChecked(true);
+        const struct {
+            int nivel;
+            double blancos;
+        } casos[] = {{0, 1.0}, {255, 0.0}, {192, 0.25}};
+        for (const auto& c : casos) {
+            prueba::hijo<QSlider>(dialogo, "nivelUmbral")->setValue(c.nivel);
+            EXPECT_NEAR(blancos(vista), c.blancos, 0.03) << c.nivel;
+        }
+    }
 }
 
 }  // namespace

@@ -8,14 +8,20 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "importa/conversion.h"
+#include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
 #include "tests/ui/guardia_modal.h"
+#include "ui/DialogoImportar.h"
 #include "ui/DialogosQt.h"
+#include "ui/Form1.h"
 #include "ui/traducciones.h"
 
 namespace teselas {
@@ -167,6 +173,48 @@ TEST_F(Form1DialogosQt, GuardarSobreUnArchivoExistentePreguntaAntes) {
         if (respuesta) {
             EXPECT_EQ(*respuesta, existente);
         }
+    }
+}
+
+}  // namespace
+}  // namespace teselas
+
+namespace teselas {
+namespace {
+
+// The preview of a picture larger than itself is worked out from a reduced copy; what
+// Aceptar writes is still the whole picture converted, byte for byte what
+// teselas-cli convert writes with the same choice.
+TEST_F(Form1DialogosQt, ImportarEscribeLoMismoQueConvertir) {
+    QImage foto(1500, 1000, QImage::Format_RGB32);
+    for (int y = 0; y < foto.height(); ++y)
+        for (int x = 0; x < foto.width(); ++x) foto.setPixel(x, y, qRgb(x % 256, (x + y) % 256, y % 256));
+    const std::string png = carpeta_.archivo("foto.png");
+    ASSERT_TRUE(foto.save(QString::fromStdString(png)));
+    const struct {
+        const char* caso;
+        OpcionesConversion opciones;
+    } casos[] = {
+        {"tramado", {}},
+        {"umbral 100", {ModoConversion::Umbral, 100}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Form1 ventana(dialogos_);
+        alAparecer<DialogoImportar>([&](DialogoImportar* d) {
+            if (c.opciones.modo == ModoConversion::Umbral) {
+                d->findChild<QRadioButton*>(QStringLiteral("umbral"))->click();
+                d->findChild<QSlider*>(QStringLiteral("nivelUmbral"))->setValue(c.opciones.umbral);
+            }
+            d->findChild<QPushButton*>(QStringLiteral("aceptar"))->click();
+        });
+        ventana.abreArchivo(QString::fromStdString(png));
+        EXPECT_TRUE(visto_);
+        visto_ = false;
+        ASSERT_FALSE(ventana.rutaEntrada().isEmpty());
+        const std::string convertida = carpeta_.archivo(std::string("convertida ") + c.caso + ".bmp");
+        ASSERT_EQ(convierteImagen(png, c.opciones, convertida).error, ErrorImporta::Ninguno);
+        EXPECT_EQ(prueba::leeArchivo(ventana.rutaEntrada().toStdString()), prueba::leeArchivo(convertida));
     }
 }
 
