@@ -152,7 +152,7 @@ TEST(Gris, BmpCortados) {
     // 4 x 3 pixels, RLE8: each row a run of 4, then end of line; end of picture.
     std::vector<uint8_t> rle;
     const auto pon = [&](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) rle.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < bytes; ++i) rle.push_back(static_cast<uint8_t>(i < 4 ? v >> (8 * i) : 0));
     };
     rle = {'B', 'M'};
     pon(0, 4);
