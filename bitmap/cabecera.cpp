@@ -12,6 +12,8 @@ int32_t le32(const uint8_t* p) {
     return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24));
 }
 
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
 }  // namespace
 
 CabeceraBMP analizaCabecera(const uint8_t* d, size_t n) {
@@ -24,11 +26,20 @@ CabeceraBMP analizaCabecera(const uint8_t* d, size_t n) {
         c.estado = ErrorBitmap::NoEsBMP;
         return c;
     }
-    c.anchoCampo = le32(d + 18);
-    const int64_t campoAlto = le32(d + 22);
-    c.altoCampo = campoAlto < 0 ? -campoAlto : campoAlto;
-    c.deArribaAbajo = campoAlto < 0;
-    if (d[28] != 1) c.estado = ErrorBitmap::NoMonocromo;
+    uint8_t bits = 0;
+    if (c.esOS2()) {
+        // Unsigned 16-bit sizes: its rows are always stored bottom row first.
+        c.anchoCampo = le16(d + 18);
+        c.altoCampo = le16(d + 20);
+        bits = d[24];
+    } else {
+        c.anchoCampo = le32(d + 18);
+        const int64_t campoAlto = le32(d + 22);
+        c.altoCampo = campoAlto < 0 ? -campoAlto : campoAlto;
+        c.deArribaAbajo = campoAlto < 0;
+        bits = d[28];
+    }
+    if (bits != 1) c.estado = ErrorBitmap::NoMonocromo;
     else if (c.anchoCampo <= 0) c.estado = ErrorBitmap::AnchoNoValido;
     else if (c.altoCampo == 0) c.estado = ErrorBitmap::AltoCero;
     else if (!cabeEnMemoria(c.anchoCampo, c.altoCampo)) c.estado = ErrorBitmap::DemasiadoGrande;

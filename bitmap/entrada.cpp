@@ -22,10 +22,24 @@ int64_t nanosegundos(const struct timespec& t) { return int64_t{t.tv_sec} * 1000
 
 }  // namespace
 
+CausaLectura causaLecturaDeErrno(int numero) {
+    switch (numero) {
+        case ENOENT:
+        case ENOTDIR: return CausaLectura::NoExiste;
+        case EISDIR: return CausaLectura::EsCarpeta;
+        case EACCES:
+        case EPERM: return CausaLectura::SinPermiso;
+        default: return CausaLectura::ErrorLectura;
+    }
+}
+
 ArchivoEntrada ArchivoEntrada::abre(const std::string& ruta) {
     ArchivoEntrada a;
     a.fd_ = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
-    if (a.fd_ < 0) return a;
+    if (a.fd_ < 0) {
+        a.causa_ = causaLecturaDeErrno(errno);
+        return a;
+    }
     a.propio_ = true;
     a.estado_ = ErrorBitmap::Ninguno;
     a.cargaEnMemoria();
@@ -34,7 +48,10 @@ ArchivoEntrada ArchivoEntrada::abre(const std::string& ruta) {
 
 ArchivoEntrada ArchivoEntrada::deDescriptor(int fd) {
     ArchivoEntrada a;
-    if (fd < 0) return a;
+    if (fd < 0) {
+        a.causa_ = CausaLectura::ErrorLectura;
+        return a;
+    }
     a.fd_ = fd;
     a.estado_ = ErrorBitmap::Ninguno;
     a.cargaEnMemoria();
@@ -47,6 +64,7 @@ ArchivoEntrada& ArchivoEntrada::operator=(ArchivoEntrada&& otra) noexcept {
     if (this != &otra) {
         cierra();
         estado_ = otra.estado_;
+        causa_ = otra.causa_;
         fd_ = std::exchange(otra.fd_, -1);
         propio_ = std::exchange(otra.propio_, false);
         tamano_ = otra.tamano_;
@@ -55,11 +73,18 @@ ArchivoEntrada& ArchivoEntrada::operator=(ArchivoEntrada&& otra) noexcept {
         enMemoria_ = otra.enMemoria_;
         bloques_ = std::move(otra.bloques_);
         otra.estado_ = ErrorBitmap::NoSePuedeAbrir;
+        otra.causa_ = CausaLectura::Ninguna;
     }
     return *this;
 }
 
 ArchivoEntrada::~ArchivoEntrada() { cierra(); }
+
+void ArchivoEntrada::falla(ErrorBitmap estado, CausaLectura causa) {
+    estado_ = estado;
+    causa_ = causa;
+    bloques_.clear();
+}
 
 void ArchivoEntrada::cierra() {
     if (propio_ && fd_ >= 0) ::close(fd_);
@@ -73,14 +98,9 @@ void ArchivoEntrada::cierra() {
 // what was read, and an endless stream (/dev/zero) is not held in memory.
 void ArchivoEntrada::cargaEnMemoria() {
     struct stat info {};
-    if (fstat(fd_, &info) != 0) {
-        estado_ = ErrorBitmap::NoSePuedeLeer;
-        return;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        estado_ = ErrorBitmap::NoSePuedeLeer;
-        return;
-    }
+    if (fstat(fd_, &info) != 0) return falla(ErrorBitmap::NoSePuedeLeer, causaLecturaDeErrno(errno));
+    // Linux opens a folder for reading; only its reads fail.
+    if (S_ISDIR(info.st_mode)) return falla(ErrorBitmap::NoSePuedeLeer, CausaLectura::EsCarpeta);
     if (S_ISREG(info.st_mode)) {
         tamano_ = info.st_size;
         modificado_ = nanosegundos(info.st_mtim);
@@ -97,10 +117,8 @@ void ArchivoEntrada::cargaEnMemoria() {
                 ssize_t n;
                 do n = ::read(fd_, &uno, 1);
                 while (n < 0 && errno == EINTR);
-                if (n != 0) {
-                    estado_ = n < 0 ? ErrorBitmap::NoSePuedeLeer : ErrorBitmap::DemasiadoGrande;
-                    bloques_.clear();
-                }
+                if (n < 0) falla(ErrorBitmap::NoSePuedeLeer, causaLecturaDeErrno(errno));
+                else if (n > 0) falla(ErrorBitmap::DemasiadoGrande, CausaLectura::Ninguna);
                 return;
             }
             bloques_.emplace_back(new uint8_t[kBloque]);
@@ -108,11 +126,7 @@ void ArchivoEntrada::cargaEnMemoria() {
         const size_t dentro = static_cast<size_t>(tamano_) % kBloque;
         const ssize_t n = ::read(fd_, bloques_.back().get() + dentro, kBloque - dentro);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            estado_ = ErrorBitmap::NoSePuedeLeer;
-            bloques_.clear();
-            return;
-        }
+        if (n < 0) return falla(ErrorBitmap::NoSePuedeLeer, causaLecturaDeErrno(errno));
         if (n == 0) return;
         const bool firmaPorVer = tamano_ < 2;
         tamano_ += n;
@@ -139,7 +153,10 @@ int64_t ArchivoEntrada::lee(int64_t posicion, void* destino, size_t n) {
     while (hecho < n) {
         const ssize_t r = ::pread(fd_, d + hecho, n - hecho, static_cast<off_t>(posicion + hecho));
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return -1;
+        if (r < 0) {
+            causa_ = causaLecturaDeErrno(errno);
+            return -1;
+        }
         if (r == 0) break;
         hecho += static_cast<size_t>(r);
     }

@@ -13,6 +13,9 @@
 
 namespace teselas {
 
+// The cause of a failed open or read, from errno.
+CausaLectura causaLecturaDeErrno(int numero);
+
 class ArchivoEntrada {
 public:
     // Opens `ruta` for reading.
@@ -27,6 +30,8 @@ public:
     // Ninguno once open; NoSePuedeAbrir (missing, no permission), NoSePuedeLeer (a
     // failed read, a folder) or DemasiadoGrande (a pipe carrying more than the cap).
     ErrorBitmap estado() const { return estado_; }
+    // Why the file could not be opened or its last read failed; Ninguna otherwise.
+    CausaLectura causa() const { return causa_; }
     bool abierta() const { return estado_ == ErrorBitmap::Ninguno; }
     int64_t tamano() const { return tamano_; }
     // Permission bits an output made from this input takes: a regular file's own,
@@ -34,7 +39,8 @@ public:
     mode_t modo() const { return modo_; }
 
     // Reads up to n bytes at `posicion`; fewer only at the end of the file. -1 when
-    // the read fails: a failure is never taken for the end of the file.
+    // the read fails (its cause kept in causa()): a failure is never taken for the
+    // end of the file.
     int64_t lee(int64_t posicion, void* destino, size_t n);
 
     // False when the file's size or modification time differ from those it had when
@@ -45,8 +51,10 @@ private:
     ArchivoEntrada() = default;
     void cierra();
     void cargaEnMemoria();
+    void falla(ErrorBitmap estado, CausaLectura causa);
 
     ErrorBitmap estado_ = ErrorBitmap::NoSePuedeAbrir;
+    CausaLectura causa_ = CausaLectura::Ninguna;
     int fd_ = -1;
     bool propio_ = false;
     int64_t tamano_ = 0;

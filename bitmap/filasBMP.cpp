@@ -19,10 +19,12 @@ std::unique_ptr<LectorFilasBMP> LectorFilasBMP::abre(ImagenAbierta imagen) {
     lector->ancho_ = static_cast<int32_t>(c.anchoCampo);
     lector->alto_ = c.altoCampo;
     lector->paso_ = bytesPorFilaAlmacenada(columnasDeBytes(lector->ancho_));
+    const int64_t paso = c.bytesPorColor();
     uint8_t paleta[8];
-    if (lector->imagen_.archivo.lee(c.posicionPaleta(), paleta, 8) == 8)
-        for (int i = 0; i < 2; ++i)
-            lector->colores_[i] = 0xFF000000u | paleta[4 * i + 2] << 16 | paleta[4 * i + 1] << 8 | paleta[4 * i];
+    if (lector->imagen_.archivo.lee(c.posicionPaleta(), paleta, static_cast<size_t>(2 * paso)) == 2 * paso)
+        for (int64_t i = 0; i < 2; ++i)
+            lector->colores_[i] =
+                0xFF000000u | paleta[paso * i + 2] << 16 | paleta[paso * i + 1] << 8 | paleta[paso * i];
     return lector;
 }
 

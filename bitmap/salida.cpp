@@ -92,11 +92,19 @@ bool escribeBloques(FILE* f, const uint8_t* p, size_t n) {
     return true;
 }
 
-// A regular file that can be opened for reading, or nothing.
+// A regular file that can be opened for reading, or nothing with errno set (EISDIR
+// for a folder, EINVAL for any other kind of file).
 Archivo abreOrigen(const std::string& ruta, mode_t* modo) {
     Archivo f(std::fopen(ruta.c_str(), "rb"), &std::fclose);
     struct stat info {};
-    if (f && (fstat(fileno(f.get()), &info) != 0 || !S_ISREG(info.st_mode))) f.reset();
+    if (f && fstat(fileno(f.get()), &info) != 0) {
+        const int numero = errno;
+        f.reset();
+        errno = numero;
+    } else if (f && !S_ISREG(info.st_mode)) {
+        f.reset();
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    }
     if (f && modo) *modo = info.st_mode & 0777;
     return f;
 }
@@ -385,7 +393,11 @@ ResultadoEscritura escribeMatrizBMP(ImagenAbierta& imagen, int32_t filas, int32_
 ResultadoEscritura copiaArchivoSeguro(const std::string& origenRuta, const std::string& destino) {
     mode_t modo = 0;
     Archivo origen = abreOrigen(origenRuta, &modo);
-    if (!origen) return {ErrorBitmap::NoSePuedeLeer, causaDeErrno(errno)};
+    if (!origen) {
+        ResultadoEscritura r{ErrorBitmap::NoSePuedeLeer, causaDeErrno(errno)};
+        r.lectura = causaLecturaDeErrno(errno);
+        return r;
+    }
     if (mismoArchivo(origenRuta, destino)) return ErrorBitmap::Ninguno;
     return informa(escribeSalida(destino, modo, [&](FILE* f) { return copiaBytes(origen.get(), f, -1); }, {}));
 }

@@ -24,11 +24,12 @@ bool mismoArchivo(const std::string& a, const std::string& b);
 // The cause of a failed write, from errno.
 CausaEscritura causaDeErrno(int numero);
 
-// What a write gives: the error, and with NoSePuedeEscribir (or an unreadable source
-// of copiaArchivoSeguro) the system's cause.
+// What a write gives: the error, and with NoSePuedeEscribir the system's cause; with
+// NoSePuedeLeer (an unreadable source of copiaArchivoSeguro), why it could not be read.
 struct ResultadoEscritura {
     ErrorBitmap error = ErrorBitmap::Ninguno;
     CausaEscritura causa = CausaEscritura::Ninguna;
+    CausaLectura lectura = CausaLectura::Ninguna;
 
     ResultadoEscritura() = default;
     ResultadoEscritura(ErrorBitmap e, CausaEscritura c = CausaEscritura::Ninguna)  // NOLINT: a bare error converts

@@ -48,9 +48,9 @@ int muestraAyuda(const Orden& orden) {
 // "help" alone, or "help ORDEN".
 int ayuda(int argc, char** argv) {
     if (argc < 3) return std::cout << textos::kAyudaGeneral, kBien;
-    if (argc > 3) return uso(std::string(textos::kSobraArgumento) + argv[3], textos::kAyudaGeneral);
+    if (argc > 3) return uso(textos::kSobraArgumento + nombreVisible(argv[3]), textos::kAyudaGeneral);
     const Orden* orden = buscaOrden(argv[2]);
-    if (!orden) return uso(std::string(textos::kOrdenDesconocida) + argv[2], textos::kAyudaGeneral);
+    if (!orden) return uso(textos::kOrdenDesconocida + nombreVisible(argv[2]), textos::kAyudaGeneral);
     return muestraAyuda(*orden);
 }
 
@@ -62,9 +62,9 @@ int ejecutaOrden(int argc, char** argv) {
     if (std::strcmp(nombre, "help") == 0) return ayuda(argc, argv);
     // Before any command, a word starting with "-" can only be an option.
     if (nombre[0] == '-' && nombre[1] != '\0')
-        return opcionDesconocida(std::string(textos::kOpcionDesconocida) + nombre, nullptr);
+        return opcionDesconocida(textos::kOpcionDesconocida + nombreVisible(nombre), nullptr);
     const Orden* orden = buscaOrden(nombre);
-    if (!orden) return uso(std::string(textos::kOrdenDesconocida) + nombre, textos::kAyudaGeneral);
+    if (!orden) return uso(textos::kOrdenDesconocida + nombreVisible(nombre), textos::kAyudaGeneral);
     Argumentos argumentos;
     if (const auto fallo = analiza(argc - 1, argv + 1, orden->opciones, argumentos))
         return fallo->desconocida ? opcionDesconocida(fallo->texto, orden->nombre) : uso(fallo->texto, orden->ayuda);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "cli/comun.h"
 #include "cli/textos.h"
 
 namespace teselas::cli {
@@ -37,8 +38,8 @@ std::optional<FalloOpciones> analiza(int argc, char** argv, const std::vector<Op
         // The option as the user wrote it, for the message.
         const std::string escrita =
             c == '?' && optopt && optopt < kSoloLarga ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
-        if (c == '?') return FalloOpciones{textos::kOpcionDesconocida + escrita, true};
-        if (c == ':') return FalloOpciones{textos::kOpcionSinValor + escrita};
+        if (c == '?') return FalloOpciones{textos::kOpcionDesconocida + nombreVisible(escrita), true};
+        if (c == ':') return FalloOpciones{textos::kOpcionSinValor + nombreVisible(escrita)};
         if (resultado.valores.count(c))
             return FalloOpciones{textos::kOpcionRepetida + (indiceLarga >= 0
                                                                 ? std::string("--") + largas[indiceLarga].name

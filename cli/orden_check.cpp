@@ -65,7 +65,7 @@ int check(const Argumentos& a) {
     const auto c = cabeceraValida(entrada, *imagen, codigo);
     if (!c) return codigo;
     const MatrizLeida leida = leeMatrizImagen(entrada);
-    if (leida.error != ErrorBitmap::Ninguno) return errorDeLectura(leida.error);
+    if (leida.error != ErrorBitmap::Ninguno) return errorDeLectura(*imagen, leida.error);
     Examen r = examinaMatriz(leida.matriz, c->ancho, c->alto);
     // What the file lacks was read as 0 bits: whatever the tiles say, the message
     // cannot be vouched for.

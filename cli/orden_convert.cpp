@@ -31,7 +31,7 @@ int convert(const Argumentos& a) {
     OpcionesConversion opciones;
     if (const auto umbral = a.valor('u')) {
         const auto n = leeNumero(*umbral, 255);
-        if (!n) return uso(textos::kUmbralInvalido + *umbral, textos::kAyudaConvert);
+        if (!n) return uso(textos::kUmbralInvalido + nombreVisible(*umbral), textos::kAyudaConvert);
         opciones.modo = ModoConversion::Umbral;
         opciones.umbral = *n;
     }

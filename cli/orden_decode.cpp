@@ -47,16 +47,16 @@ int decode(const Argumentos& a) {
         // The pixels are released before the key derivation takes its memory; the tag
         // vouches for every symbol, so there is no tile check to make afterwards.
         const ResultadoDecodificacion r = decodificaMensajeConClave(std::move(entrada), c->ancho, c->alto, &*clave);
-        if (r.error != ErrorOrden::Ninguno) return error(teselas::textos::textoError(r.error));
+        if (r.error != ErrorOrden::Ninguno) return errorDeOrden(*imagen, r.error);
         escribeTexto(r.mensaje, lf);
         if (!completa) error(textos::kArchivoCorto);
         if (!r.terminador) return error(textos::kSinFinal);
         return completa ? kBien : kDanado;
     }
 
-    if (!cabeEnMemoria(c->ancho, c->alto)) return errorDeLectura(ErrorBitmap::DemasiadoGrande);
+    if (!cabeEnMemoria(c->ancho, c->alto)) return errorDeLectura(*imagen, ErrorBitmap::DemasiadoGrande);
     const LecturaMosaicos leidos = leeMosaicos(std::move(entrada), c->ancho, c->alto);
-    if (leidos.error != ErrorOrden::Ninguno) return error(teselas::textos::textoError(leidos.error));
+    if (leidos.error != ErrorOrden::Ninguno) return errorDeOrden(*imagen, leidos.error);
     // The text goes out in pieces from its places.
     // Small pieces: their buffer is reused, and fresh pages are what costs.
     constexpr size_t kTrozo = 16 * 1024;

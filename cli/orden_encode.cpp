@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 
+#include "bitmap/entrada.h"
 #include "bitmap/memoria.h"
 #include "bitmap/salida.h"
 #include "cli/comun.h"
@@ -32,10 +33,13 @@ namespace {
 // is refused as too long. A UTF-8 byte-order mark at the start is skipped.
 using TextoGrande = std::basic_string<char, std::char_traits<char>, AsignadorGrande<char>>;
 
-std::optional<TextoGrande> leeMensaje(const std::string& ruta, int64_t capacidad) {
+std::optional<TextoGrande> leeMensaje(const std::string& ruta, int64_t capacidad, CausaLectura& causa) {
     static constexpr char kMarca[] = "\xEF\xBB\xBF";
     const int fd = ruta == "-" ? dup(STDIN_FILENO) : open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        causa = causaLecturaDeErrno(errno);
+        return std::nullopt;
+    }
     const std::unique_ptr<int, void (*)(int*)> cierra(new int(fd), [](int* p) {
         close(*p);
         delete p;
@@ -55,7 +59,10 @@ std::optional<TextoGrande> leeMensaje(const std::string& ruta, int64_t capacidad
             texto.resize(antes);
             continue;
         }
-        if (n < 0) return std::nullopt;
+        if (n < 0) {
+            causa = causaLecturaDeErrno(errno);
+            return std::nullopt;
+        }
         texto.resize(antes + static_cast<size_t>(n));
         for (size_t i = antes; i < texto.size(); ++i)
             if ((static_cast<unsigned char>(texto[i]) & 0xC0) != 0x80) ++caracteres;
@@ -106,8 +113,9 @@ int encode(const Argumentos& a) {
     const auto c = cabeceraValida(entrada, *imagen, codigo);
     if (!c) return codigo;
     if (archivo) {
-        texto = leeMensaje(*archivo, capacidad(*c));
-        if (!texto) return error(textos::kNoSeLeeMensaje + *archivo);
+        CausaLectura causa = CausaLectura::Ninguna;
+        texto = leeMensaje(*archivo, capacidad(*c), causa);
+        if (!texto) return error(sobre(nombreImagen(*archivo), noSeLee(textos::kNoSeLeeMensaje, causa)));
     }
     Mensaje mensaje = mensajeDesdeUtf8(*texto);
     const int64_t extra = origen->activa() ? kSimbolosClave : 0;
@@ -139,7 +147,7 @@ int encode(const Argumentos& a) {
     if (!aSalidaEstandar) peticion.confirma = [&] { return dicho = diceRuta(destino); };
     const ResultadoCodificacion r = codificaMensajeConClave(peticion, std::move(entrada), clave ? &*clave : nullptr);
     if (!dicho) return kError;  // main tells that standard output failed
-    if (r.error != ErrorOrden::Ninguno) return error(teselas::textos::textoError(r.error, r.causa));
+    if (r.error != ErrorOrden::Ninguno) return errorDeOrden(*imagen, r.error, r.causa);
     return kBien;
 }
 

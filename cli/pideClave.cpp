@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "bitmap/entrada.h"
 #include "cli/comun.h"
 #include "cli/textos.h"
 
@@ -20,8 +21,9 @@ constexpr size_t kLongitudMaxima = 4096;  // bytes of a passphrase, line break e
 // Reads the first line (up to LF or CR LF, not kept) from `fd` into sodium memory,
 // in blocks, and stops as soon as the line is known to pass the limit: an endless
 // or huge file is refused after a few kilobytes. On a terminal a read never
-// returns more than one line.
-std::optional<Clave> leeLinea(int fd, std::string& error) {
+// returns more than one line. A failed read leaves `error` empty and says why in
+// `causa`.
+std::optional<Clave> leeLinea(int fd, std::string& error, CausaLectura& causa) {
     Clave clave = Clave::conCapacidad(kLongitudMaxima + 2);
     char* datos = clave.escribible();
     size_t leidos = 0;
@@ -33,7 +35,7 @@ std::optional<Clave> leeLinea(int fd, std::string& error) {
         const ssize_t n = ::read(fd, datos + leidos, tope - leidos);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            error = std::string(textos::kNoSeLeeClave) + std::strerror(errno);
+            causa = causaLecturaDeErrno(errno);
             return std::nullopt;
         }
         if (n == 0) {
@@ -142,7 +144,9 @@ std::optional<Clave> pregunta(int fd, const char* texto, std::string& error) {
         // Echo off before the prompt: what is typed after seeing it is never shown.
         SinEco sinEco(fd);
         escribe(fd, texto);
-        clave = leeLinea(fd, error);
+        CausaLectura causa = CausaLectura::Ninguna;
+        clave = leeLinea(fd, error, causa);
+        if (!clave && error.empty()) error = noSeLee(textos::kNoSeLeeClave, causa);
     }
     escribe(fd, "\n");  // the user's Enter was not echoed
     return clave;
@@ -172,12 +176,15 @@ std::optional<OrigenClave> origenClave(const Argumentos& a, const char* ayuda, i
 std::optional<Clave> leeClaveDeArchivo(const std::string& ruta, std::string& error) {
     const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        error = textos::kNoSeLeeArchivoClave + ruta + " (" + std::strerror(errno) + ")";
+        error = sobre(ruta, noSeLee(textos::kNoSeLeeArchivoClave, causaLecturaDeErrno(errno)));
         return std::nullopt;
     }
-    auto clave = leeLinea(fd, error);
+    CausaLectura causa = CausaLectura::Ninguna;
+    auto clave = leeLinea(fd, error, causa);
     ::close(fd);
-    if (!clave && error == textos::kClaveVacia) error = textos::kPrimeraLineaVacia + ruta;
+    if (clave) return clave;
+    if (error.empty()) error = sobre(ruta, noSeLee(textos::kNoSeLeeArchivoClave, causa));
+    else if (error == textos::kClaveVacia) error = sobre(ruta, textos::kPrimeraLineaVacia);
     return clave;
 }
 

@@ -147,8 +147,9 @@ inline constexpr const char* kClaveUnaVez =
     "indique la clave con --clave o con --clave-archivo ARCHIVO, solo una de las dos.";
 inline constexpr const char* kClaveArchivoVacio = "el ARCHIVO de --clave-archivo no puede ser un nombre vacío.";
 
-// Errors.
-inline constexpr const char* kNoSeAbre = "No se puede abrir el archivo: ";
+// Errors. A line about a file starts with its name; kEntradaEstandar names "-".
+inline constexpr const char* kEntradaEstandar = "entrada estándar";
+// Followed by the cause (textos/fallos.h) and a full stop.
 inline constexpr const char* kNoSeLee = "No se puede leer el archivo: ";
 inline constexpr const char* kNoSeLeeMensaje = "No se puede leer el archivo del mensaje: ";
 inline constexpr const char* kSalidaEsEntrada = "La imagen codificada no puede escribirse sobre la imagen de entrada.";
@@ -166,9 +167,10 @@ inline constexpr const char* kNoCoinciden = "Las dos claves no coinciden.";
 inline constexpr const char* kClaveVacia = "La clave está vacía.";
 inline constexpr const char* kClaveLarga = "La clave es demasiado larga (más de 4096 bytes).";
 inline constexpr const char* kSinTerminal = "No hay un terminal donde pedir la clave; use --clave-archivo ARCHIVO.";
+// These two followed by the cause and a full stop.
 inline constexpr const char* kNoSeLeeClave = "No se puede leer la clave: ";
 inline constexpr const char* kNoSeLeeArchivoClave = "No se puede leer el archivo de la clave: ";
-inline constexpr const char* kPrimeraLineaVacia = "La primera línea del archivo de la clave está vacía: ";
+inline constexpr const char* kPrimeraLineaVacia = "La primera línea del archivo de la clave está vacía.";
 
 // info.
 inline constexpr const char* kAncho = "Ancho: ";

@@ -18,6 +18,20 @@ int64_t campo(const uint8_t* d, size_t pos) {
     return static_cast<int32_t>(d[pos] | d[pos + 1] << 8 | d[pos + 2] << 16 | static_cast<uint32_t>(d[pos + 3]) << 24);
 }
 
+// The fields the check judges, where the kind of header puts them: an OS/2 1.x header
+// (12 bytes) has unsigned 16-bit sizes at 18 and 20 and the bits per pixel at 24.
+struct Campos {
+    int64_t ancho, alto;  // alto as |field|
+    bool descendente;
+    uint8_t bits;
+};
+
+Campos campos(const uint8_t* d) {
+    if (campo(d, 14) == 12) return {d[18] | d[19] << 8, d[20] | d[21] << 8, false, d[24]};
+    const int64_t alto = campo(d, 22);
+    return {campo(d, 18), alto < 0 ? -alto : alto, alto < 0, d[28]};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
@@ -27,27 +41,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     EXIGE(c.estado == f.estado && c.ancho == f.ancho && c.alto == f.alto && c.deArribaAbajo == f.deArribaAbajo);
 
     const bool esBM = n >= 29 && d[0] == 'B' && d[1] == 'M';
+    const Campos k = esBM ? campos(d) : Campos{};
     switch (c.estado) {
         case ErrorBitmap::NoEsBMP: EXIGE(!esBM); break;
-        case ErrorBitmap::NoMonocromo: EXIGE(esBM && d[28] != 1); break;
+        case ErrorBitmap::NoMonocromo: EXIGE(esBM && k.bits != 1); break;
         case ErrorBitmap::AnchoNoValido:
-            EXIGE(esBM && d[28] == 1 && campo(d, 18) <= 0 && c.ancho == 0 && c.alto == 0);
+            EXIGE(esBM && k.bits == 1 && k.ancho <= 0 && c.ancho == 0 && c.alto == 0);
             break;
         case ErrorBitmap::AltoCero:
-            EXIGE(esBM && d[28] == 1 && campo(d, 18) > 0 && campo(d, 22) == 0 && c.ancho == 0 && c.alto == 0);
+            EXIGE(esBM && k.bits == 1 && k.ancho > 0 && k.alto == 0 && c.ancho == 0 && c.alto == 0);
             break;
-        case ErrorBitmap::DemasiadoGrande: {
-            EXIGE(esBM && d[28] == 1 && campo(d, 18) > 0 && campo(d, 22) != 0 && c.ancho == 0 && c.alto == 0);
-            const int64_t filas = campo(d, 22) < 0 ? -campo(d, 22) : campo(d, 22);
-            EXIGE(static_cast<uint64_t>(filas) * static_cast<uint64_t>(columnasDeBytes(campo(d, 18))) >
-                  kMaxBytesMatriz);
+        case ErrorBitmap::DemasiadoGrande:
+            EXIGE(esBM && k.bits == 1 && k.ancho > 0 && k.alto != 0 && c.ancho == 0 && c.alto == 0);
+            EXIGE(static_cast<uint64_t>(k.alto) * static_cast<uint64_t>(columnasDeBytes(k.ancho)) > kMaxBytesMatriz);
             break;
-        }
         case ErrorBitmap::Ninguno: {
-            EXIGE(esBM && d[28] == 1);
-            EXIGE(c.ancho == campo(d, 18) && c.ancho > 0);
-            EXIGE(c.alto == (campo(d, 22) < 0 ? -campo(d, 22) : campo(d, 22)) && c.alto > 0);
-            EXIGE(c.deArribaAbajo == (campo(d, 22) < 0));
+            EXIGE(esBM && k.bits == 1);
+            EXIGE(c.ancho == k.ancho && c.ancho > 0);
+            EXIGE(c.alto == k.alto && c.alto > 0);
+            EXIGE(c.deArribaAbajo == k.descendente);
             EXIGE(longitudMaxima(c.ancho, c.alto) == int64_t{c.alto / 8} * (c.ancho / 8) - 1);
             const uint64_t bytes = static_cast<uint64_t>(c.alto) * static_cast<uint64_t>(columnasDeBytes(c.ancho));
             EXIGE(bytes <= kMaxBytesMatriz && cabeEnMemoria(c.ancho, c.alto));

@@ -96,6 +96,19 @@ constexpr const char* causaEscritura(CausaEscritura causa) {
     return nullptr;
 }
 
+// Why a file could not be read, after the sentence that says so; both front ends
+// show these words for the same cause.
+constexpr const char* causaLectura(CausaLectura causa) {
+    switch (causa) {
+        case CausaLectura::NoExiste: return "no existe";
+        case CausaLectura::EsCarpeta: return "es una carpeta";
+        case CausaLectura::SinPermiso: return "sin permiso de lectura";
+        case CausaLectura::Ninguna:
+        case CausaLectura::ErrorLectura: break;
+    }
+    return "error de lectura";
+}
+
 // A write failure's text: `prefijo`, the cause and kNadaCreado, or `sinCausa`
 // when the cause is unknown.
 inline std::string conCausa(const char* prefijo, CausaEscritura causa, const char* sinCausa) {

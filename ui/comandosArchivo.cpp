@@ -69,6 +69,7 @@ std::optional<QImage> leeConQt(const QString& ruta, QSize muestra) {
 struct Cargada {
     bool mostrada = false;
     ErrorBitmap archivo = ErrorBitmap::Ninguno;  // opening the file
+    CausaLectura causa = CausaLectura::Ninguna;  // why it could not be opened or read
     CabeceraBMP cabecera;
 };
 
@@ -83,6 +84,7 @@ Cargada cargaEnPanel(QLabel* panel, const QString& ruta) {
     Cargada r;
     ImagenAbierta abierta = ImagenAbierta::abre(enDisco(ruta));
     r.archivo = abierta.archivo.estado();
+    r.causa = abierta.archivo.causa();
     r.cabecera = abierta.cabecera;
     std::optional<Miniatura> miniatura;
     if (const auto lector = LectorFilasBMP::abre(std::move(abierta)))
@@ -105,25 +107,20 @@ Cargada cargaEnPanel(QLabel* panel, const QString& ruta) {
     return r;
 }
 
-// Why Open cannot use a file: a file that cannot be opened or read is named, a
-// header the engine refuses is told in the engine's words.
-QString causaApertura(const QString& ruta, ErrorBitmap archivo, ErrorBitmap cabecera) {
-    const QString nombre = QDir::toNativeSeparators(ruta);
+// Why Open cannot use a file: a file that cannot be opened or read is named with
+// the system's cause, a header the engine refuses is told in the engine's words.
+QString causaApertura(const QString& ruta, ErrorBitmap archivo, CausaLectura causa, ErrorBitmap cabecera) {
+    const QString noSeLee =
+        aTexto(kAbrirNoSeLee).arg(QDir::toNativeSeparators(ruta), QString::fromUtf8(textos::causaLectura(causa)));
     switch (archivo) {
         case ErrorBitmap::Ninguno: break;
-        case ErrorBitmap::NoSePuedeAbrir: {
-            const QFileInfo info(ruta);
-            if (!info.exists()) return aTexto(kAbrirNoExiste).arg(nombre);
-            if (!info.isReadable()) return aTexto(kAbrirSinPermiso).arg(nombre);
-            return aTexto(kAbrirIlegible).arg(nombre);
-        }
         case ErrorBitmap::DemasiadoGrande: return QString::fromStdString(textos::textoError(archivo));
-        default: return aTexto(kAbrirIlegible).arg(nombre);
+        default: return noSeLee;
     }
     if (cabecera == ErrorBitmap::NoMonocromo)
         return QString::fromUtf8(textos::kMensajeNoMonocromo) + u' ' + aTexto(kPistaImportar);
     if (const std::string texto = textos::textoError(cabecera); !texto.empty()) return QString::fromStdString(texto);
-    return aTexto(kAbrirIlegible).arg(nombre);
+    return noSeLee;
 }
 
 }  // namespace
@@ -153,7 +150,7 @@ void Form1::preparaApertura() {
 void Form1::cargaBase(const QString& ruta) {
     const Cargada cargada = cargaEnPanel(Image1, ruta);
     if (!cargada.mostrada) {
-        dialogos_.mensaje(this, causaApertura(ruta, cargada.archivo, cargada.cabecera.estado),
+        dialogos_.mensaje(this, causaApertura(ruta, cargada.archivo, cargada.causa, cargada.cabecera.estado),
                           QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
         return;
     }
@@ -192,8 +189,9 @@ void Form1::verificaBMP() {
                               QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
             return;
         default:  // shown, yet its header could not be read
-            dialogos_.mensaje(this, causaApertura(rutaCompleta_, ErrorBitmap::Ninguno, cabecera.estado),
-                              QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
+            dialogos_.mensaje(
+                this, causaApertura(rutaCompleta_, ErrorBitmap::Ninguno, CausaLectura::ErrorLectura, cabecera.estado),
+                QString::fromUtf8(kTituloErrorFichero), Dialogos::Icono::Exclamacion);
             return;
     }
 }
@@ -234,9 +232,11 @@ void Form1::menuArchGuardar_Click() {
     if (copia.error == ErrorBitmap::Ninguno) return;
     // An output that cannot be read, or a failed write: each says its cause.
     const bool sinOrigen = copia.error == ErrorBitmap::NoSePuedeLeer;
-    const QString causa = causaSistema(copia.causa);
-    const QString texto = sinOrigen ? aTexto(kGuardarSinOrigen).arg(QDir::toNativeSeparators(rutaSalida_), causa)
-                                    : aTexto(kGuardarFallido).arg(QDir::toNativeSeparators(*destino), causa);
+    const QString texto =
+        sinOrigen
+            ? aTexto(kGuardarSinOrigen)
+                  .arg(QDir::toNativeSeparators(rutaSalida_), QString::fromUtf8(textos::causaLectura(copia.lectura)))
+            : aTexto(kGuardarFallido).arg(QDir::toNativeSeparators(*destino), causaSistema(copia.causa));
     dialogos_.mensaje(this, texto, aTexto(kTituloGuardar), Dialogos::Icono::Exclamacion);
 }
 

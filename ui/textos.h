@@ -105,11 +105,8 @@ inline constexpr const char* kCausaExiste = "ya existe un archivo con ese nombre
 inline constexpr const char* kCausaDesconocida = "causa desconocida";
 inline constexpr const char* kTituloTrasladar = "Trasladar imagen";
 inline constexpr const char* kNadaQueTrasladar = "No hay ninguna imagen que trasladar de ventana.";
-// A file Open cannot use; %1: its path.
-inline constexpr const char* kAbrirNoExiste = "No se puede abrir la imagen: el archivo «%1» no existe.";
-inline constexpr const char* kAbrirSinPermiso =
-    "No se puede abrir la imagen: no tiene permiso para leer el archivo «%1».";
-inline constexpr const char* kAbrirIlegible = "No se puede abrir la imagen: no se puede leer el archivo «%1».";
+// A file Open cannot read; %1: its path, %2: the cause (textos/fallos.h).
+inline constexpr const char* kAbrirNoSeLee = "No se puede abrir la imagen «%1»: %2.";
 // Follows the refusal of an 8- or 24-bit BMP.
 inline constexpr const char* kPistaImportar = "Para usar otra imagen, conviértala con «Archivo → Importar imagen...».";
 inline constexpr const char* kSalidaIlegible =

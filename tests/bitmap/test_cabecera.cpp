@@ -131,6 +131,23 @@ const CasoCabecera kCasosCabecera[] = {
     {"bpp_24", {.bitsPorPixel = 24, .coloresPaleta = 0}, {}, ErrorBitmap::NoMonocromo, 0, 0},
     // Depth is checked before the dimensions: a bad depth hides a bad width.
     {"bpp_4_y_ancho_40000", {.bitsPorPixel = 4}, {{18, {0x40, 0x9C, 0, 0}}}, ErrorBitmap::NoMonocromo, 0, 0},
+    // OS/2 1.x (12-byte header): unsigned 16-bit sizes at 18 and 20, the bits per
+    // pixel at 24; byte 28 is the palette's (0 here, the red of entry 0).
+    {"os2_41x23", {.ancho = 41, .alto = 23, .tamanoInfo = 12}, {}, ErrorBitmap::Ninguno, 41, 23},
+    {"os2_paleta_invertida", {.ancho = 8, .alto = 8, .tamanoInfo = 12, .paletaInvertida = true}, {},
+     ErrorBitmap::Ninguno, 8, 8},
+    {"os2_65535x65535", {.ancho = 8, .alto = 8, .tamanoInfo = 12}, {{18, {0xFF, 0xFF, 0xFF, 0xFF}}},
+     ErrorBitmap::Ninguno, 65535, 65535},
+    // Bit 15 is part of the size: there is no top-down OS/2 1.x bitmap.
+    {"os2_alto_32768", {.ancho = 8, .alto = 8, .tamanoInfo = 12}, {{20, {0x00, 0x80}}}, ErrorBitmap::Ninguno,
+     8, 32768},
+    {"os2_ancho_cero", {.tamanoInfo = 12}, {{18, {0, 0}}}, ErrorBitmap::AnchoNoValido, 0, 0},
+    {"os2_alto_cero", {.tamanoInfo = 12}, {{20, {0, 0}}}, ErrorBitmap::AltoCero, 0, 0},
+    {"os2_bpp_8", {.tamanoInfo = 12, .bitsPorPixel = 8}, {}, ErrorBitmap::NoMonocromo, 0, 0},
+    {"os2_bpp_24", {.tamanoInfo = 12, .bitsPorPixel = 24, .coloresPaleta = 0}, {}, ErrorBitmap::NoMonocromo, 0,
+     0},
+    // Under any other header byte 24 means nothing to the check.
+    {"info_40_bpp_8_byte_24_a_1", {.bitsPorPixel = 8}, {{24, {1}}}, ErrorBitmap::NoMonocromo, 0, 0},
     {"firma_BA", {}, {{0, {'B', 'A'}}}, ErrorBitmap::NoEsBMP, 0, 0},
     {"firma_minusculas", {}, {{0, {'b', 'm'}}}, ErrorBitmap::NoEsBMP, 0, 0},
     {"firma_al_reves", {}, {{0, {'M', 'B'}}}, ErrorBitmap::NoEsBMP, 0, 0},
@@ -211,6 +228,7 @@ TEST(CabeceraArchivo, ElRegistroLlevaDesplazamientoYPaleta) {
         {"info_40", {}, 62, 40},
         {"info_124", {.tamanoInfo = 124}, 146, 124},
         {"hueco_y_256_colores", {.coloresPaleta = 256, .hueco = 7}, 14 + 40 + 1024 + 7, 40},
+        {"os2", {.tamanoInfo = 12}, 14 + 12 + 6, 12},
     };
     teselas::prueba::CarpetaTemporal carpeta;
     for (const auto& c : casos) {
@@ -221,6 +239,7 @@ TEST(CabeceraArchivo, ElRegistroLlevaDesplazamientoYPaleta) {
         EXPECT_EQ(r.desplazamiento, c.desplazamiento);
         EXPECT_EQ(r.tamanoInfo, c.tamanoInfo);
         EXPECT_EQ(r.posicionPaleta(), 14 + c.tamanoInfo);
+        EXPECT_EQ(r.bytesPorColor(), c.tamanoInfo == 12 ? 3 : 4);
     }
 }
 

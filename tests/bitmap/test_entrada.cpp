@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -149,19 +150,24 @@ TEST(ArchivoEntrada, UnFifoSeAbrePorSuNombre) {
 TEST(ArchivoEntrada, LoQueNoSeAbreONoSeLeeEsUnError) {
     CarpetaTemporal carpeta;
     std::filesystem::create_directory(carpeta.archivo("carpeta.bmp"));
+    teselas::prueba::escribeArchivo(carpeta.archivo("archivo"), {'B', 'M'});
     const struct {
         const char* nombre;
         std::string ruta;
         ErrorBitmap estado;
+        CausaLectura causa;
     } casos[] = {
-        {"inexistente", carpeta.archivo("no-existe.bmp"), ErrorBitmap::NoSePuedeAbrir},
-        {"vacia", "", ErrorBitmap::NoSePuedeAbrir},
-        {"carpeta", carpeta.archivo("carpeta.bmp"), ErrorBitmap::NoSePuedeLeer},
+        {"inexistente", carpeta.archivo("no-existe.bmp"), ErrorBitmap::NoSePuedeAbrir, CausaLectura::NoExiste},
+        {"vacia", "", ErrorBitmap::NoSePuedeAbrir, CausaLectura::NoExiste},
+        {"a traves de un archivo", carpeta.archivo("archivo/a.bmp"), ErrorBitmap::NoSePuedeAbrir,
+         CausaLectura::NoExiste},
+        {"carpeta", carpeta.archivo("carpeta.bmp"), ErrorBitmap::NoSePuedeLeer, CausaLectura::EsCarpeta},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         ImagenAbierta imagen = ImagenAbierta::abre(c.ruta);
         EXPECT_EQ(imagen.archivo.estado(), c.estado);
+        EXPECT_EQ(imagen.archivo.causa(), c.causa);
         uint8_t b;
         EXPECT_EQ(imagen.archivo.lee(0, &b, 1), -1);
         EXPECT_EQ(imagen.cabecera.estado, ErrorBitmap::NoSePuedeLeer);
@@ -171,6 +177,22 @@ TEST(ArchivoEntrada, LoQueNoSeAbreONoSeLeeEsUnError) {
     }
     // A descriptor that is not open.
     EXPECT_FALSE(ArchivoEntrada::deDescriptor(-1).abierta());
+    // An open file has no cause to tell.
+    EXPECT_EQ(ArchivoEntrada::abre(carpeta.archivo("archivo")).causa(), CausaLectura::Ninguna);
+}
+
+// The four causes a user is told, whatever the system's own wording.
+TEST(ArchivoEntrada, CausaDeCadaErrorDelSistema) {
+    const struct {
+        int numero;
+        CausaLectura causa;
+    } casos[] = {
+        {ENOENT, CausaLectura::NoExiste},      {ENOTDIR, CausaLectura::NoExiste},
+        {EISDIR, CausaLectura::EsCarpeta},     {EACCES, CausaLectura::SinPermiso},
+        {EPERM, CausaLectura::SinPermiso},     {EIO, CausaLectura::ErrorLectura},
+        {ELOOP, CausaLectura::ErrorLectura},   {ENAMETOOLONG, CausaLectura::ErrorLectura},
+    };
+    for (const auto& c : casos) EXPECT_EQ(teselas::causaLecturaDeErrno(c.numero), c.causa) << c.numero;
 }
 
 // The file shrinks after it was opened (its size measured), before its rows are

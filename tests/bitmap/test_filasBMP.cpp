@@ -65,15 +65,21 @@ TEST(FilasBMP, CualquierVentanaDeBytesEnAmbosOrdenes) {
     }
 }
 
+// Which entry is white is the file's choice; OS/2 entries take 3 bytes, not 4.
 TEST(FilasBMP, PaletaDelArchivo) {
     CarpetaTemporal dir;
-    OpcionesBMP o;
-    o.paletaInvertida = true;
-    escribeArchivo(dir.archivo("p.bmp"), construyeBMP(o, [](int32_t, int32_t) { return 0; }));
-    const auto lector = LectorFilasBMP::abre(dir.archivo("p.bmp"));
-    ASSERT_NE(lector, nullptr);
-    EXPECT_EQ(lector->color(0), 0xFFFFFFFFu);
-    EXPECT_EQ(lector->color(1), 0xFF000000u);
+    for (const uint32_t info : {40u, 12u})
+        for (const bool invertida : {false, true}) {
+            SCOPED_TRACE(testing::Message() << info << (invertida ? " invertida" : ""));
+            OpcionesBMP o;
+            o.tamanoInfo = info;
+            o.paletaInvertida = invertida;
+            escribeArchivo(dir.archivo("p.bmp"), construyeBMP(o, [](int32_t, int32_t) { return 0; }));
+            const auto lector = LectorFilasBMP::abre(dir.archivo("p.bmp"));
+            ASSERT_NE(lector, nullptr);
+            EXPECT_EQ(lector->color(0), invertida ? 0xFFFFFFFFu : 0xFF000000u);
+            EXPECT_EQ(lector->color(1), invertida ? 0xFF000000u : 0xFFFFFFFFu);
+        }
 }
 
 // A header that promises more rows than the file holds: the missing rows read as

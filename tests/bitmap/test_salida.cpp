@@ -513,10 +513,12 @@ TEST(CopiaArchivoSeguro, Errores) {
         const char* origen;
         const char* destino;
         const char* error;
+        teselas::CausaLectura lectura = teselas::CausaLectura::Ninguna;  // why the source could not be read
     };
     const Caso casos[] = {
-        {"origen_inexistente", "no-existe", "destino", "OrigenIlegible"},
-        {"origen_es_una_carpeta", "carpeta", "destino", "OrigenIlegible"},
+        {"origen_inexistente", "no-existe", "destino", "OrigenIlegible", teselas::CausaLectura::NoExiste},
+        {"origen_es_una_carpeta", "carpeta", "destino", "OrigenIlegible", teselas::CausaLectura::EsCarpeta},
+        {"origen_a_traves_de_un_archivo", "origen/x", "destino", "OrigenIlegible", teselas::CausaLectura::NoExiste},
         {"carpeta_de_destino_inexistente", "origen", "no-existe/destino", "NoSePuedeEscribir"},
         {"destino_es_una_carpeta", "origen", "carpeta", "NoSePuedeEscribir"},
         {"carpeta_de_destino_es_un_archivo", "origen", "destino/x", "NoSePuedeEscribir"},
@@ -528,8 +530,10 @@ TEST(CopiaArchivoSeguro, Errores) {
         teselas::prueba::escribeArchivo(carpeta.archivo("destino"), {9, 9});
         fs::create_directory(carpeta.archivo("carpeta"));
         const auto antes = foto(carpeta.ruta());
-        EXPECT_STREQ(nombre(teselas::copiaArchivoSeguro(carpeta.archivo(c.origen), carpeta.archivo(c.destino))),
-                     c.error);
+        const teselas::ResultadoEscritura r =
+            teselas::copiaArchivoSeguro(carpeta.archivo(c.origen), carpeta.archivo(c.destino));
+        EXPECT_STREQ(nombre(r), c.error);
+        EXPECT_EQ(r.lectura, c.lectura);
         EXPECT_EQ(foto(carpeta.ruta()), antes);
     }
 }

@@ -47,6 +47,13 @@ TEST(Cli, InfoDeArchivosDeOtrosProgramas) {
         {"imagemagick-bmp4-37x29.bmp", "Ancho: 37 pixels\nAlto: 29 pixels\nLongitud máxima del mensaje: 11\n"},
         {"netpbm-64x40.bmp", "Ancho: 64 pixels\nAlto: 40 pixels\nLongitud máxima del mensaje: 39\n"},
         {"pillow-9x8.bmp", "Ancho: 9 pixels\nAlto: 8 pixels\nLongitud máxima del mensaje: 0\n"},
+        // OS/2 1.x headers (12 bytes), once refused as not black and white:
+        //   convert -size 41x23 xc:white -fill black -draw "rectangle 5,5 20,15" -monochrome BMP2:f.bmp
+        //   gm convert -size 41x23 xc:white -fill black -draw "circle 20,11 28,11" -monochrome BMP2:f.bmp
+        //   pbmtext -builtin fixed "Hola" | ppmtobmp -os2 > f.bmp
+        {"imagemagick-bmp2-41x23.bmp", "Ancho: 41 pixels\nAlto: 23 pixels\nLongitud máxima del mensaje: 9\n"},
+        {"graphicsmagick-bmp2-41x23.bmp", "Ancho: 41 pixels\nAlto: 23 pixels\nLongitud máxima del mensaje: 9\n"},
+        {"netpbm-os2-42x24.bmp", "Ancho: 42 pixels\nAlto: 24 pixels\nLongitud máxima del mensaje: 14\n"},
     };
     for (const auto& c : casos) {
         const auto s = cli({"info", externo(c.archivo)});
@@ -77,7 +84,7 @@ TEST(Cli, RechazosDeLaCabecera) {
         {dir.archivo("ancho-negativo.bmp"), "ancho de cero o negativo"},
         {dir.archivo("alto-cero.bmp"), "alto de cero"},
         {dir.archivo("enorme.bmp"), "demasiado grande"},
-        {dir.archivo("no-existe.bmp"), "No se puede abrir"},
+        {dir.archivo("no-existe.bmp"), "No se puede leer el archivo: no existe."},
     };
     for (const auto& c : casos)
         for (const std::string orden : {"info", "decode", "check"}) {
@@ -92,7 +99,8 @@ TEST(Cli, RechazosDeLaCabecera) {
 TEST(Cli, CodificaYDecodificaArchivosDeOtrosProgramas) {
     for (const std::string nombre :
          {"imagemagick-bmp3-100x50.bmp", "imagemagick-bmp4-37x29.bmp", "netpbm-64x40.bmp",
-          "netpbm-win-41x23.bmp", "pillow-120x33.bmp", "pillow-paleta-invertida-120x33.bmp"}) {
+          "netpbm-win-41x23.bmp", "pillow-120x33.bmp", "pillow-paleta-invertida-120x33.bmp",
+          "imagemagick-bmp2-41x23.bmp", "graphicsmagick-bmp2-41x23.bmp", "netpbm-os2-42x24.bmp"}) {
         CarpetaTemporal dir;
         const std::string entrada = dir.archivo("foto.bmp");
         fs::copy_file(externo(nombre), entrada);
@@ -104,6 +112,11 @@ TEST(Cli, CodificaYDecodificaArchivosDeOtrosProgramas) {
         EXPECT_EQ(d.out, "si, ¡ñu!") << nombre;
         EXPECT_EQ(cli({"check", dir.archivo("foto.tmp")}).codigo, 0) << nombre;
         EXPECT_EQ(leeArchivo(entrada), leeArchivo(externo(nombre))) << "input untouched";
+        // Header and palette, whatever their shape, as the input had them.
+        const std::vector<uint8_t> antes = leeArchivo(entrada), despues = leeArchivo(dir.archivo("foto.tmp"));
+        const uint32_t pixeles = desplazamientoDe(antes);
+        ASSERT_EQ(despues.size(), antes.size()) << nombre;
+        EXPECT_TRUE(std::equal(antes.begin(), antes.begin() + pixeles, despues.begin())) << nombre;
     }
 }
 

@@ -330,8 +330,9 @@ TEST(CliConvert, UmbralEstricto) {
     for (const char* umbral : {" 5", "5 ", "+5", "-0", "0x5", "5\n", "", "256", "99999999999999999999"}) {
         const auto s = cli({"convert", foto, "--umbral", umbral});
         EXPECT_EQ(s.codigo, 2) << '"' << umbral << '"';
-        EXPECT_EQ(s.err.rfind(std::string("teselas-cli: el umbral es un número de 0 a 255: ") + umbral + "\n", 0), 0u)
-            << s.err;
+        // A line break in the value is shown escaped, so the line stays one.
+        const std::string mostrado = std::string(umbral) == "5\n" ? "5\\n" : umbral;
+        EXPECT_EQ(s.err.rfind("teselas-cli: el umbral es un número de 0 a 255: " + mostrado + "\n", 0), 0u) << s.err;
     }
     for (const char* umbral : {"0", "255", "007"}) {
         const auto s = cli({"convert", foto, "--umbral", umbral, "-o", dir.archivo("u.bmp")});

@@ -333,7 +333,7 @@ TEST(SinMemoria, UnaLineaDeErrorYNuncaAborta) {
         std::function<void()> entrada;
         std::string error;
     } fuentes[] = {
-        {"/dev/zero", ceros, "teselas-cli: Error. El archivo no es correcto.\n"},
+        {"/dev/zero", ceros, "teselas-cli: entrada estándar: Error. El archivo no es correcto.\n"},
         {"BM sin fin", bmSinFin, "teselas-cli: no hay memoria suficiente para terminar la orden.\n"},
     };
     for (const auto& fuente : fuentes)

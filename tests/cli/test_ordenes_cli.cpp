@@ -213,12 +213,13 @@ TEST(EntradaEstandar, LecturaFallidaEsUnError) {
         const Salida s = cli({orden, dir.archivo("carpeta")});
         EXPECT_EQ(s.codigo, 1) << orden;
         EXPECT_EQ(s.out, "");
-        EXPECT_EQ(s.err, "teselas-cli: No se puede leer el archivo: " + dir.archivo("carpeta") + "\n") << orden;
+        EXPECT_EQ(s.err, "teselas-cli: " + dir.archivo("carpeta") + ": No se puede leer el archivo: es una carpeta.\n")
+            << orden;
         // A folder as standard input.
         const Salida d = prueba::ejecuta("/bin/bash", {"-c", std::string("'") + TESELAS_CLI + "' " + orden +
                                                                 " - < '" + dir.archivo("carpeta") + "'"});
         EXPECT_EQ(d.codigo, 1) << orden;
-        EXPECT_EQ(d.err, "teselas-cli: No se puede leer el archivo: -\n") << orden;
+        EXPECT_EQ(d.err, "teselas-cli: entrada estándar: No se puede leer el archivo: es una carpeta.\n") << orden;
     }
     const Salida e = cli({"encode", dir.archivo("carpeta"), "-m", "a", "-o", dir.archivo("x.bmp")});
     EXPECT_EQ(e.codigo, 1);
@@ -378,7 +379,7 @@ TEST(InformesJson, AnchoOAltoCeroEsUnError) {
             const Salida s = cli({orden, dir.archivo("cero.bmp")});
             EXPECT_EQ(s.codigo, 1) << orden;
             EXPECT_EQ(s.out, "");
-            EXPECT_EQ(s.err, std::string("teselas-cli: ") + c.texto + "\n");
+            EXPECT_EQ(s.err, "teselas-cli: " + dir.archivo("cero.bmp") + ": " + c.texto + "\n");
         }
     }
 }

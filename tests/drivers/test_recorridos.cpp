@@ -356,31 +356,32 @@ TEST(Codificacion, ElTextoDelRechazoEsElDeSuCausa) {
     EXPECT_EQ(codificaMensaje(sinImagen, ImagenAbierta::abre(sinImagen.rutaEntrada)).error, ErrorOrden::CodSinImagen);
 }
 
-// Sizes the header once could not give: the size comes from the header check, the
-// message goes there and back, and the output keeps the header byte for byte (a
-// negative height included).
+// Sizes and headers the check once refused: the size comes from the header check,
+// the message goes there and back, and the output keeps the header and palette byte
+// for byte (a negative height, an OS/2 header with its 3-byte entries included).
 TEST(IdaYVueltaConTamanosNuevos, AltosAnchosYDeArribaAbajo) {
     const struct {
         int32_t ancho, campoAlto, alto;
-    } casos[] = {{16, 40000, 40000}, {40000, 16, 16}, {100, -50, 50}};
+        uint32_t tamanoInfo = 40;
+    } casos[] = {{16, 40000, 40000}, {40000, 16, 16}, {100, -50, 50}, {41, 23, 23, 12}, {65535, 16, 16, 12}};
     for (const auto& c : casos) {
-        SCOPED_TRACE(testing::Message() << c.ancho << " x " << c.campoAlto);
+        SCOPED_TRACE(testing::Message() << c.ancho << " x " << c.campoAlto << ", info " << c.tamanoInfo);
         CarpetaTemporal dir;
-        const OpcionesBMP o{.ancho = c.ancho, .alto = c.campoAlto};
+        const OpcionesBMP o{.ancho = c.ancho, .alto = c.campoAlto, .tamanoInfo = c.tamanoInfo};
         const Archivo a = imagen(dir, o, 5);
         const CabeceraBMP cabecera = prueba::cabeceraDe(a.ruta);
         ASSERT_EQ(cabecera.estado, ErrorBitmap::Ninguno);
         EXPECT_EQ(cabecera.ancho, c.ancho);
         EXPECT_EQ(cabecera.alto, c.alto);
         EXPECT_EQ(cabecera.deArribaAbajo, c.campoAlto < 0);
-        PeticionCodificacion p = peticion(a, o, U"de arriba abajo");
+        PeticionCodificacion p = peticion(a, o, U"arriba");
         p.alto = cabecera.alto;
         const ResultadoCodificacion r = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada));
         ASSERT_EQ(r.error, ErrorOrden::Ninguno);
         const std::vector<uint8_t> salida = leeArchivo(r.rutaSalida);
         ASSERT_EQ(salida.size(), a.bytes.size());
-        EXPECT_TRUE(std::equal(a.bytes.begin(), a.bytes.begin() + 62, salida.begin()));
-        EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), cabecera.ancho, cabecera.alto).mensaje, U"de arriba abajo");
+        EXPECT_TRUE(std::equal(a.bytes.begin(), a.bytes.begin() + prueba::desplazamientoDe(a.bytes), salida.begin()));
+        EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), cabecera.ancho, cabecera.alto).mensaje, U"arriba");
     }
 }
 

@@ -30,7 +30,9 @@ std::vector<uint8_t> construyeBMP(const OpcionesBMP& o, const FuncionPixel& bit)
 std::vector<uint8_t> construyeBMPDeBytes(const OpcionesBMP& o, const FuncionByte& byte) {
     const int32_t filas = o.alto < 0 ? -o.alto : o.alto;
     const uint32_t bytesFila = ((static_cast<uint32_t>(o.ancho) * o.bitsPorPixel + 31) / 32) * 4;
-    const uint32_t paleta = o.bitsPorPixel <= 8 ? o.coloresPaleta * 4 : 0;
+    const bool os2 = o.tamanoInfo == 12;
+    const uint32_t porColor = os2 ? 3 : 4;
+    const uint32_t paleta = o.bitsPorPixel <= 8 ? o.coloresPaleta * porColor : 0;
     const uint32_t desplazamiento = 14 + o.tamanoInfo + paleta + o.hueco;
     const uint32_t tamanoPixeles = bytesFila * filas;
     std::vector<uint8_t> b(desplazamiento + tamanoPixeles + o.cola, 0);
@@ -39,20 +41,27 @@ std::vector<uint8_t> construyeBMPDeBytes(const OpcionesBMP& o, const FuncionByte
     pon32(b, 2, static_cast<uint32_t>(b.size()));
     pon32(b, 10, desplazamiento);
     pon32(b, 14, o.tamanoInfo);
-    pon32(b, 18, static_cast<uint32_t>(o.ancho));
-    pon32(b, 22, static_cast<uint32_t>(o.alto));
-    pon16(b, 26, 1);
-    pon16(b, 28, o.bitsPorPixel);
-    pon32(b, 34, tamanoPixeles);
-    pon32(b, 38, 2835);
-    pon32(b, 42, 2835);
-    if (o.bitsPorPixel <= 8) pon32(b, 46, o.coloresPaleta);
+    if (os2) {
+        pon16(b, 18, static_cast<uint16_t>(o.ancho));
+        pon16(b, 20, static_cast<uint16_t>(filas));
+        pon16(b, 22, 1);
+        pon16(b, 24, o.bitsPorPixel);
+    } else {
+        pon32(b, 18, static_cast<uint32_t>(o.ancho));
+        pon32(b, 22, static_cast<uint32_t>(o.alto));
+        pon16(b, 26, 1);
+        pon16(b, 28, o.bitsPorPixel);
+        pon32(b, 34, tamanoPixeles);
+        pon32(b, 38, 2835);
+        pon32(b, 42, 2835);
+        if (o.bitsPorPixel <= 8) pon32(b, 46, o.coloresPaleta);
+    }
     if (o.bitsPorPixel == 1 && o.coloresPaleta >= 2) {
         const size_t p = 14 + o.tamanoInfo;
         const uint8_t c0 = o.paletaInvertida ? 0xFF : 0x00;
         for (int i = 0; i < 3; ++i) {
             b[p + i] = c0;
-            b[p + 4 + i] = static_cast<uint8_t>(~c0);
+            b[p + porColor + i] = static_cast<uint8_t>(~c0);
         }
     }
     for (size_t i = desplazamiento - o.hueco; i < desplazamiento; ++i) b[i] = 0xA5;

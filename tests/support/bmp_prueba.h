@@ -10,7 +10,8 @@ namespace teselas::prueba {
 struct OpcionesBMP {
     int32_t ancho = 16;
     int32_t alto = 16;             // positive = bottom-up
-    uint32_t tamanoInfo = 40;      // 40 (BITMAPINFOHEADER), 108 or 124
+    uint32_t tamanoInfo = 40;      // 40 (BITMAPINFOHEADER), 108 or 124; 12 (OS/2: 16-bit sizes,
+                                   // 3-byte palette entries)
     uint16_t bitsPorPixel = 1;
     bool paletaInvertida = false;  // entry 0 white instead of black
     uint32_t coloresPaleta = 2;

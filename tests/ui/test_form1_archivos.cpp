@@ -134,16 +134,34 @@ const CasoApertura kAperturas[] = {
          return f.escribe("a.bmp", b);
      },
      "0", "0", "previa", false, Rutas::Anteriores, kNoMonocromo},
+    // A file that cannot be read: its path and the system's cause, in Spanish.
     {"NoExiste", [](Form1Prueba& f) { return QString::fromStdString(f.ruta("no.bmp")); },
      "0", "0", "previa", false, Rutas::Anteriores,
-     QStringLiteral("No se puede abrir la imagen: el archivo «%1» no existe.")},
+     QStringLiteral("No se puede abrir la imagen «%1»: no existe.")},
+    {"ATravesDeUnArchivo",
+     [](Form1Prueba& f) { return f.bmp("a.bmp", 8, 8) + QStringLiteral("/b.bmp"); },
+     "0", "0", "previa", false, Rutas::Anteriores,
+     QStringLiteral("No se puede abrir la imagen «%1»: no existe.")},
     {"UnaCarpeta",
      [](Form1Prueba& f) {
          std::filesystem::create_directory(f.ruta("carpeta.bmp"));
          return QString::fromStdString(f.ruta("carpeta.bmp"));
      },
      "0", "0", "previa", false, Rutas::Anteriores,
-     QStringLiteral("No se puede abrir la imagen: no se puede leer el archivo «%1».")},
+     QStringLiteral("No se puede abrir la imagen «%1»: es una carpeta.")},
+    // OS/2 1.x: a 12-byte header with 16-bit sizes.
+    {"Os2_41x23",
+     [](Form1Prueba& f) { return conOpciones(f, "a.bmp", {.ancho = 41, .alto = 23, .tamanoInfo = 12}); },
+     "41", "23", "9", true, Rutas::Elegida, {}},
+    {"Os2_65535x8",
+     [](Form1Prueba& f) { return conOpciones(f, "a.bmp", {.ancho = 65535, .alto = 8, .tamanoInfo = 12}); },
+     "65535", "8", "8190", true, Rutas::Elegida, {}},
+    // Its two-entry palette is too short for Qt to show it either.
+    {"Os2_OchoBits",
+     [](Form1Prueba& f) {
+         return conOpciones(f, "a.bmp", {.ancho = 20, .alto = 20, .tamanoInfo = 12, .bitsPorPixel = 8});
+     },
+     "0", "0", "previa", false, Rutas::Anteriores, kNoMonocromo},
 };
 
 TEST_P(Form1Abrir, MuestraLasMedidasORechaza) {
@@ -193,6 +211,16 @@ TEST_F(Form1Apertura, LaImagenAbiertaSeVeEnElPanelBase) {
     abre(bmp("negra.bmp", 100, 50, 0));
     EXPECT_EQ(QColor(centroDe("Image1")), QColor(Qt::black));
     EXPECT_FALSE(muestraImagen("Image2"));
+}
+
+// An OS/2 palette has 3-byte entries: which one is white is read from there.
+TEST_F(Form1Apertura, UnaImagenOS2SeVeConSuPaleta) {
+    for (const bool invertida : {false, true}) {
+        const prueba::OpcionesBMP o{.ancho = 41, .alto = 23, .tamanoInfo = 12, .paletaInvertida = invertida};
+        abre(escribe(invertida ? "blanca.bmp" : "negra.bmp", prueba::construyeBMP(o, [](int32_t, int32_t) { return 0; })));
+        EXPECT_TRUE(dialogos.mensajes.empty());
+        EXPECT_EQ(QColor(centroDe("Image1")), invertida ? QColor(Qt::white) : QColor(Qt::black));
+    }
 }
 
 TEST_F(Form1Apertura, UnaImagenMuyAnchaOMuyAltaSeVeEntera) {

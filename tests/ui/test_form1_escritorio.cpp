@@ -160,8 +160,25 @@ TEST_F(Form1GuardarFalla, LaSalidaDesaparecida) {
     dialogos.respuestasGuardar.push_back(destino);
     elige("menuArchGuardar");
     compruebaAviso(destino, QStringLiteral("no existe"));
-    EXPECT_TRUE(dialogos.mensajes[0].texto.contains(QStringLiteral("no se puede leer la imagen codificada")));
-    EXPECT_TRUE(dialogos.mensajes[0].texto.contains(salida));
+    EXPECT_EQ(dialogos.mensajes[0].texto,
+              QStringLiteral("No se ha podido guardar la imagen: no se puede leer la imagen codificada «%1»: no existe.")
+                  .arg(salida));
+}
+
+// Read failures say the reading causes, never a writing one.
+TEST_F(Form1GuardarFalla, LaSalidaCambiadaPorUnaCarpeta) {
+    abre(bmp("base.bmp", 100, 50));
+    const QString salida = simulaCodificacion();
+    std::filesystem::remove(salida.toStdString());
+    std::filesystem::create_directory(salida.toStdString());
+    dialogos.respuestasGuardar.push_back(QString::fromStdString(ruta("copia.bmp")));
+    elige("menuArchGuardar");
+    ASSERT_EQ(dialogos.mensajes.size(), 1u);
+    EXPECT_EQ(
+        dialogos.mensajes[0].texto,
+        QStringLiteral("No se ha podido guardar la imagen: no se puede leer la imagen codificada «%1»: es una carpeta.")
+            .arg(salida));
+    EXPECT_FALSE(existe(QString::fromStdString(ruta("copia.bmp"))));
 }
 
 TEST_F(Form1GuardarFalla, SinPermisoDeEscritura) {
@@ -326,7 +343,7 @@ TEST_F(Form1Prueba, UnArchivoQueFaltaAlEmpezarSeDice) {
     ventana->abreArchivo(falta);
     ASSERT_EQ(dialogos.mensajes.size(), 1u);
     EXPECT_EQ(dialogos.mensajes[0].texto,
-              QStringLiteral("No se puede abrir la imagen: el archivo «%1» no existe.").arg(falta));
+              QStringLiteral("No se puede abrir la imagen «%1»: no existe.").arg(falta));
     EXPECT_EQ(dialogos.mensajes[0].titulo, QStringLiteral("Error en el fichero abierto"));
     EXPECT_EQ(dialogos.mensajes[0].icono, Dialogos::Icono::Exclamacion);
     EXPECT_FALSE(muestraImagen("Image1"));

@@ -777,5 +777,30 @@ TEST_P(Form1ZoomTamanos, AbreSoloSiUnLadoLlegaACienYSeAjusta) {
 INSTANTIATE_TEST_SUITE_P(Form1, Form1ZoomTamanos, ::testing::ValuesIn(kZooms),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
+// An OS/2 bitmap, as netpbm writes it, through the window: its header and palette
+// stay as they were, and the message comes back.
+TEST_F(Form1Camino, UnaImagenOS2DeIdaYVuelta) {
+    const std::string foto = ruta("hola.bmp");
+    fs::copy_file(std::string(TESELAS_DATOS_PRUEBA) + "/externos/netpbm-os2-42x24.bmp", foto);
+    const std::vector<uint8_t> original = prueba::leeArchivo(foto);
+    ventana->show();
+    abre(QString::fromStdString(foto));
+    ASSERT_EQ(texto("Label4"), QStringLiteral("14"));
+    teclea(control("Text1"), QStringLiteral("¡Hola, OS/2!"));
+    pulsa("Command1");
+    esperaSinMensajes();
+    const QString salida = QString::fromStdString(ruta("hola.tmp"));
+    ASSERT_EQ(ventana->rutaSalida(), salida);
+    EXPECT_TRUE(muestraImagen("Image2"));
+    const std::vector<uint8_t> codificada = prueba::leeArchivo(salida.toStdString());
+    ASSERT_EQ(codificada.size(), original.size());
+    EXPECT_TRUE(std::equal(original.begin(), original.begin() + prueba::desplazamientoDe(original), codificada.begin()));
+    esperaCien(*progreso());
+    pulsa("Command7");
+    pulsa("Command2");
+    esperaSinMensajes();
+    EXPECT_EQ(textoCaja("Text3"), QStringLiteral("¡hola, os/2!"));
+}
+
 }  // namespace
 }  // namespace teselas
