@@ -24,15 +24,17 @@ void callaQt(QtMsgType tipo, const QMessageLogContext&, const QString& mensaje) 
 
 // Only raster formats are read, which need no GUI application (nor fonts, nor a
 // platform plugin). "-" is standard input, with `salida` given (teselas-cli checks).
-std::string convierte(const std::string& imagen, const OpcionesConversion& opciones, const std::string& salida,
-                      const std::function<bool(const std::string&)>& confirma) {
+FalloConvert convierte(const std::string& imagen, const OpcionesConversion& opciones, const std::string& salida,
+                       const std::function<bool(const std::string&)>& confirma) {
     struct Manejador {
         QtMessageHandler anterior = qInstallMessageHandler(&callaQt);
         ~Manejador() { qInstallMessageHandler(anterior); }
     } manejador;
     const ResultadoConversion r = imagen == "-" ? convierteDescriptor(STDIN_FILENO, opciones, salida, confirma)
                                                 : convierteImagen(imagen, opciones, salida, confirma);
-    return r.error == ErrorImporta::Ninguno ? std::string() : textos::textoError(r);
+    if (r.error == ErrorImporta::Ninguno) return {};
+    const bool escritura = r.error == ErrorImporta::NoSeEscribe || r.error == ErrorImporta::SobreLaImagen;
+    return {textos::textoError(r), !escritura};
 }
 
 const ModuloConvert kModulo{&convierte, &formatosLegibles};

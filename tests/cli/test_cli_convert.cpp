@@ -141,8 +141,8 @@ TEST(CliConvert, CortadasSonIncompletas) {
             const auto s = cli(args);
             EXPECT_EQ(s.codigo, 1);
             EXPECT_TRUE(unaLinea(s.err)) << s.err;
-            EXPECT_EQ(s.err, "teselas-cli: La imagen está incompleta: el archivo termina antes que los datos de la "
-                             "imagen.\n");
+            EXPECT_EQ(s.err, "teselas-cli: " + foto + ": La imagen está incompleta: el archivo termina antes que los "
+                             "datos de la imagen.\n");
             EXPECT_EQ(s.out, "");
         }
         EXPECT_EQ(archivos(dir.ruta()), antes);
@@ -166,8 +166,8 @@ TEST(CliConvert, DemasiadoGrandeDesdeLaCabecera) {
         ASSERT_TRUE(escribeCabeceraEnorme(foto, formato, 65000, 65000));
         const auto s = cli({"convert", foto, "-o", dir.archivo("no.bmp")}, limitado);
         EXPECT_EQ(s.codigo, 1);
-        EXPECT_EQ(s.err, "teselas-cli: La imagen es demasiado grande para convertirla: tiene más de 67 108 864 "
-                         "pixels (8192 × 8192).\n");
+        EXPECT_EQ(s.err, "teselas-cli: " + foto + ": La imagen es demasiado grande para convertirla: tiene más de "
+                         "67 108 864 pixels (8192 × 8192).\n");
         EXPECT_LT(usoDelUltimo().ru_utime.tv_sec + usoDelUltimo().ru_stime.tv_sec, 2);
         EXPECT_FALSE(fs::exists(dir.archivo("no.bmp")));
     }
@@ -237,7 +237,8 @@ TEST(CliConvert, EntradaEstandar) {
     entrada.entrada = cortada;
     const auto incompleta = cli({"convert", "-", "-o", dir.archivo("no.bmp")}, entrada);
     EXPECT_EQ(incompleta.codigo, 1);
-    EXPECT_NE(incompleta.err.find("incompleta"), std::string::npos) << incompleta.err;
+    EXPECT_TRUE(incompleta.err.starts_with("teselas-cli: entrada estándar: La imagen está incompleta"))
+        << incompleta.err;
     EXPECT_FALSE(fs::exists(dir.archivo("no.bmp")));
 }
 
