@@ -15,10 +15,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <random>
 #include <system_error>
 
 #include "bitmap/imagen.h"
+#include "bitmap/temporal.h"
 
 namespace teselas {
 namespace fs = std::filesystem;
@@ -134,58 +134,25 @@ ResultadoEscritura escribeEnDescriptor(int fd, bool sincroniza, const Escritor& 
     return r;
 }
 
-// A new file in `carpeta` under a hidden random name. Created with the mode bits
-// given, so the kernel applies the umask (and any default ACL) as for cp, without
-// touching the process-wide umask.
-int creaTemporal(const fs::path& carpeta, mode_t modo, std::string& nombre) {
-    static constexpr char kLetras[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device semilla;
-    std::mt19937 azar(semilla());
-    std::uniform_int_distribution<size_t> letra(0, sizeof kLetras - 2);
-    for (int intento = 0; intento < 100; ++intento) {
-        // A short fixed name: the output's own name may already be near the length limit.
-        std::string sufijo(6, 'x');
-        for (char& c : sufijo) c = kLetras[letra(azar)];
-        nombre = (carpeta / (".teselas-" + sufijo)).string();
-        const int fd = open(nombre.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modo);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// rename(), or without replacing anything: renameat2 where the file system has it,
-// else a hard link (also atomic and refusing an existing name). Sets errno.
-bool renombra(const std::string& desde, const std::string& hacia, bool reemplaza) {
-    if (reemplaza) return std::rename(desde.c_str(), hacia.c_str()) == 0;
-    int r = renameat2(AT_FDCWD, desde.c_str(), AT_FDCWD, hacia.c_str(), RENAME_NOREPLACE);
-    if (r != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        r = link(desde.c_str(), hacia.c_str());
-        if (r == 0) unlink(desde.c_str());
-    }
-    return r == 0;
-}
-
-// Writes `destino` through a hidden temporary file in the same folder, flushed to
-// disk and renamed into place only once everything was written, then the folder
-// flushed too; on any failure the temporary is removed and `destino` is as it was.
+// Writes `destino` through a temporary file in the same folder (see SalidaTemporal),
+// flushed to disk and given its name only once everything was written, then the
+// folder flushed too; on any failure the temporary goes and `destino` is as it was.
 // With `reemplaza` false a file that took the name meanwhile is kept (Existe).
 ResultadoEscritura reemplazaArchivo(const std::string& destino, mode_t modo, const Escritor& escribe,
                                     const Confirmacion& confirma, bool reemplaza) {
     fs::path carpeta = fs::path(destino).parent_path();
     if (carpeta.empty()) carpeta = ".";
-    std::string temporal;
-    const int fd = creaTemporal(carpeta, modo, temporal);
-    if (fd < 0) return falloDeSistema(errno);
-    ResultadoEscritura r = escribeEnDescriptor(fd, true, escribe);
+    SalidaTemporal temporal(carpeta.string(), modo);
+    if (!temporal.abierta()) return falloDeSistema(errno);
+    // The writer closes its own copy; the temporary keeps the descriptor it names.
+    const int copia = fcntl(temporal.descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (copia < 0) return falloDeSistema(errno);
+    ResultadoEscritura r = escribeEnDescriptor(copia, true, escribe);
     if (r.error == ErrorBitmap::Ninguno && confirma && !confirma())
         r = {ErrorBitmap::NoSePuedeEscribir, CausaEscritura::Rehusada};
-    if (r.error == ErrorBitmap::Ninguno && !renombra(temporal, destino, reemplaza)) r = falloDeSistema(errno);
-    if (r.error != ErrorBitmap::Ninguno) {
-        unlink(temporal.c_str());
-        return r;
-    }
-    // The rename is done; a folder that cannot be flushed leaves nothing to undo.
+    if (r.error == ErrorBitmap::Ninguno && !temporal.nombra(destino, reemplaza)) r = falloDeSistema(errno);
+    if (r.error != ErrorBitmap::Ninguno) return r;
+    // The name is given; a folder that cannot be flushed leaves nothing to undo.
     const int dir = open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);

@@ -66,10 +66,10 @@ ErrorBitmap compruebaOrigen(ImagenAbierta& origen, int64_t filas, int64_t column
 // matrix holding them in its first n rows, or no matrix and the error that abandons
 // the output.
 //
-// A regular file (or a new name) is written beside the output under a hidden
-// temporary name, flushed to disk and renamed into place only when complete, so a
-// failure leaves no half file behind; it takes the input's permission bits masked by
-// the umask. A symbolic link is followed and its target replaced that way. A
+// A regular file (or a new name) is written beside the output as a temporary file
+// (SalidaTemporal: unnamed where the file system allows), flushed to disk and given
+// its name only when complete, so a failure leaves no half file behind; it takes the
+// input's permission bits masked by the umask. A symbolic link is followed and its target replaced that way. A
 // character device, FIFO or socket, and standard output ("-" or the same file), are
 // written straight through, never replaced. `confirma`, when given, runs once
 // everything is written and flushed, before the output takes its name; false

@@ -109,22 +109,20 @@ std::optional<std::array<uint8_t, kBytesSal>> salDeDigitos(std::span<const uint8
     return sal;
 }
 
-std::vector<uint8_t> sella(std::span<const uint8_t> plano, const Clave& clave, const FuenteSal& fuente) {
+void sellaEnSitio(std::span<uint8_t> valores, const Clave& clave, const FuenteSal& fuente) {
     std::array<uint8_t, kBytesSal> sal;
     fuente(sal);
     const MemoriaSegura llaves = derivaLlaves(clave, sal);
-
-    std::vector<uint8_t> salida = digitosDeSal(sal);
-    salida.reserve(kSimbolosClave + plano.size());
+    const std::vector<uint8_t> digitos = digitosDeSal(sal);
+    std::copy(digitos.begin(), digitos.end(), valores.begin());
+    const auto cifrado = valores.subspan(kDigitosSal, valores.size() - kSimbolosClave);
     Flujo flujo(llaves.datos());
-    for (uint8_t m : plano) salida.push_back(static_cast<uint8_t>((m % kNumValores + flujo.siguiente()) % kNumValores));
-    const auto t = etiqueta(llaves.datos() + kBytesLlave, std::span(salida).first(kDigitosSal),
-                            std::span(salida).subspan(kDigitosSal));
-    salida.insert(salida.end(), t.begin(), t.end());
-    return salida;
+    for (uint8_t& m : cifrado) m = static_cast<uint8_t>((m % kNumValores + flujo.siguiente()) % kNumValores);
+    const auto t = etiqueta(llaves.datos() + kBytesLlave, valores.first(kDigitosSal), cifrado);
+    std::copy(t.begin(), t.end(), valores.last(kDigitosEtiqueta).begin());
 }
 
-std::optional<std::vector<uint8_t>> abre(std::span<const uint8_t> leidos, const Clave& clave) {
+std::optional<std::span<uint8_t>> abreEnSitio(std::span<uint8_t> leidos, const Clave& clave) {
     if (leidos.size() < kSimbolosClave) return std::nullopt;
     if (std::any_of(leidos.begin(), leidos.end(), [](uint8_t v) { return v >= kNumValores; })) return std::nullopt;
     const auto digitosSal = leidos.first(kDigitosSal);
@@ -137,12 +135,23 @@ std::optional<std::vector<uint8_t>> abre(std::span<const uint8_t> leidos, const 
     const auto t = etiqueta(llaves.datos() + kBytesLlave, digitosSal, cifrado);
     if (sodium_memcmp(t.data(), etiquetaLeida.data(), kDigitosEtiqueta) != 0) return std::nullopt;
 
-    std::vector<uint8_t> plano;
-    plano.reserve(cifrado.size());
     Flujo flujo(llaves.datos());
-    for (uint8_t c : cifrado)
-        plano.push_back(static_cast<uint8_t>((c + kNumValores - flujo.siguiente()) % kNumValores));
-    return plano;
+    for (uint8_t& c : cifrado) c = static_cast<uint8_t>((c + kNumValores - flujo.siguiente()) % kNumValores);
+    return cifrado;
+}
+
+std::vector<uint8_t> sella(std::span<const uint8_t> plano, const Clave& clave, const FuenteSal& fuente) {
+    std::vector<uint8_t> salida(kSimbolosClave + plano.size());
+    std::copy(plano.begin(), plano.end(), salida.begin() + kDigitosSal);
+    sellaEnSitio(salida, clave, fuente);
+    return salida;
+}
+
+std::optional<std::vector<uint8_t>> abre(std::span<const uint8_t> leidos, const Clave& clave) {
+    std::vector<uint8_t> copia(leidos.begin(), leidos.end());
+    const auto plano = abreEnSitio(copia, clave);
+    if (!plano) return std::nullopt;
+    return std::vector<uint8_t>(plano->begin(), plano->end());
 }
 
 }  // namespace teselas

@@ -25,6 +25,14 @@ inline constexpr size_t kSimbolosClave = kDigitosSal + kDigitosEtiqueta;
 using FuenteSal = std::function<void(std::span<uint8_t, kBytesSal>)>;
 void salDelSistema(std::span<uint8_t, kBytesSal> sal);
 
+// The same two steps where the values are, for a message of millions of symbols:
+// `valores` holds the plain values at [kDigitosSal, size - kDigitosEtiqueta) and
+// gets the salt digits in front, the tag behind and the values in between
+// enciphered. Throws std::bad_alloc as sella does.
+void sellaEnSitio(std::span<uint8_t> valores, const Clave& clave, const FuenteSal& sal = salDelSistema);
+// `leidos` opened in place: the plain values, a part of it, or nothing as abre says.
+std::optional<std::span<uint8_t>> abreEnSitio(std::span<uint8_t> leidos, const Clave& clave);
+
 // Plain values -> the values to hide. Throws std::bad_alloc when the key derivation
 // cannot get its memory.
 std::vector<uint8_t> sella(std::span<const uint8_t> plano, const Clave& clave, const FuenteSal& sal = salDelSistema);

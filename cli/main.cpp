@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bitmap/salida.h"
+#include "bitmap/temporal.h"
 #include "cli/comun.h"
 #include "cli/ordenes.h"
 #include "cli/textos.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     ocupaDescriptoresEstandar();
     std::ios::sync_with_stdio(true);
     teselas::ignoraLimiteDeTamano();
+    teselas::borraTemporalesAlTerminar();
     int codigo = kError;
     try {
         codigo = ejecutaOrden(argc, argv);

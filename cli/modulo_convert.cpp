@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <unistd.h>
 
+#include "bitmap/temporal.h"
 #include "importa/conversion.h"
 #include "textos/importa.h"
 
@@ -26,6 +27,9 @@ void callaQt(QtMsgType tipo, const QMessageLogContext&, const QString& mensaje) 
 // platform plugin). "-" is standard input, with `salida` given (teselas-cli checks).
 FalloConvert convierte(const std::string& imagen, const OpcionesConversion& opciones, const std::string& salida,
                        const std::function<bool(const std::string&)>& confirma) {
+    // The module carries its own copy of the writer, and with it its own record of
+    // the temporary being written: its handlers take over from the program's.
+    borraTemporalesAlTerminar();
     struct Manejador {
         QtMessageHandler anterior = qInstallMessageHandler(&callaQt);
         ~Manejador() { qInstallMessageHandler(anterior); }

@@ -18,13 +18,6 @@ namespace teselas::cli {
 
 namespace {
 
-// Writes a decoded text to standard output; with -l every CR LF becomes LF.
-void escribeTexto(const std::u32string& texto, bool lf) {
-    const std::string utf8 = aUtf8(lf ? saltosALf(texto) : texto);
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-    std::fflush(stdout);
-}
-
 int decode(const Argumentos& a) {
     int codigo = kBien;
     const auto imagen = unaImagen(a, textos::kAyudaDecode, codigo);
@@ -43,19 +36,12 @@ int decode(const Argumentos& a) {
     }
     const bool lf = a.tiene('l');
     const bool completa = areaCompleta(entrada);
-    if (clave) {
-        // The pixels are released before the key derivation takes its memory; the tag
-        // vouches for every symbol, so there is no tile check to make afterwards.
-        const ResultadoDecodificacion r = decodificaMensajeConClave(std::move(entrada), c->ancho, c->alto, &*clave);
-        if (r.error != ErrorOrden::Ninguno) return errorDeOrden(*imagen, r.error);
-        escribeTexto(r.mensaje, lf);
-        if (!completa) error(textos::kArchivoCorto);
-        if (!r.terminador) return error(textos::kSinFinal);
-        return completa ? kBien : kDanado;
-    }
-
     if (!cabeEnMemoria(c->ancho, c->alto)) return errorDeLectura(*imagen, ErrorBitmap::DemasiadoGrande);
-    const LecturaMosaicos leidos = leeMosaicos(std::move(entrada), c->ancho, c->alto);
+    LecturaMosaicos leidos = leeMosaicos(std::move(entrada), c->ancho, c->alto);
+    // Opened where they were read, once the pixels are released: the key derivation
+    // takes its memory then. The tag vouches for every symbol, so there is no tile
+    // check to make afterwards.
+    if (clave) abreLectura(leidos, *clave);
     if (leidos.error != ErrorOrden::Ninguno) return errorDeOrden(*imagen, leidos.error);
     // The text goes out in pieces from its places.
     // Small pieces: their buffer is reused, and fresh pages are what costs.
@@ -71,7 +57,7 @@ int decode(const Argumentos& a) {
     if (!leidos.terminador) return error(textos::kSinFinal);
     // A tile with a second odd pixel can still read as some character: the text is
     // shown, but not as a sound result.
-    if (leidos.danados > 0) {
+    if (!clave && leidos.danados > 0) {
         error(teselas::textos::kMosaicosDanados);
         return kDanado;
     }

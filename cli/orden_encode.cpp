@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "bitmap/entrada.h"
-#include "bitmap/memoria.h"
 #include "bitmap/salida.h"
 #include "cli/comun.h"
 #include "cli/ordenes.h"
@@ -27,52 +26,33 @@ namespace teselas::cli {
 
 namespace {
 
-// The message file, read only as far as it can still fit: once it holds more
-// characters than `capacidad` (each UTF-8 lead byte is at least one character,
-// and a line break only grows into two), the rest is left unread and the prefix
-// is refused as too long. A UTF-8 byte-order mark at the start is skipped.
-using TextoGrande = std::basic_string<char, std::char_traits<char>, AsignadorGrande<char>>;
-
-std::optional<TextoGrande> leeMensaje(const std::string& ruta, int64_t capacidad, CausaLectura& causa) {
-    static constexpr char kMarca[] = "\xEF\xBB\xBF";
+// Reads the message file into `lector` only as far as it needs: once the message is
+// refused (a character that cannot be hidden, more than fits) the rest stays unread.
+// False, with the cause, when the file cannot be opened or read.
+bool leeMensaje(const std::string& ruta, LectorMensaje& lector, CausaLectura& causa) {
     const int fd = ruta == "-" ? dup(STDIN_FILENO) : open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         causa = causaLecturaDeErrno(errno);
-        return std::nullopt;
+        return false;
     }
     const std::unique_ptr<int, void (*)(int*)> cierra(new int(fd), [](int* p) {
         close(*p);
         delete p;
     });
-    TextoGrande texto;
-    // A file's size says how much room the text takes: it never grows by copies.
-    struct stat info {};
-    constexpr int64_t kTrozo = 64 * 1024;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        texto.reserve(static_cast<size_t>(std::min<int64_t>(info.st_size, 4 * (capacidad + 1)) + kTrozo));
-    int64_t caracteres = 0;
-    while (caracteres <= capacidad) {
-        const size_t antes = texto.size();
-        texto.resize(antes + kTrozo);
-        const ssize_t n = read(fd, texto.data() + antes, kTrozo);
-        if (n < 0 && errno == EINTR) {
-            texto.resize(antes);
-            continue;
-        }
+    constexpr size_t kTrozo = 64 * 1024;
+    const std::unique_ptr<char[]> trozo(new char[kTrozo]);
+    for (;;) {
+        const ssize_t n = read(fd, trozo.get(), kTrozo);
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             causa = causaLecturaDeErrno(errno);
-            return std::nullopt;
-        }
-        texto.resize(antes + static_cast<size_t>(n));
-        for (size_t i = antes; i < texto.size(); ++i)
-            if ((static_cast<unsigned char>(texto[i]) & 0xC0) != 0x80) ++caracteres;
-        if (antes < 3 && texto.size() >= 3 && texto.compare(0, 3, kMarca) == 0) {
-            texto.erase(0, 3);
-            --caracteres;
+            return false;
         }
         if (n == 0) break;
+        if (!lector.anade({trozo.get(), static_cast<size_t>(n)})) return true;
     }
-    return texto;
+    lector.termina();
+    return true;
 }
 
 // Where the encoded image goes when the user gave no -o: beside the image, never
@@ -98,8 +78,7 @@ int encode(const Argumentos& a) {
     int codigo = kBien;
     const auto imagen = unaImagen(a, textos::kAyudaEncode, codigo);
     if (!imagen) return codigo;
-    std::optional<TextoGrande> texto;
-    if (const auto m = a.valor('m')) texto.emplace(*m);
+    const std::optional<std::string> texto = a.valor('m');
     const std::optional<std::string> archivo = a.valor('f');
     const std::optional<std::string> salida = a.valor('o');
     if (texto.has_value() == archivo.has_value()) return uso(textos::kMensajeUnaVez, textos::kAyudaEncode);
@@ -112,17 +91,26 @@ int encode(const Argumentos& a) {
     ImagenAbierta entrada = abreEntrada(*imagen);
     const auto c = cabeceraValida(entrada, *imagen, codigo);
     if (!c) return codigo;
+    if (const ErrorOrden e = compruebaImagenParaCodificar(true, c->ancho, c->alto); e != ErrorOrden::Ninguno)
+        return error(teselas::textos::textoError(e));
+    // The message is checked as it is read: its first character that cannot be
+    // hidden, or the first one that no longer fits, ends the reading.
+    const int64_t extra = origen->activa() ? static_cast<int64_t>(kSimbolosClave) : 0;
+    LectorMensaje lector(capacidad(*c) - extra, archivo.has_value(), static_cast<size_t>(extra));
     if (archivo) {
         CausaLectura causa = CausaLectura::Ninguna;
-        texto = leeMensaje(*archivo, capacidad(*c), causa);
-        if (!texto) return error(sobre(nombreImagen(*archivo), noSeLee(textos::kNoSeLeeMensaje, causa)));
+        if (!leeMensaje(*archivo, lector, causa))
+            return error(sobre(nombreImagen(*archivo), noSeLee(textos::kNoSeLeeMensaje, causa)));
+    } else {
+        if (lector.anade(*texto)) lector.termina();
     }
-    Mensaje mensaje = mensajeDesdeUtf8(*texto);
-    const int64_t extra = origen->activa() ? kSimbolosClave : 0;
+    if (lector.rechazo() == ErrorOrden::CaracterInvalido)
+        return error(explicaCaracterInvalido(lector.invalido(), lector.posicion()));
+    if (lector.rechazo() != ErrorOrden::Ninguno) return error(teselas::textos::textoError(lector.rechazo()));
+    Mensaje mensaje = std::move(lector.mensaje());
     if (const auto rechazo = compruebaCodificacion(true, c->ancho, c->alto, mensaje, extra);
         rechazo != ErrorOrden::Ninguno)
-        return error(explicaRechazo(rechazo, desdeUtf8(std::string(*texto))));
-    texto.reset();
+        return error(teselas::textos::textoError(rechazo));
 
     const std::string destino = salida.value_or(salidaPorDefecto(*imagen, archivo));
     const bool aSalidaEstandar = esSalidaEstandar(destino);
@@ -145,7 +133,8 @@ int encode(const Argumentos& a) {
     // itself: then nothing else goes there.
     bool dicho = true;
     if (!aSalidaEstandar) peticion.confirma = [&] { return dicho = diceRuta(destino); };
-    const ResultadoCodificacion r = codificaMensajeConClave(peticion, std::move(entrada), clave ? &*clave : nullptr);
+    const ResultadoCodificacion r =
+        codificaMensajeConClave(std::move(peticion), std::move(entrada), clave ? &*clave : nullptr);
     if (!dicho) return kError;  // main tells that standard output failed
     if (r.error != ErrorOrden::Ninguno) return errorDeOrden(*imagen, r.error, r.causa);
     return kBien;

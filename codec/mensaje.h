@@ -26,12 +26,14 @@ public:
     explicit Mensaje(Lugares lugares) : lugares_(std::move(lugares)) {}
 
     void anade(uint8_t lugar) { lugares_.push_back(lugar); }
+    void anade(const uint8_t* lugares, size_t n) { lugares_.insert(lugares_.end(), lugares, lugares + n); }
     void reserva(size_t n) { lugares_.reserve(n); }
 
     size_t size() const { return lugares_.size(); }
     bool empty() const { return lugares_.empty(); }
     uint8_t operator[](size_t i) const { return lugares_[i]; }
     const Lugares& lugares() const { return lugares_; }
+    Lugares tomaLugares() && { return std::move(lugares_); }
     bool operator==(const Mensaje&) const = default;
 
 private:

@@ -19,8 +19,7 @@ ErrorOrden compruebaCodificacion(const DatosCodificacion& d) {
 
 ErrorOrden compruebaCodificacion(bool hayImagen, int64_t ancho, int64_t alto, const Mensaje& mensaje,
                                  int64_t simbolosExtra) {
-    if (!hayImagen) return ErrorOrden::CodSinImagen;
-    if (alto < 8 || ancho < 8) return ErrorOrden::CodTamanoMinimo;
+    if (const ErrorOrden e = compruebaImagenParaCodificar(hayImagen, ancho, alto); e != ErrorOrden::Ninguno) return e;
     // Counted in full tiles, not pixels: a message that passed on pixels alone
     // would be cut without its terminator.
     const auto longitud = static_cast<int64_t>(mensaje.size());
@@ -28,6 +27,12 @@ ErrorOrden compruebaCodificacion(bool hayImagen, int64_t ancho, int64_t alto, co
         return ErrorOrden::NoCabe;
     if (mensaje.empty()) return ErrorOrden::MensajeVacio;
     if (!verificaMensaje(mensaje)) return ErrorOrden::CaracterInvalido;
+    return ErrorOrden::Ninguno;
+}
+
+ErrorOrden compruebaImagenParaCodificar(bool hayImagen, int64_t ancho, int64_t alto) {
+    if (!hayImagen) return ErrorOrden::CodSinImagen;
+    if (alto < 8 || ancho < 8) return ErrorOrden::CodTamanoMinimo;
     return ErrorOrden::Ninguno;
 }
 

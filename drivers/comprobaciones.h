@@ -20,6 +20,10 @@ ErrorOrden compruebaCodificacion(const DatosCodificacion& datos);
 ErrorOrden compruebaCodificacion(bool hayImagen, int64_t ancho, int64_t alto, const Mensaje& mensaje,
                                  int64_t simbolosExtra = 0);
 
+// The checks of compruebaCodificacion that come before the message's: an image, at
+// least 8 x 8.
+ErrorOrden compruebaImagenParaCodificar(bool hayImagen, int64_t ancho, int64_t alto);
+
 ErrorOrden compruebaDecodificacion(bool hayImagen, int64_t ancho, int64_t alto);
 
 // Pixels needed for a message of n characters (CR LF counted as two) and `extra` more

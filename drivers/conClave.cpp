@@ -1,6 +1,8 @@
 #include "drivers/conClave.h"
 
+#include <cstring>
 #include <new>
+#include <span>
 
 #include "bitmap/imagen.h"
 #include "clave/valores.h"
@@ -11,84 +13,76 @@ namespace teselas {
 
 int64_t simbolosDeClave(const Clave* clave) { return clave != nullptr ? static_cast<int64_t>(kSimbolosClave) : 0; }
 
-Mensaje sellaMensaje(const Mensaje& mensaje, const Clave& clave, const FuenteSal& sal) {
-    std::vector<uint8_t> plano;
-    plano.reserve(mensaje.size());
+Mensaje sellaMensaje(Mensaje mensaje, const Clave& clave, const FuenteSal& sal) {
+    // Sealed where it is: room for the salt in front (no new buffer when the message
+    // was read with room for it) and for the tag behind.
+    Mensaje::Lugares lugares = std::move(mensaje).tomaLugares();
+    const size_t n = lugares.size();
+    lugares.reserve(n + kSimbolosClave);
+    lugares.insert(lugares.begin(), kDigitosSal, 0);
+    lugares.resize(n + kSimbolosClave);
+    const std::span<uint8_t> valores(lugares.data(), lugares.size());
     // The values of the places as they would be hidden without a passphrase.
-    for (uint8_t lugar : mensaje.lugares()) plano.push_back(static_cast<uint8_t>(valorDeLugar(lugar)));
-    Mensaje sellado;
-    sellado.reserva(mensaje.size() + kSimbolosClave);
-    for (uint8_t v : sella(plano, clave, sal)) sellado.anade(lugarDeValor(v));
-    return sellado;
+    for (uint8_t& v : valores.subspan(kDigitosSal, n)) v = static_cast<uint8_t>(valorDeLugar(v));
+    sellaEnSitio(valores, clave, sal);
+    for (uint8_t& v : valores) v = lugarDeValor(v);
+    return Mensaje(std::move(lugares));
 }
 
-namespace {
-
-// The characters read before the terminator, opened; nothing when refused.
-std::optional<std::u32string> abreMensaje(const std::u32string& leidos, const Clave& clave) {
-    std::vector<uint8_t> valores;
-    valores.reserve(leidos.size());
-    for (char32_t c : leidos) {
-        const int v = valorDeCaracter(c);
-        if (v < 0) return std::nullopt;
-        valores.push_back(static_cast<uint8_t>(v));
+void abreLectura(LecturaMosaicos& leidos, const Clave& clave) {
+    if (leidos.error != ErrorOrden::Ninguno) return;
+    auto rechaza = [&](ErrorOrden e) {
+        leidos.error = e;
+        leidos.cuantos = 0;
+    };
+    if (!leidos.terminador) return rechaza(ErrorOrden::ClaveIncorrecta);
+    // The places read are table places other than the terminator's: each a value.
+    auto* lugares = reinterpret_cast<uint8_t*>(leidos.datos.datos());
+    const std::span<uint8_t> valores(lugares, leidos.cuantos);
+    for (uint8_t& v : valores) v = static_cast<uint8_t>(valorDeLugar(v));
+    std::optional<std::span<uint8_t>> plano;
+    try {
+        plano = abreEnSitio(valores, clave);
+    } catch (const std::bad_alloc&) {
+        // The key derivation's memory (64 MiB) could not be had.
+        return rechaza(ErrorOrden::DemasiadoGrande);
     }
-    const auto plano = abre(valores, clave);
-    if (!plano) return std::nullopt;
-    std::u32string mensaje;
-    mensaje.reserve(plano->size());
-    for (uint8_t v : *plano) mensaje += caracterDeValor(v);
-    return mensaje;
+    if (!plano) return rechaza(ErrorOrden::ClaveIncorrecta);
+    std::memmove(lugares, plano->data(), plano->size());
+    leidos.cuantos = plano->size();
+    for (uint8_t& v : std::span<uint8_t>(lugares, leidos.cuantos)) v = lugarDeValor(v);
 }
 
-}  // namespace
-
-ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& p, ImagenAbierta imagen, const Clave* clave,
+ResultadoCodificacion codificaMensajeConClave(PeticionCodificacion p, ImagenAbierta imagen, const Clave* clave,
                                               const Progreso& progreso, FuenteAleatoria& fuente, const FuenteSal& sal) {
     if (clave == nullptr) return codificaMensaje(p, std::move(imagen), progreso, fuente);
     ResultadoCodificacion resultado;
     resultado.error = compruebaCodificacion(imagen.archivo.abierta() || !p.rutaEntrada.empty(), p.ancho, p.alto,
                                             p.mensaje, simbolosDeClave(clave));
     if (resultado.error != ErrorOrden::Ninguno) return resultado;
-    Mensaje sellado;
     try {
-        sellado = sellaMensaje(p.mensaje, *clave, sal);
+        p.mensaje = sellaMensaje(std::move(p.mensaje), *clave, sal);
     } catch (const std::bad_alloc&) {
         // The key derivation's memory (64 MiB) could not be had.
         resultado.error = ErrorOrden::DemasiadoGrande;
         return resultado;
     }
-    return codificaTexto(p, std::move(imagen), sellado, progreso, fuente);
+    return codificaTexto(p, std::move(imagen), p.mensaje, progreso, fuente);
 }
-
-namespace {
-
-// The opening step of a decode with a passphrase, once the plain read is done (and
-// its pixels released: the key derivation needs 64 MiB).
-ResultadoDecodificacion abreDecodificacion(ResultadoDecodificacion r, const Clave* clave) {
-    if (clave == nullptr || r.error != ErrorOrden::Ninguno) return r;
-    std::optional<std::u32string> abierto;
-    try {
-        if (r.terminador) abierto = abreMensaje(r.mensaje, *clave);
-    } catch (const std::bad_alloc&) {
-        r.mensaje.clear();
-        r.error = ErrorOrden::DemasiadoGrande;
-        return r;
-    }
-    if (!abierto) {
-        r.mensaje.clear();
-        r.error = ErrorOrden::ClaveIncorrecta;
-        return r;
-    }
-    r.mensaje = std::move(*abierto);
-    return r;
-}
-
-}  // namespace
 
 ResultadoDecodificacion decodificaMensajeConClave(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Clave* clave,
                                                   const Progreso& progreso) {
-    return abreDecodificacion(decodificaMensaje(std::move(imagen), ancho, alto, progreso), clave);
+    if (clave == nullptr) return decodificaMensaje(std::move(imagen), ancho, alto, progreso);
+    // The pixels are released before the key derivation takes its memory.
+    LecturaMosaicos leidos = leeMensajeOculto(std::move(imagen), ancho, alto, progreso);
+    abreLectura(leidos, *clave);
+    try {
+        return textoDeLectura(leidos);
+    } catch (const std::bad_alloc&) {
+        ResultadoDecodificacion r;
+        r.error = ErrorOrden::DemasiadoGrande;
+        return r;
+    }
 }
 
 }  // namespace teselas

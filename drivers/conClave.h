@@ -15,13 +15,18 @@ namespace teselas {
 int64_t simbolosDeClave(const Clave* clave);
 
 // The plain message (already accepted, line breaks as CR LF) sealed into the places
-// to hide, the terminator not included.
-Mensaje sellaMensaje(const Mensaje& mensaje, const Clave& clave, const FuenteSal& sal = salDelSistema);
+// to hide, the terminator not included, in the message's own buffer.
+Mensaje sellaMensaje(Mensaje mensaje, const Clave& clave, const FuenteSal& sal = salDelSistema);
+
+// The places a walk read up to the terminator, opened in place: the plain message's
+// places, or ClaveIncorrecta (no terminator, too few symbols, tag not matching) or
+// DemasiadoGrande (no memory for the key derivation) and none.
+void abreLectura(LecturaMosaicos& leidos, const Clave& clave);
 
 // codificaMensaje when `clave` is null; otherwise the same checks with 30 symbols less
 // of capacity (NoCabe) and the sealed message hidden.
-ResultadoCodificacion codificaMensajeConClave(const PeticionCodificacion& peticion, ImagenAbierta imagen,
-                                              const Clave* clave, const Progreso& progreso = {},
+ResultadoCodificacion codificaMensajeConClave(PeticionCodificacion peticion, ImagenAbierta imagen, const Clave* clave,
+                                              const Progreso& progreso = {},
                                               FuenteAleatoria& fuente = fuentePorDefecto(),
                                               const FuenteSal& sal = salDelSistema);
 

@@ -175,10 +175,7 @@ LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto, c
     return r;
 }
 
-namespace {
-
-// The text of what a walk read.
-ResultadoDecodificacion aResultado(const LecturaMosaicos& leidos) {
+ResultadoDecodificacion textoDeLectura(const LecturaMosaicos& leidos) {
     ResultadoDecodificacion r;
     r.error = leidos.error;
     r.terminador = leidos.terminador;
@@ -187,18 +184,16 @@ ResultadoDecodificacion aResultado(const LecturaMosaicos& leidos) {
     return r;
 }
 
-}  // namespace
-
 ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t alto,
                                          const Progreso& progreso) {
-    return aResultado(leeMosaicos(matriz, ancho, alto, progreso));
+    return textoDeLectura(leeMosaicos(matriz, ancho, alto, progreso));
 }
 
-ResultadoDecodificacion decodificaMensaje(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Progreso& progreso) {
-    ResultadoDecodificacion resultado;
+LecturaMosaicos leeMensajeOculto(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Progreso& progreso) {
+    LecturaMosaicos leidos;
     auto falla = [&](ErrorOrden e) {
-        resultado.error = e;
-        return resultado;
+        leidos.error = e;
+        return std::move(leidos);
     };
     if (ancho < 0 || alto < 0 || !cabeEnMemoria(ancho, alto) || imagen.archivo.estado() == ErrorBitmap::DemasiadoGrande)
         return falla(ErrorOrden::DemasiadoGrande);
@@ -208,9 +203,20 @@ ResultadoDecodificacion decodificaMensaje(ImagenAbierta imagen, int32_t ancho, i
     if (cabecera.estado != ErrorBitmap::Ninguno || cabecera.ancho != ancho || cabecera.alto != alto)
         return falla(ErrorOrden::BaseCambiada);
     try {
-        return aResultado(leeMosaicos(std::move(imagen), ancho, alto, progreso));
+        return leeMosaicos(std::move(imagen), ancho, alto, progreso);
     } catch (const std::bad_alloc&) {
         return falla(ErrorOrden::DemasiadoGrande);
+    }
+}
+
+ResultadoDecodificacion decodificaMensaje(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Progreso& progreso) {
+    const LecturaMosaicos leidos = leeMensajeOculto(std::move(imagen), ancho, alto, progreso);
+    try {
+        return textoDeLectura(leidos);
+    } catch (const std::bad_alloc&) {
+        ResultadoDecodificacion r;
+        r.error = ErrorOrden::DemasiadoGrande;
+        return r;
     }
 }
 

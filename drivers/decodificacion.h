@@ -46,6 +46,14 @@ LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t 
 // nothing past the terminator.
 LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Progreso& progreso = {});
 
+// leeMosaicos from the open picture after decodificaMensaje's checks (the header
+// still giving the size, within the memory cap), running out of memory as
+// DemasiadoGrande.
+LecturaMosaicos leeMensajeOculto(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Progreso& progreso = {});
+
+// The text of what a walk read, and its verdict.
+ResultadoDecodificacion textoDeLectura(const LecturaMosaicos& leidos);
+
 ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t alto,
                                          const Progreso& progreso = {});
 

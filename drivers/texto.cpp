@@ -37,7 +37,132 @@ char32_t siguiente(std::string_view s, size_t& i) {
     return c;
 }
 
+// Places of the ASCII characters, the bulk of any text, by table.
+struct Ascii {
+    uint8_t lugar[128];
+    Ascii() {
+        for (char32_t c = 0; c < 128; ++c) lugar[c] = lugarDe(c);
+    }
+};
+const Ascii& ascii() {
+    static const Ascii tabla;
+    return tabla;
+}
+
+// Bytes at the end of `s` that begin a sequence still waiting for its last bytes.
+size_t incompleto(std::string_view s) {
+    for (size_t atras = 1; atras <= 3 && atras <= s.size(); ++atras) {
+        const auto b = static_cast<unsigned char>(s[s.size() - atras]);
+        if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        const size_t largo = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
+        return largo > atras ? atras : 0;
+    }
+    return 0;
+}
+
 }  // namespace
+
+LectorMensaje::LectorMensaje(int64_t limite, bool saltaMarca, size_t sitioExtra)
+    : limite_(limite), marcaPendiente_(saltaMarca) {
+    // Room for the longest accepted message at once: the big allocator maps pages only
+    // as they are written, so a short message costs no more than its own places.
+    mensaje_.reserva(static_cast<size_t>(std::max<int64_t>(limite, 0)) + sitioExtra);
+}
+
+bool LectorMensaje::pon(uint8_t lugar, char32_t caracter) {
+    if (lugar == kFueraDeTabla || lugar == kLugarTerminador) {
+        rechazo_ = ErrorOrden::CaracterInvalido;
+        invalido_ = caracter;
+        posicion_ = mensaje_.size();
+        return false;
+    }
+    if (static_cast<int64_t>(mensaje_.size()) >= limite_) {
+        rechazo_ = ErrorOrden::NoCabe;
+        return false;
+    }
+    mensaje_.anade(lugar);
+    return true;
+}
+
+bool LectorMensaje::procesa(std::string_view s, bool final) {
+    const size_t fin = final ? s.size() : s.size() - incompleto(s);
+    const Ascii& tabla = ascii();
+    for (size_t i = 0; i < fin;) {
+        // A run of ASCII other than LF, as far as it fits, a block of places at a time;
+        // the character that ends it goes the slow way.
+        uint8_t bloque[4096];
+        const int64_t sitio = limite_ - static_cast<int64_t>(mensaje_.size());
+        const size_t tope = std::min(fin - i, static_cast<size_t>(std::clamp<int64_t>(sitio, 0, sizeof bloque)));
+        size_t n = 0;
+        for (; n < tope; ++n) {
+            const auto b = static_cast<unsigned char>(s[i + n]);
+            if (b >= 0x80 || b == '\n') break;
+            const uint8_t lugar = tabla.lugar[b];
+            if (lugar == kFueraDeTabla || lugar == kLugarTerminador) break;
+            bloque[n] = lugar;
+        }
+        if (n > 0) {
+            mensaje_.anade(bloque, n);
+            anterior_ = static_cast<unsigned char>(s[i + n - 1]);
+            i += n;
+            continue;
+        }
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80 && b != '\n') {
+            if (!pon(tabla.lugar[b], b)) return false;
+            anterior_ = b;
+            ++i;
+            continue;
+        }
+        const char32_t c = siguiente(s, i);
+        if (c == U'\n' && anterior_ != U'\r' && !pon(kLugarCR, U'\r')) return false;
+        if (!pon(lugarDe(c), c)) return false;
+        anterior_ = c;
+    }
+    pendiente_.assign(s.substr(fin));
+    return true;
+}
+
+bool LectorMensaje::anade(std::string_view trozo) {
+    if (rechazo_ != ErrorOrden::Ninguno) return false;
+    if (marcaPendiente_) {
+        // The first three bytes decide whether there is a mark.
+        const size_t faltan = std::min(trozo.size(), 3 - pendiente_.size());
+        pendiente_.append(trozo.substr(0, faltan));
+        trozo.remove_prefix(faltan);
+        if (pendiente_.size() < 3) return true;
+        marcaPendiente_ = false;
+        if (pendiente_ == "\xEF\xBB\xBF") pendiente_.clear();
+    }
+    if (!pendiente_.empty()) {
+        // An unfinished sequence takes what it lacks from the new piece.
+        std::string junto = pendiente_;
+        const size_t tomados = std::min<size_t>(trozo.size(), 3);
+        junto.append(trozo.substr(0, tomados));
+        if (!procesa(junto, false)) return false;
+        // What stays pending came from the pieces' joint: no more than the new bytes
+        // it took, since the old ones were all finished or refused by now.
+        const size_t quedan = pendiente_.size();
+        if (quedan > tomados) return true;  // still unfinished: the piece was too short
+        pendiente_.clear();
+        trozo.remove_prefix(tomados - quedan);
+    }
+    return procesa(trozo, false);
+}
+
+void LectorMensaje::termina() {
+    if (rechazo_ != ErrorOrden::Ninguno) return;
+    marcaPendiente_ = false;
+    const std::string resto = std::move(pendiente_);
+    pendiente_.clear();
+    if (!procesa(resto, true)) return;
+    // A CR cannot end the text: it would read back as the start of a line break.
+    if (!mensaje_.empty() && mensaje_[mensaje_.size() - 1] == kLugarCR) {
+        rechazo_ = ErrorOrden::CaracterInvalido;
+        invalido_ = U'\r';
+        posicion_ = mensaje_.size() - 1;
+    }
+}
 
 std::u32string desdeUtf8(const std::string& s) {
     std::u32string r;

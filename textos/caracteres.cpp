@@ -49,11 +49,16 @@ std::string explicaRechazo(ErrorOrden rechazo, const std::u32string& mensaje) {
     const std::u32string caracteres = saltosACrLf(mensaje);
     const size_t i = primerNoCodificable(Mensaje(caracteres));
     if (i == kTodoCodificable) return r;
+    return explicaCaracterInvalido(caracteres[i], i);
+}
+
+std::string explicaCaracterInvalido(char32_t caracter, size_t posicion) {
+    std::string r = textos::textoError(ErrorOrden::CaracterInvalido);
     r += ' ';
     r += textos::kCodPrimero;
-    r += nombraCaracter(caracteres[i]);
+    r += nombraCaracter(caracter);
     r += textos::kCodEnPosicion;
-    r += std::to_string(i + 1);
+    r += std::to_string(posicion + 1);
     r += textos::kCodSePuedenUsar;
     r += listaCaracteres();
     return r;

@@ -17,4 +17,8 @@ std::string listaCaracteres();
 // for the first, a line break counting two) and listaCaracteres().
 std::string explicaRechazo(ErrorOrden rechazo, const std::u32string& mensaje);
 
+// The text of CaracterInvalido for `caracter` at index `posicion` of the message's
+// places (0 for the first), when the text itself is not at hand.
+std::string explicaCaracterInvalido(char32_t caracter, size_t posicion);
+
 }  // namespace teselas

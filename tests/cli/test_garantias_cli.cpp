@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -422,6 +424,63 @@ TEST(FalloDeEscrituraCli, CarpetaSinPermisoDeEscritura) {
     const std::string informe = codificaGrande(carpeta.ruta());
     fs::permissions(carpeta.ruta(), fs::perms::owner_all);
     EXPECT_EQ(informe, kFalloLimpio);
+}
+
+// Whether the process has a file of `carpeta` open for writing that is not in it
+// under a plain name: an unnamed temporary ("#inode (deleted)") or a hidden one.
+bool escribeTemporal(pid_t pid, const std::string& carpeta) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const std::string destino = fs::read_symlink(e.path(), ec).string();
+        if (ec || destino.rfind(carpeta + "/", 0) != 0) continue;
+        const std::string nombre = destino.substr(carpeta.size() + 1);
+        if (nombre.rfind(".teselas-", 0) == 0 || nombre.find("(deleted)") != std::string::npos) return true;
+    }
+    return false;
+}
+
+// An encode ended by each signal while its output is being written leaves only the
+// picture it read: the output has no name yet, and no hidden file stays behind.
+TEST(SenalAMitadDeEscritura, NoQuedaNingunArchivoTemporal) {
+    prueba::CarpetaTemporal dir;
+    const std::string base = dir.archivo("base.bmp");
+    // 32 MiB: some tenths of a second to write.
+    prueba::escribeArchivo(base, prueba::construyeBMPDeBytes({.ancho = 16384, .alto = 16384}, [](int32_t c, int32_t y) {
+                               return static_cast<uint8_t>(c * 7 + y);
+                           }));
+    for (const int senal : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(senal));
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // A job started from a script may find SIGINT ignored: this one must not.
+            std::signal(SIGINT, SIG_DFL);
+            const int nulo = open("/dev/null", O_RDWR);
+            dup2(nulo, 0);
+            dup2(nulo, 1);
+            dup2(nulo, 2);
+            execl(TESELAS_CLI, TESELAS_CLI, "encode", base.c_str(), "-m", "hola", "-o",
+                  dir.archivo("salida.bmp").c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        bool visto = false;
+        int estado = 0;
+        for (int i = 0; i < 100000 && !visto; ++i) {
+            if (waitpid(pid, &estado, WNOHANG) == pid) break;
+            visto = escribeTemporal(pid, dir.ruta());
+            if (!visto) usleep(100);
+        }
+        if (visto) {
+            kill(pid, senal);
+            waitpid(pid, &estado, 0);
+        }
+        ASSERT_TRUE(visto) << "encode terminó antes de verlo escribir";
+        EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == senal);
+        std::vector<std::string> quedan;
+        for (const auto& e : fs::directory_iterator(dir.ruta())) quedan.push_back(e.path().filename().string());
+        EXPECT_EQ(quedan, std::vector<std::string>{"base.bmp"});
+    }
 }
 
 }  // namespace

@@ -251,12 +251,19 @@ TEST(ArchivoDelMensaje, InfinitoOEnormeSeRechazaSinLeerloEntero) {
     // What the program takes anyway (its libraries), measured in the same run.
     ASSERT_EQ(cli({"info", foto}).codigo, 0);
     const long base = prueba::usoDelUltimo().ru_maxrss;
-    for (const std::string& archivo : {std::string("/dev/zero"), enorme}) {
+    // The first character decides for /dev/zero: a NUL cannot be hidden.
+    const struct {
+        std::string archivo, comienzo;
+    } casos[] = {
+        {"/dev/zero", "teselas-cli: El mensaje que ha introducido contiene algún carácter que no se puede codificar. "
+                      "El primero es U+0000, en la posición 1."},
+        {enorme, "teselas-cli: La imagen no tiene el tamaño necesario para codificar el mensaje seleccionado.\n"},
+    };
+    for (const auto& [archivo, comienzo] : casos) {
         SCOPED_TRACE(archivo);
         const Salida s = cli({"encode", foto, "-f", archivo});
         EXPECT_EQ(s.codigo, 1);
-        EXPECT_EQ(s.err,
-                  "teselas-cli: La imagen no tiene el tamaño necesario para codificar el mensaje seleccionado.\n");
+        EXPECT_EQ(s.err.substr(0, comienzo.size()), comienzo);
         // Well under the file's size: the rest was never read.
         EXPECT_LT(prueba::usoDelUltimo().ru_maxrss - base, 4 * 1024) << "KiB over " << base;
         EXPECT_EQ(fs::exists(dir.archivo("foto.tmp")), false);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "drivers/texto.h"
+#include "textos/caracteres.h"
 
 using namespace teselas;
 
@@ -44,4 +48,113 @@ TEST(Texto, MensajeDesdeUtf8ComoPorCodigos) {
     EXPECT_EQ(teselas::mensajeDesdeUtf8("a\xC3").lugares(), (teselas::Mensaje::Lugares{0, teselas::kFueraDeTabla}));
     // Accented vowels take the plain vowel's place; other accented letters stay out.
     EXPECT_EQ(teselas::mensajeDesdeUtf8("ÉáÜõ").lugares(), (teselas::Mensaje::Lugares{4, 0, 21, teselas::kFueraDeTabla}));
+}
+
+namespace {
+
+struct Veredicto {
+    ErrorOrden rechazo = ErrorOrden::Ninguno;
+    char32_t invalido = 0;
+    size_t posicion = 0;
+    Mensaje mensaje;
+    bool operator==(const Veredicto&) const = default;
+};
+
+// The text given in pieces cut at `cortes` (byte offsets, in order); the reading
+// stops as soon as a piece is refused, as teselas-cli's does.
+Veredicto lee(const std::string& texto, int64_t limite, bool marca, const std::vector<size_t>& cortes = {}) {
+    LectorMensaje lector(limite, marca);
+    size_t desde = 0;
+    bool sigue = true;
+    for (size_t hasta : cortes) {
+        sigue = lector.anade(std::string_view(texto).substr(desde, hasta - desde));
+        desde = hasta;
+        if (!sigue) break;
+    }
+    if (sigue && lector.anade(std::string_view(texto).substr(desde))) lector.termina();
+    Veredicto v{lector.rechazo(), 0, 0, {}};
+    if (v.rechazo == ErrorOrden::CaracterInvalido) v.invalido = lector.invalido(), v.posicion = lector.posicion();
+    if (v.rechazo == ErrorOrden::Ninguno) v.mensaje = lector.mensaje();
+    return v;
+}
+
+}  // namespace
+
+// The reader stops at the first fault it meets: a character that cannot be hidden,
+// or the first place past the limit; a CR is only known to end the text at the end.
+TEST(LectorMensaje, VeredictoYPosicion) {
+    const ErrorOrden bien = ErrorOrden::Ninguno, mal = ErrorOrden::CaracterInvalido, largo = ErrorOrden::NoCabe;
+    const struct {
+        std::string texto;
+        int64_t limite;
+        bool marca;
+        ErrorOrden rechazo;
+        char32_t invalido;
+        size_t posicion;
+    } casos[] = {
+        {"hola", 4, false, bien, 0, 0},
+        {"hola", 3, false, largo, 0, 0},
+        {"a\nb", 3, false, largo, 0, 0},         // the break takes two places
+        {"a\nb", 4, false, bien, 0, 0},
+        {"a\rb", 3, false, bien, 0, 0},          // a lone CR inside the text is hidden as it is
+        {"abc\r", 9, false, mal, U'\r', 3},
+        {"ab\xE2\x82\xAC" "c", 9, false, mal, U'\u20AC', 2},
+        {"x\ny€", 9, false, mal, U'\u20AC', 4},  // counted after the break's two places
+        {"con # dentro", 99, false, mal, U'#', 4},
+        {"ab\xC3", 9, false, mal, U'\uFFFD', 2},  // a sequence cut by the end of the text
+        {"\xEF\xBB\xBFhola", 4, true, bien, 0, 0},
+        {"\xEF\xBB\xBFhola", 9, false, mal, U'\uFEFF', 0},  // a mark only where one is skipped
+        {"h\xEF\xBB\xBF", 9, true, mal, U'\uFEFF', 1},      // and only at the start
+        {"abcd\xE2\x82\xAC", 3, false, largo, 0, 0},        // the limit comes first
+        {"ab\xE2\x82\xAC" "cdef", 3, false, mal, U'\u20AC', 2},
+        {"", 0, false, bien, 0, 0},
+        {"a", -5, false, largo, 0, 0},  // a passphrase's symbols alone do not fit
+        {std::string("\0a", 2), 9, false, mal, U'\0', 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::PrintToString(c.texto));
+        const Veredicto v = lee(c.texto, c.limite, c.marca);
+        EXPECT_EQ(v.rechazo, c.rechazo);
+        EXPECT_EQ(v.invalido, c.invalido);
+        EXPECT_EQ(v.posicion, c.posicion);
+        const std::string sinMarca = c.marca && c.texto.rfind("\xEF\xBB\xBF", 0) == 0 ? c.texto.substr(3) : c.texto;
+        if (c.rechazo == bien) {
+            EXPECT_EQ(v.mensaje, mensajeDesdeUtf8(sinMarca));
+        }
+        // Where the text fits, the window's whole-text check says the same.
+        if (c.rechazo == mal) {
+            EXPECT_EQ(explicaCaracterInvalido(v.invalido, v.posicion),
+                      explicaRechazo(ErrorOrden::CaracterInvalido, desdeUtf8(sinMarca)));
+        }
+        // Any cut into pieces gives the same verdict: one cut anywhere, and one byte a piece.
+        for (size_t corte = 0; corte <= c.texto.size(); ++corte)
+            EXPECT_EQ(lee(c.texto, c.limite, c.marca, {corte}), v) << "cortado en " << corte;
+        std::vector<size_t> bytes;
+        for (size_t i = 1; i < c.texto.size(); ++i) bytes.push_back(i);
+        EXPECT_EQ(lee(c.texto, c.limite, c.marca, bytes), v);
+    }
+}
+
+// The reading stops with the piece that holds the fault: nothing after it is asked for.
+TEST(LectorMensaje, DejaDeLeerEnElFallo) {
+    const struct {
+        std::string texto;
+        int64_t limite;
+        size_t piezas;  // one-byte pieces taken, the refused one included
+    } casos[] = {
+        {"\x01" + std::string(1000, 'a'), 100000, 1},
+        {"ab\xE2\x82\xAC" + std::string(1000, 'a'), 100000, 5},  // the third byte ends the euro
+        {std::string(1000, 'a'), 10, 11},
+    };
+    for (const auto& c : casos) {
+        LectorMensaje lector(c.limite, false);
+        size_t tomadas = 0;
+        for (char b : c.texto) {
+            ++tomadas;
+            if (!lector.anade(std::string_view(&b, 1))) break;
+        }
+        EXPECT_EQ(tomadas, c.piezas);
+        EXPECT_NE(lector.rechazo(), ErrorOrden::Ninguno);
+        EXPECT_FALSE(lector.anade("a"));
+    }
 }

@@ -3,6 +3,7 @@
 // maximise button, closing from the title bar, and a file named at start.
 #include "tests/ui/test_form1.h"
 #include "ui/finPorSenales.h"
+#include "bitmap/temporal.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -11,7 +12,10 @@
 #include <QUrl>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <csignal>
+#include <filesystem>
+#include <thread>
 
 namespace teselas {
 namespace {
@@ -130,6 +134,51 @@ TEST_F(Form1Prueba, UnaSenalDeFinBorraLaSalidaComoSalir) {
     std::raise(SIGTERM);
     QTRY_VERIFY(terminado);
     EXPECT_TRUE(existe(movida));
+}
+
+// Where the file system has no unnamed files the output is written to a hidden
+// temporary. A signal in the middle of Codificar lets the write end, then ends the
+// program as Salir: neither the temporary nor the output stays.
+TEST_F(Form1Prueba, UnaSenalAMitadDeCodificarNoDejaElTemporal) {
+    soloTemporalesConNombre(true);
+    // 16 MiB: long enough to be caught while writing.
+    abre(escribe("grande.bmp", prueba::construyeBMPDeBytes({.ancho = 16384, .alto = 8192}, [](int32_t c, int32_t y) {
+                     return static_cast<uint8_t>(c * 13 + y * 7);
+                 })));
+    int finales = 0;
+    FinPorSenales fin([&] {
+        ++finales;
+        ventana->close();
+    });
+    ASSERT_TRUE(fin.activo());
+    auto temporales = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(carpeta.ruta()))
+            if (e.path().filename().string().rfind(".teselas-", 0) == 0) ++n;
+        return n;
+    };
+    std::atomic<bool> visto{false}, fuera{false};
+    std::thread vigia([&] {
+        while (!visto && !fuera) {
+            if (temporales() > 0) {
+                visto = true;
+                kill(getpid(), SIGTERM);
+            } else {
+                usleep(100);
+            }
+        }
+    });
+    control<QPlainTextEdit>("Text1")->setPlainText(QStringLiteral("hola"));
+    pulsa("Command1");
+    fuera = true;
+    vigia.join();
+    soloTemporalesConNombre(false);
+    ASSERT_TRUE(visto) << "Codificar terminó antes de verlo escribir";
+    EXPECT_EQ(finales, 0) << "ran inside the encode";
+    QTRY_COMPARE(finales, 1);
+    EXPECT_EQ(temporales(), 0);
+    EXPECT_FALSE(existe(QString::fromStdString(ruta("grande.tmp"))));
+    EXPECT_TRUE(existe(QString::fromStdString(ruta("grande.bmp"))));
 }
 
 // A file size limit stands in for a full disk: the write itself fails half way.
