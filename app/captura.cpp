@@ -46,6 +46,7 @@ public:
         return std::nullopt;
     }
     RespuestaClave pideClave(QWidget*, bool) override { return {}; }
+    bool pregunta(QWidget*, const QString&, const QString&) override { return false; }
     std::optional<teselas::OpcionesConversion> pideConversion(QWidget*, const teselas::ImagenGris&) override {
         return teselas::OpcionesConversion{};
     }

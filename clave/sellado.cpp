@@ -122,6 +122,56 @@ void sellaEnSitio(std::span<uint8_t> valores, const Clave& clave, const FuenteSa
     std::copy(t.begin(), t.end(), valores.last(kDigitosEtiqueta).begin());
 }
 
+namespace {
+
+constexpr size_t kMaxDudasSal = 2;     // 4 key derivations at most
+constexpr size_t kMaxDudasResto = 10;  // 1024 tags for each
+
+// The message's plain values once the tag matched.
+std::vector<uint8_t> descifra(std::span<const uint8_t> cifrado, const MemoriaSegura& llaves) {
+    std::vector<uint8_t> plano;
+    plano.reserve(cifrado.size());
+    Flujo flujo(llaves.datos());
+    for (uint8_t c : cifrado)
+        plano.push_back(static_cast<uint8_t>((c + kNumValores - flujo.siguiente()) % kNumValores));
+    return plano;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> abreConDudas(std::span<const uint8_t> leidos, std::span<const Duda> dudas,
+                                                 const Clave& clave) {
+    if (leidos.size() < kSimbolosClave) return std::nullopt;
+    std::vector<uint8_t> valores(leidos.begin(), leidos.end());
+    std::vector<Duda> enSal, resto;
+    for (const Duda& d : dudas) {
+        if (d.posicion >= valores.size() || d.otro >= kNumValores) continue;
+        auto& lista = d.posicion < kDigitosSal ? enSal : resto;
+        if (lista.size() < (d.posicion < kDigitosSal ? kMaxDudasSal : kMaxDudasResto)) lista.push_back(d);
+    }
+    const std::vector<uint8_t> original = valores;
+    auto aplica = [&](const std::vector<Duda>& lista, uint32_t eleccion) {
+        for (size_t i = 0; i < lista.size(); ++i)
+            valores[lista[i].posicion] = (eleccion >> i) & 1 ? lista[i].otro : original[lista[i].posicion];
+    };
+    const std::span<const uint8_t> todo(valores);
+    for (uint32_t s = 0; s < (1u << enSal.size()); ++s) {
+        aplica(enSal, s);
+        const auto sal = salDeDigitos(todo.first(kDigitosSal));
+        if (!sal) continue;
+        const MemoriaSegura llaves = derivaLlaves(clave, *sal);
+        for (uint32_t r = 0; r < (1u << resto.size()); ++r) {
+            aplica(resto, r);
+            if (std::any_of(valores.begin(), valores.end(), [](uint8_t v) { return v >= kNumValores; })) continue;
+            const auto cifrado = todo.subspan(kDigitosSal, todo.size() - kSimbolosClave);
+            const auto t = etiqueta(llaves.datos() + kBytesLlave, todo.first(kDigitosSal), cifrado);
+            if (sodium_memcmp(t.data(), todo.last(kDigitosEtiqueta).data(), kDigitosEtiqueta) == 0)
+                return descifra(cifrado, llaves);
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::span<uint8_t>> abreEnSitio(std::span<uint8_t> leidos, const Clave& clave) {
     if (leidos.size() < kSimbolosClave) return std::nullopt;
     if (std::any_of(leidos.begin(), leidos.end(), [](uint8_t v) { return v >= kNumValores; })) return std::nullopt;

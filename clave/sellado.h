@@ -42,6 +42,18 @@ std::vector<uint8_t> sella(std::span<const uint8_t> plano, const Clave& clave, c
 // checked before anything is deciphered.
 std::optional<std::vector<uint8_t>> abre(std::span<const uint8_t> leidos, const Clave& clave);
 
+// A value read with doubt, and the value it may be instead.
+struct Duda {
+    size_t posicion;
+    uint8_t otro;
+};
+
+// abre, and when that fails, the same with some of `dudas` (the likeliest first)
+// taking their other value: the salt derived again for at most four choices of its
+// doubtful digits, and at most 4096 tags checked in all.
+std::optional<std::vector<uint8_t>> abreConDudas(std::span<const uint8_t> leidos, std::span<const Duda> dudas,
+                                                 const Clave& clave);
+
 // The salt's 16 bytes (big-endian) as 22 digits, and back; nothing when the digits
 // are 2^128 or more (or one is not a value).
 std::vector<uint8_t> digitosDeSal(std::span<const uint8_t, kBytesSal> sal);

@@ -1,47 +1,71 @@
 // The conversion module itself: the only part of teselas-cli that uses Qt.
 #include "cli/modulo_convert.h"
 
-#include <QGuiApplication>
-#include <fcntl.h>
+#include <QtGlobal>
 #include <unistd.h>
-
-#include <cstdio>
 
 #include "bitmap/temporal.h"
 #include "importa/conversion.h"
+#include "importa/png.h"
 #include "textos/importa.h"
 
 namespace teselas::cli {
 
 namespace {
 
-// Qt and the decoders print their own notes ("libpng error: ...") on stderr; the
-// one line that explains a refusal is ours. Some readers draw (SVG text needs
-// fonts), which takes a GUI application; the offscreen platform needs no display.
-std::string convierteCallada(const std::string& imagen, const OpcionesConversion& opciones, const std::string& salida,
-                             const std::function<bool(const std::string&)>& confirma) {
+// Qt's notes ("QBuffer::seek: ...") are not for the user: the one line that explains
+// a refusal is ours. A fatal one still reaches standard error, which the module
+// never redirects: neither that nor teselas-cli's own line (an out-of-memory one
+// included) can be lost. The decoders' own messages are kept by the importer
+// while it reads (leeImagen).
+void callaQt(QtMsgType tipo, const QMessageLogContext&, const QString& mensaje) {
+    if (tipo != QtFatalMsg) return;
+    const QByteArray linea = "teselas-cli: Qt: " + mensaje.toUtf8() + "\n";
+    [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, linea.constData(), static_cast<size_t>(linea.size()));
+}
+
+// Only raster formats are read, which need no GUI application (nor fonts, nor a
+// platform plugin). "-" is standard input, with `salida` given (teselas-cli checks).
+FalloConvert convierte(const std::string& imagen, const OpcionesConversion& opciones, const std::string& salida,
+                       const std::function<bool(const std::string&)>& confirma) {
     // The module carries its own copy of the writer, and with it its own record of
     // the temporary being written: its handlers take over from the program's.
     borraTemporalesAlTerminar();
-    std::fflush(stderr);
-    const int errores = dup(STDERR_FILENO);
-    const int nulo = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (nulo >= 0) dup2(nulo, STDERR_FILENO);
-    ResultadoConversion r;
-    {
-        int argcQt = 3;
-        char* argvQt[] = {const_cast<char*>("teselas-cli"), const_cast<char*>("-platform"),
-                          const_cast<char*>("offscreen"), nullptr};
-        const QGuiApplication aplicacion(argcQt, argvQt);
-        r = convierteImagen(imagen, opciones, salida, confirma);
-    }
-    if (errores >= 0) dup2(errores, STDERR_FILENO);
-    for (const int fd : {errores, nulo})
-        if (fd >= 0) close(fd);
-    return r.error == ErrorImporta::Ninguno ? std::string() : textos::textoError(r);
+    struct Manejador {
+        QtMessageHandler anterior = qInstallMessageHandler(&callaQt);
+        ~Manejador() { qInstallMessageHandler(anterior); }
+    } manejador;
+    const ResultadoConversion r = imagen == "-" ? convierteDescriptor(STDIN_FILENO, opciones, salida, confirma)
+                                                : convierteImagen(imagen, opciones, salida, confirma);
+    if (r.error == ErrorImporta::Ninguno) return {};
+    const bool escritura = r.error == ErrorImporta::NoSeEscribe || r.error == ErrorImporta::SobreLaImagen;
+    return {textos::textoError(r), !escritura};
 }
 
-const ModuloConvert kModulo{&convierteCallada, &formatosLegibles};
+// Any picture as gray, for reading a message from it.
+ErrorImporta leeGris(const std::string& imagen, ImagenGris& gris, std::string& motivo) {
+    struct Manejador {
+        QtMessageHandler anterior = qInstallMessageHandler(&callaQt);
+        ~Manejador() { qInstallMessageHandler(anterior); }
+    } manejador;
+    LecturaImagen r = leeImagen(imagen);
+    if (r.error != ErrorImporta::Ninguno) {
+        motivo = textos::textoError(r.error);
+        return r.error;
+    }
+    gris = std::move(r.imagen);
+    return ErrorImporta::Ninguno;
+}
+
+ResultadoEscritura escribePng(const std::string& bmp, const std::string& png, const std::function<bool()>& confirma) {
+    struct Manejador {
+        QtMessageHandler anterior = qInstallMessageHandler(&callaQt);
+        ~Manejador() { qInstallMessageHandler(anterior); }
+    } manejador;
+    return escribePngDeBMP(bmp, png, confirma);
+}
+
+const ModuloConvert kModulo{&convierte, &formatosLegibles, &leeGris, &escribePng};
 
 }  // namespace
 

@@ -6,17 +6,32 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/salida.h"
+#include "importa/gris.h"
 #include "importa/tramado.h"
 
 namespace teselas::cli {
 
+// Why a conversion failed: `texto` is empty when the BMP was written; `deLaImagen`
+// says that the picture itself could not be read (and so the line names it).
+struct FalloConvert {
+    std::string texto;
+    bool deLaImagen = false;
+};
+
 struct ModuloConvert {
-    // Converts and writes the BMP (see convierteImagen); the one-line reason of a
-    // failure, or "" when it is written. `confirma` as in escribeMatrizBMP.
-    std::string (*convierte)(const std::string& imagen, const OpcionesConversion& opciones, const std::string& salida,
-                             const std::function<bool(const std::string&)>& confirma);
+    // Converts and writes the BMP (see convierteImagen); "-" is standard input.
+    // `confirma` as in escribeMatrizBMP.
+    FalloConvert (*convierte)(const std::string& imagen, const OpcionesConversion& opciones, const std::string& salida,
+                              const std::function<bool(const std::string&)>& confirma);
     // The formats Qt reads on this machine, by suffix.
     std::vector<std::string> (*formatos)();
+    // Any picture as gray, for reading a message from it; on a failure, its one-line
+    // reason in `motivo`.
+    ErrorImporta (*leeGris)(const std::string& imagen, ImagenGris& gris, std::string& motivo);
+    // The encoded BMP written as a 1-bit PNG (see escribePngDeBMP).
+    ResultadoEscritura (*escribePng)(const std::string& bmp, const std::string& png,
+                                     const std::function<bool()>& confirma);
 };
 
 // The module installed beside this program; nullptr with the reason in `motivo`

@@ -25,6 +25,8 @@ int convert(const Argumentos& a) {
     if (!imagen) return codigo;
     const std::optional<std::string> salida = a.valor('o');
     if (salida && salida->empty()) return uso(textos::kSalidaVacia, textos::kAyudaConvert);
+    // As encode: standard input has no folder to write beside.
+    if (*imagen == "-" && !salida) return uso(textos::kEntradaSinSalida, textos::kAyudaConvert);
     if (a.tiene('u') && a.tiene('t')) return uso(textos::kUmbralOTramado, textos::kAyudaConvert);
     OpcionesConversion opciones;
     if (const auto umbral = a.valor('u')) {
@@ -42,9 +44,10 @@ int convert(const Argumentos& a) {
     std::function<bool(const std::string&)> confirma;
     if (!(salida && esSalidaEstandar(*salida)))
         confirma = [&](const std::string& ruta) { return dicho = diceRuta(ruta); };
-    const std::string fallo = modulo->convierte(*imagen, opciones, salida.value_or(""), confirma);
+    const FalloConvert fallo = modulo->convierte(*imagen, opciones, salida.value_or(""), confirma);
     if (!dicho) return kError;  // main tells that standard output failed
-    if (!fallo.empty()) return error(fallo);
+    // A picture that cannot be read is named, as every command names its file.
+    if (!fallo.texto.empty()) return error(fallo.deLaImagen ? sobre(nombreImagen(*imagen), fallo.texto) : fallo.texto);
     return kBien;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bitmap/matriz.h"
+#include "cli/compartida.h"
 #include "cli/comun.h"
 #include "cli/ordenes.h"
 #include "cli/pideClave.h"
@@ -25,6 +26,12 @@ int decode(const Argumentos& a) {
     const auto origen = origenClave(a, textos::kAyudaDecode, codigo);
     if (!origen) return codigo;
     ImagenAbierta entrada = abreEntrada(*imagen);
+    if (esCompartida(entrada, *imagen)) {
+        std::optional<Clave> clave;
+        std::string motivo;
+        if (origen->activa() && !(clave = obtenClave(*origen, /*confirma=*/false, motivo))) return error(motivo);
+        return decodeCompartida(entrada, *imagen, clave ? &*clave : nullptr, a.tiene('l'));
+    }
     const auto c = cabeceraValida(entrada, *imagen, codigo);
     if (!c) return codigo;
     if (const ErrorOrden rechazo = compruebaDecodificacion(true, c->ancho, c->alto); rechazo != ErrorOrden::Ninguno)

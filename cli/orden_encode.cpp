@@ -10,10 +10,12 @@
 #include <memory>
 
 #include "bitmap/entrada.h"
+#include "bitmap/formatoSalida.h"
 #include "bitmap/salida.h"
 #include "cli/comun.h"
 #include "cli/ordenes.h"
 #include "cli/pideClave.h"
+#include "cli/salida_png.h"
 #include "cli/textos.h"
 #include "drivers/codificacion.h"
 #include "drivers/comprobaciones.h"
@@ -122,6 +124,7 @@ int encode(const Argumentos& a) {
     }
 
     PeticionCodificacion peticion;
+    const bool png = !aSalidaEstandar && esRutaPng(destino);
     peticion.rutaEntrada = *imagen;
     peticion.rutaCompleta = *imagen;
     peticion.rutaSalida = destino;
@@ -131,6 +134,7 @@ int encode(const Argumentos& a) {
     // The path is told before the file takes its name: a script that cannot learn
     // it must not find a new file either. Standard output may hold the image
     // itself: then nothing else goes there.
+    if (png) return codificaEnPng(std::move(peticion), std::move(entrada), clave ? &*clave : nullptr, destino);
     bool dicho = true;
     if (!aSalidaEstandar) peticion.confirma = [&] { return dicho = diceRuta(destino); };
     const ResultadoCodificacion r =

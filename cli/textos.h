@@ -17,7 +17,8 @@ inline constexpr const char* kAyudaGeneral =
     "         [--clave | --clave-archivo ARCHIVO]\n"
     "      oculta el mensaje y escribe la imagen codificada\n"
     "  decode [--lf] [--clave | --clave-archivo ARCHIVO] IMAGEN\n"
-    "      escribe el mensaje oculto en la salida estándar\n"
+    "      escribe el mensaje oculto en la salida estándar; IMAGEN puede ser\n"
+    "      también una copia compartida (PNG, JPEG, reescalada, recortada...)\n"
     "  check [--json] IMAGEN\n"
     "      dice si la imagen tiene forma de imagen codificada\n"
     "  convert IMAGEN [-o SALIDA.bmp] [--umbral N | --tramado]\n"
@@ -54,9 +55,11 @@ inline constexpr const char* kAyudaEncode =
     "  -f, --archivo ARCHIVO  el mensaje, leído de un archivo de texto UTF-8 (\"-\": la\n"
     "                         entrada estándar); se salta una marca de orden de bytes\n"
     "  -o, --salida SALIDA    dónde escribir la imagen codificada (no puede ser la\n"
-    "                         entrada); \"-\" es la salida estándar. Un dispositivo,\n"
-    "                         una tubería o un socket se escriben tal cual; un\n"
-    "                         enlace simbólico se sigue y se sustituye su destino\n"
+    "                         entrada); si acaba en .png, como PNG de 1 bit con los\n"
+    "                         mismos pixels; \"-\" es la salida estándar. Un\n"
+    "                         dispositivo, una tubería o un socket se escriben tal\n"
+    "                         cual; un enlace simbólico se sigue y se sustituye su\n"
+    "                         destino\n"
     "      --clave            cifra el mensaje con una clave que se pide dos veces\n"
     "                         en el terminal\n"
     "      --clave-archivo ARCHIVO\n"
@@ -76,7 +79,8 @@ inline constexpr const char* kAyudaConvert =
     "Convierte una imagen cualquiera en una imagen BMP en blanco y negro (1 bit por\n"
     "pixel) en la que se puede ocultar un mensaje. Sin -o se escribe junto a la\n"
     "imagen: foto.jpg -> foto.bmp, o foto-1.bmp, foto-2.bmp... si el nombre ya\n"
-    "existe; nunca sustituye un archivo ni modifica la imagen original.\n"
+    "existe; nunca sustituye un archivo ni modifica la imagen original. IMAGEN \"-\"\n"
+    "es la entrada estándar y entonces -o es obligatoria.\n"
     "  -t, --tramado        reparte el error de cada pixel entre sus vecinos\n"
     "                       (Floyd-Steinberg) y conserva los tonos de la foto; es lo\n"
     "                       que se hace sin opciones\n"
@@ -105,6 +109,10 @@ inline constexpr const char* kAyudaDecode =
     "      --clave-archivo ARCHIVO\n"
     "               descifra con la clave de la primera línea del ARCHIVO\n"
     "  -h, --help   muestra esta ayuda\n"
+    "Una imagen que no es un BMP de 1 bit (PNG, JPEG, GIF... tal como se comparte:\n"
+    "reescalada, recortada, con marco) se lee buscando su rejilla de mosaicos; si\n"
+    "algún mosaico no se lee con claridad, escribe lo leído, avisa de cuántos son\n"
+    "dudosos y sale con 3; sin rejilla o sin terminador, sale con 1.\n"
     "Si no se encuentra el terminador del mensaje, escribe lo leído, avisa y sale con\n"
     "1; si algún mosaico antes del terminador está dañado, o el archivo es más corto\n"
     "de lo que indica su cabecera, escribe lo leído, avisa y sale con 3. Con clave,\n"
@@ -116,6 +124,10 @@ inline constexpr const char* kAyudaCheck =
     "distinto, indica el primero que no lo tiene, dónde está el terminador y cuántos\n"
     "mosaicos dañados hay antes de él, y concluye: mensaje completo (sale con 0),\n"
     "mensaje dañado (3) o ningún mensaje (4). IMAGEN \"-\" es la entrada estándar.\n"
+    "De una imagen que no es un BMP de 1 bit dice la rejilla de mosaicos que halla\n"
+    "(tamaño del mosaico y desplazamiento, en pixels) y los mosaicos dudosos; con\n"
+    "--json, las claves ancho, alto, rejilla (o null), mosaico_terminador,\n"
+    "mosaicos_dudosos, dudosos y resultado.\n"
     "  -j, --json   un objeto JSON con las claves de info --json y además\n"
     "               mosaicos_completos, mosaicos_validos, primer_invalido,\n"
     "               mosaico_terminador, mosaicos_danados, zona_pixeles_completa y\n"
@@ -194,5 +206,15 @@ inline constexpr const char* kZonaIncompleta =
 inline constexpr const char* kResultadoCompleto = "Resultado: mensaje completo";
 inline constexpr const char* kResultadoDanado = "Resultado: mensaje dañado";
 inline constexpr const char* kResultadoNinguno = "Resultado: ningún mensaje";
+
+// check of a picture that is not a 1-bit BMP.
+inline constexpr const char* kSinRejilla = "Rejilla de mosaicos: no encontrada";
+inline constexpr const char* kRejilla = "Rejilla de mosaicos: ";
+inline constexpr const char* kPixelsDesplazamiento = " pixels, desplazamiento ";
+inline constexpr const char* kMosaicosPorBanda = "Mosaicos por banda: ";
+inline constexpr const char* kBandas = "Bandas: ";
+inline constexpr const char* kDesdeArriba = " (desde arriba)";
+inline constexpr const char* kDesdeAbajo = " (desde abajo)";
+inline constexpr const char* kDudosos = "Mosaicos dudosos antes del terminador: ";
 
 }  // namespace teselas::cli::textos

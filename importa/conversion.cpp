@@ -1,5 +1,7 @@
 #include "importa/conversion.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "bitmap/nuevo.h"
@@ -33,10 +35,28 @@ ResultadoConversion escribeConversion(const MatrizPixeles& matriz, int32_t ancho
 
 ResultadoConversion convierteImagen(const std::string& imagen, const OpcionesConversion& opciones,
                                     const std::string& destino, const ConfirmaRuta& confirma) {
-    const LecturaImagen lectura = leeImagen(imagen);
+    LecturaImagen lectura = leeImagen(imagen);
     if (lectura.error != ErrorImporta::Ninguno) return {lectura.error, {}};
+    const int32_t ancho = lectura.imagen.ancho;
     const MatrizPixeles matriz = aUnBit(lectura.imagen, opciones);
-    return escribeConversion(matriz, lectura.imagen.ancho, imagen, destino, confirma);
+    lectura = {};  // the gray is no longer needed while the BMP is written
+    return escribeConversion(matriz, ancho, imagen, destino, confirma);
+}
+
+ResultadoConversion convierteDescriptor(int fd, const OpcionesConversion& opciones, const std::string& destino,
+                                        const ConfirmaRuta& confirma) {
+    if (destino.empty()) return {ErrorImporta::NoSeEscribe, {}};
+    struct stat salida {
+    }, entrada{};
+    if (!esSalidaEstandar(destino) && stat(destino.c_str(), &salida) == 0 && fstat(fd, &entrada) == 0 &&
+        S_ISREG(entrada.st_mode) && salida.st_dev == entrada.st_dev && salida.st_ino == entrada.st_ino)
+        return {ErrorImporta::SobreLaImagen, {}};
+    LecturaImagen lectura = leeImagenDeDescriptor(fd);
+    if (lectura.error != ErrorImporta::Ninguno) return {lectura.error, {}};
+    const int32_t ancho = lectura.imagen.ancho;
+    const MatrizPixeles matriz = aUnBit(lectura.imagen, opciones);
+    lectura = {};  // the gray is no longer needed while the BMP is written
+    return escribeConversion(matriz, ancho, std::string(), destino, confirma);
 }
 
 QImage imagenDeMatriz(const MatrizPixeles& matriz, int32_t ancho) {

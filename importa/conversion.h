@@ -35,6 +35,12 @@ ResultadoConversion escribeConversion(const MatrizPixeles& matriz, int32_t ancho
 ResultadoConversion convierteImagen(const std::string& imagen, const OpcionesConversion& opciones,
                                     const std::string& destino = {}, const ConfirmaRuta& confirma = {});
 
+// The same for the picture read from `fd` to its end (leeImagenDeDescriptor), which
+// has no folder to go beside: `destino` must be given; it is never the regular file
+// that `fd` reads (SobreLaImagen).
+ResultadoConversion convierteDescriptor(int fd, const OpcionesConversion& opciones, const std::string& destino,
+                                        const ConfirmaRuta& confirma = {});
+
 // The matrix as a 1-bit picture, top row first, for showing it.
 QImage imagenDeMatriz(const MatrizPixeles& matriz, int32_t ancho);
 

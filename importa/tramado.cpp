@@ -19,28 +19,39 @@ void umbral(const ImagenGris& g, int n, MatrizPixeles& m) {
 }
 
 void floydSteinberg(const ImagenGris& g, MatrizPixeles& m) {
-    // Errors for this row and the next, with one guard cell at each end; the
-    // error that would leave the picture is dropped.
-    std::vector<float> actual(static_cast<size_t>(g.ancho) + 2, 0.0f);
-    std::vector<float> siguiente(actual.size(), 0.0f);
+    // Each pixel passes its error on: 7/16 to the next pixel of its row, 3/16, 5/16
+    // and 1/16 to the three below it (behind, under, ahead); the error that would
+    // leave the picture is dropped. One row of floats, one per column, holds what
+    // the row above left for a pixel until that pixel is read, and from then on what
+    // this row leaves for the pixel below it; the sums still open travel in three
+    // floats. So the rows take 4 bytes a column, none for a picture one row high,
+    // and the sums are made in the same order as with one row for each.
+    const int32_t ancho = g.ancho;
+    std::vector<float> errores(g.alto > 1 ? static_cast<size_t>(ancho) : 0, 0.0f);
+    float* abajo = errores.empty() ? nullptr : errores.data();
     for (int32_t y = 0; y < g.alto; ++y) {
         const int32_t fila = g.alto - 1 - y;
         const bool derecha = y % 2 == 0;
-        const int paso = derecha ? 1 : -1;
-        for (int32_t i = 0; i < g.ancho; ++i) {
-            const int32_t x = derecha ? i : g.ancho - 1 - i;
-            const size_t c = static_cast<size_t>(x) + 1;
-            const float valor = g.en(x, y) * (1.0f / 65535) + actual[c];
+        float lateral = 0.0f;  // from the pixel before, in this row
+        float detras = 0.0f;   // what the row below gets under the pixel before
+        float debajo = 0.0f;   // ... and under this one
+        int32_t anterior = 0;
+        for (int32_t i = 0; i < ancho; ++i) {
+            const int32_t x = derecha ? i : ancho - 1 - i;
+            const float recibido = abajo ? abajo[x] + lateral : lateral;
+            const float valor = g.en(x, y) * (1.0f / 65535) + recibido;
             const bool blanco = valor >= 0.5f;
             if (blanco) ponBlanco(m, fila, x);
             const float error = valor - (blanco ? 1.0f : 0.0f);
-            actual[c + paso] += error * (7.0f / 16);
-            siguiente[c - paso] += error * (3.0f / 16);
-            siguiente[c] += error * (5.0f / 16);
-            siguiente[c + paso] += error * (1.0f / 16);
+            lateral = error * (7.0f / 16);
+            if (abajo) {
+                if (i > 0) abajo[anterior] = detras + error * (3.0f / 16);
+                detras = debajo + error * (5.0f / 16);
+                debajo = 0.0f + error * (1.0f / 16);
+            }
+            anterior = x;
         }
-        std::swap(actual, siguiente);
-        std::fill(siguiente.begin(), siguiente.end(), 0.0f);
+        if (abajo && ancho > 0) abajo[anterior] = detras;
     }
 }
 

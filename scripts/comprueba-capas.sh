@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a layer its own layer does not build on.
-# The layers, lowest first: bitmap <- codec <- clave <- drivers <- textos; importa
+# The layers, lowest first: bitmap <- codec <- clave <- drivers <- textos; compartidas
+# on codec, under drivers; importa
 # on bitmap; cli, ui and app on top. A new folder must be given its place here.
 set -euo pipefail
 raiz=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -8,12 +9,13 @@ declare -A debajo=(
     [bitmap]="bitmap"
     [codec]="codec bitmap"
     [clave]="clave codec bitmap"
-    [drivers]="drivers clave codec bitmap"
+    [compartidas]="compartidas codec bitmap"
+    [drivers]="drivers compartidas clave codec bitmap"
     [importa]="importa bitmap"
-    [textos]="textos drivers clave codec bitmap importa"  # textos/importa.* is a library of its own that links importa
-    [cli]="cli textos drivers clave codec bitmap importa"
-    [ui]="ui textos drivers clave codec bitmap importa"
-    [app]="app ui textos drivers clave codec bitmap importa"
+    [textos]="textos drivers compartidas clave codec bitmap importa"  # textos/importa.* is a library of its own that links importa
+    [cli]="cli textos drivers compartidas clave codec bitmap importa"
+    [ui]="ui textos drivers compartidas clave codec bitmap importa"
+    [app]="app ui textos drivers compartidas clave codec bitmap importa"
 )
 fallos=0
 for capa in "${!debajo[@]}"; do

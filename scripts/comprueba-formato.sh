@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t fuentes < <(git ls-files -- 'bitmap/*' 'codec/*' 'clave/*' 'drivers/*' 'textos/*' \
-                                        'importa/*' 'cli/*' 'ui/*' 'app/*' 'fuzz/*' 'bench/*' | grep -E '\.(cpp|h)$')
+                                        'importa/*' 'compartidas/*' 'cli/*' 'ui/*' 'app/*' 'fuzz/*' 'bench/*' | grep -E '\.(cpp|h)$')
 if [ "${1:-}" = --arregla ]; then
     clang-format -i "${fuentes[@]}"
 else

@@ -9,7 +9,9 @@ std::string textoError(ErrorImporta e) {
         case ErrorImporta::NoSeLee: return kImpNoSeLee;
         case ErrorImporta::FormatoDesconocido: return kImpFormatoDesconocido;
         case ErrorImporta::Danada: return kImpDanada;
+        case ErrorImporta::Incompleta: return kImpIncompleta;
         case ErrorImporta::DemasiadoGrande: return kImpDemasiadoGrande;
+        case ErrorImporta::SinMemoria: return kImpSinMemoria;
         case ErrorImporta::NoSeEscribe: return kImpNoSeEscribe;
         case ErrorImporta::SobreLaImagen: return kImpSobreLaImagen;
         case ErrorImporta::Ninguno: break;

@@ -10,11 +10,15 @@ namespace teselas::textos {
 inline constexpr const char* kImpNoSeLee =
     "No se puede abrir la imagen: el archivo no existe o no se tiene permiso para leerlo.";
 inline constexpr const char* kImpFormatoDesconocido =
-    "El archivo no es una imagen en un formato que Teselas sepa leer.";
+    "El archivo no es una imagen en un formato que Teselas sepa leer "
+    "(PNG, JPEG, GIF, BMP, TIFF, WebP, PBM, PGM o PPM).";
 inline constexpr const char* kImpDanada = "La imagen está dañada o incompleta y no se puede leer.";
+inline constexpr const char* kImpIncompleta =
+    "La imagen está incompleta: el archivo termina antes que los datos de la imagen.";
 inline constexpr const char* kImpDemasiadoGrande =
     "La imagen es demasiado grande para convertirla: tiene más de 67 108 864 pixels "
-    "(256 MiB de memoria).";
+    "(8192 × 8192).";
+inline constexpr const char* kImpSinMemoria = "No hay memoria suficiente para leer la imagen.";
 inline constexpr const char* kImpNoSeEscribe =
     "No se ha podido escribir la imagen BMP (carpeta sin permiso de escritura o disco lleno). "
     "No se ha creado ningún archivo.";

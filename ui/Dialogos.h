@@ -38,6 +38,9 @@ public:
     };
     virtual RespuestaClave pideClave(QWidget* padre, bool hayClave) = 0;
 
+    // A modal question with "Sí" and "No"; true for "Sí".
+    virtual bool pregunta(QWidget* padre, const QString& texto, const QString& titulo) = 0;
+
     // The "Importar imagen" dialog for a picture already read; nothing on "Cancelar".
     virtual std::optional<OpcionesConversion> pideConversion(QWidget* padre, const ImagenGris& imagen) = 0;
 };

@@ -2,9 +2,11 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "ui/DialogoClave.h"
 #include "ui/DialogoImportar.h"
+#include "ui/textos.h"
 
 namespace teselas {
 
@@ -39,13 +41,21 @@ std::optional<QString> DialogosQt::pideArchivoGuardar(QWidget* padre, const QStr
     QFileDialog dialogo(padre, titulo);
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
     dialogo.setFileMode(QFileDialog::AnyFile);
-    dialogo.setNameFilter(filtro);
+    dialogo.setNameFilters(filtro.split(QStringLiteral(";;")));
     dialogo.setOption(QFileDialog::HideNameFilterDetails);
     // An existing file is replaced only after the dialog's own question; a name typed
     // without an extension is kept as it is.
     dialogo.setDefaultSuffix(QString());
     dialogo.selectFile(nombreInicial);
     return ejecuta(dialogo);
+}
+
+bool DialogosQt::pregunta(QWidget* padre, const QString& texto, const QString& titulo) {
+    QMessageBox caja(QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No, padre);
+    caja.button(QMessageBox::Yes)->setText(textosVentana::aTexto(textosVentana::kSi));
+    caja.button(QMessageBox::No)->setText(textosVentana::aTexto(textosVentana::kNo));
+    caja.setDefaultButton(QMessageBox::Yes);
+    return caja.exec() == QMessageBox::Yes;
 }
 
 Dialogos::RespuestaClave DialogosQt::pideClave(QWidget* padre, bool hayClave) {

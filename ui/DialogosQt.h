@@ -11,6 +11,7 @@ public:
     std::optional<QString> pideArchivoGuardar(QWidget* padre, const QString& titulo, const QString& nombreInicial,
                                               const QString& filtro) override;
     RespuestaClave pideClave(QWidget* padre, bool hayClave) override;
+    bool pregunta(QWidget* padre, const QString& texto, const QString& titulo) override;
     std::optional<OpcionesConversion> pideConversion(QWidget* padre, const ImagenGris& imagen) override;
 };
 

@@ -194,6 +194,7 @@ void Form1::construyeMenu() {
     menuArch->setObjectName(QStringLiteral("menuArch"));
     anade(menuArch, "menuAbrirArch", kMenuAbrir, &Form1::menuAbrirArch_Click);
     anade(menuArch, "menuImportar", kMenuImportar, &Form1::menuImportar_Click);
+    anade(menuArch, "menuLeerImagen", kMenuLeerImagen, &Form1::menuLeerImagen_Click);
     anade(menuArch, "menuArchGuardar", kMenuGuardar, &Form1::menuArchGuardar_Click);
     anade(menuArch, "menuArchClave", kMenuClave, &Form1::menuArchClave_Click);
     menuArch->addSeparator()->setObjectName(QStringLiteral("menuArchcSep1"));

@@ -17,6 +17,7 @@ namespace teselas {
 
 class CuadroProgreso;
 class Dialogos;
+struct ImagenGris;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -57,6 +58,7 @@ private slots:
     void Command7_Click();
     void menuAbrirArch_Click();
     void menuImportar_Click();
+    void menuLeerImagen_Click();
     void menuArchGuardar_Click();
     void menuArchClave_Click();
     void menuArchSal_Click();
@@ -73,8 +75,15 @@ private:
     void preparaApertura();
     void cargaBase(const QString& ruta);
     void verificaBMP();
-    // Converts a picture through the import dialog, writes the BMP and opens it.
+    // Converts a picture through the import dialog, writes the BMP and opens it; one
+    // that holds an encoded mosaic is offered to be read instead.
     void importaImagen(const QString& ruta);
+    // Fills Text3 with the message of a picture read as gray, as Decodificar does,
+    // telling the tiles read with doubt.
+    void leeMensajeCompartido(const ImagenGris& imagen);
+    // When the picture holds an encoded mosaic, asks whether to read it, and reads it
+    // on "Sí"; true then.
+    bool ofreceLeer(const ImagenGris& imagen);
 
     // Shows a freshly written output file in the encoded pane and makes it current.
     void ponSalida(const QString& ruta);
@@ -113,6 +122,9 @@ private:
     QPlainTextEdit *Text1 = nullptr, *Text3 = nullptr;
     QLineEdit* Text2 = nullptr;
 };
+
+// The Open dialog's filter for every picture this machine reads.
+QString filtroImagenes();
 
 // The picture named on the command line (`teselas FOTO.bmp`); empty when none is.
 QString archivoInicial(const QStringList& argumentos);

@@ -21,6 +21,7 @@
 #include "bitmap/limites.h"
 #include "bitmap/miniatura.h"
 #include "bitmap/salida.h"
+#include "importa/png.h"
 #include "textos/fallos.h"
 #include "ui/Dialogos.h"
 #include "ui/Form1.h"
@@ -215,7 +216,7 @@ void Form1::menuArchGuardar_Click() {
         return;
     }
     const std::optional<QString> destino =
-        dialogos_.pideArchivoGuardar(this, aTexto(kTituloDialogoGuardar), rutaSalida_, aTexto(kFiltroBMP));
+        dialogos_.pideArchivoGuardar(this, aTexto(kTituloDialogoGuardar), rutaSalida_, aTexto(kFiltroGuardar));
     if (!destino || destino->isEmpty()) return;
     // Replacing the base picture would change what the next command reads behind the
     // pane's back; "saving" the output onto itself would write nothing and say nothing.
@@ -227,8 +228,11 @@ void Form1::menuArchGuardar_Click() {
                           Dialogos::Icono::Exclamacion);
         return;
     }
-    // The bytes of the output file itself, so the copy decodes like the original.
-    const ResultadoEscritura copia = copiaArchivoSeguro(enDisco(rutaSalida_), enDisco(*destino));
+    // The bytes of the output file itself, so the copy decodes like the original; or,
+    // named .png, its very pixels as a 1-bit PNG.
+    const ResultadoEscritura copia = esRutaPng(enDisco(*destino))
+                                         ? escribePngDeBMP(enDisco(rutaSalida_), enDisco(*destino))
+                                         : copiaArchivoSeguro(enDisco(rutaSalida_), enDisco(*destino));
     if (copia.error == ErrorBitmap::Ninguno) return;
     // An output that cannot be read, or a failed write: each says its cause.
     const bool sinOrigen = copia.error == ErrorBitmap::NoSePuedeLeer;

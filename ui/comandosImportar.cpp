@@ -12,7 +12,6 @@
 #include "ui/textos.h"
 
 namespace teselas {
-namespace {
 
 using namespace textosVentana;
 
@@ -21,8 +20,6 @@ QString filtroImagenes() {
     for (const std::string& f : formatosLegibles()) patrones << QStringLiteral("*.") + QString::fromStdString(f);
     return aTexto(kFiltroImagenes).arg(patrones.join(u' '));
 }
-
-}  // namespace
 
 void Form1::menuImportar_Click() {
     const std::optional<QString> ruta = dialogos_.pideArchivoAbrir(this, aTexto(kTituloImportar), filtroImagenes());
@@ -41,6 +38,8 @@ void Form1::importaImagen(const QString& ruta) {
         lectura = leeImagen(enDisco(ruta));
     }
     if (lectura.error != ErrorImporta::Ninguno) return error(textos::textoError(lectura.error));
+    // Dithering would destroy a message the picture holds: offered to be read first.
+    if (ofreceLeer(lectura.imagen)) return;
     const std::optional<OpcionesConversion> opciones = dialogos_.pideConversion(this, lectura.imagen);
     if (!opciones) return;
     ResultadoConversion escrita;

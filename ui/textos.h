@@ -63,6 +63,7 @@ inline constexpr const char* kMensajeOculto = "Mensaje oculto";
 inline constexpr const char* kMenuArchivo = "&Archivo";
 inline constexpr const char* kMenuAbrir = "&Abrir...";
 inline constexpr const char* kMenuImportar = "&Importar imagen...";
+inline constexpr const char* kMenuLeerImagen = "&Leer mensaje de una imagen...";
 inline constexpr const char* kMenuGuardar = "&Guardar";
 inline constexpr const char* kMenuClave = "&Clave...";
 inline constexpr const char* kMenuSalir = "&Salir ";
@@ -80,6 +81,8 @@ inline constexpr const char* kNoCabePorClave =
 // File commands.
 inline constexpr const char* kTituloDialogoAbrir = "Abrir";
 inline constexpr const char* kFiltroBMP = "Archivos de mapas de bits (*.bmp) (*.bmp)";
+// Save offers PNG beside BMP: a lossless copy that chats and web pages keep as it is.
+inline constexpr const char* kFiltroGuardar = "Archivos de mapas de bits (*.bmp) (*.bmp);;Imagen PNG (*.png)";
 inline constexpr const char* kTituloGuardar = "Guardar imagen";
 inline constexpr const char* kTituloDialogoGuardar = "Guardar el fichero";
 inline constexpr const char* kGuardarSinSalida = "No puede guardar un archivo que no existe.";
@@ -114,6 +117,13 @@ inline constexpr const char* kSalidaIlegible =
 
 // Import command and its dialog.
 inline constexpr const char* kTituloImportar = "Importar imagen";
+
+// Reading the message of any picture, as it was shared.
+inline constexpr const char* kTituloLeerImagen = "Leer mensaje de una imagen";
+// Asked before a picture that holds a mosaic is dithered, which would destroy it.
+inline constexpr const char* kPreguntaLeer = "Esta imagen parece contener un mensaje oculto. ¿Leerlo?";
+inline constexpr const char* kSi = "Sí";
+inline constexpr const char* kNo = "No";
 // %1: the patterns of the formats this machine reads.
 inline constexpr const char* kFiltroImagenes = "Imágenes (%1);;Todos los archivos (*)";
 inline constexpr const char* kVistaPrevia = "Vista previa";

@@ -169,3 +169,44 @@ TEST(Clave, MemoriaSeguraYComparacion) {
 }
 
 }  // namespace
+
+TEST(Sellado, LasDudasProbadasAbrenLoQueUnValorCambiadoCerraba) {
+    const std::vector<uint8_t> plano = valores(kMensajeVector);
+    const std::vector<uint8_t> sellado = sella(plano, claveVector(), salFija(1));
+    auto cambia = [](uint8_t v) { return static_cast<uint8_t>((v + 1) % kNumValores); };
+    // One doubtful value in the salt, one in the cipher text, one in the tag.
+    const size_t enSal = 3, enCifrado = kDigitosSal + 5, enEtiqueta = sellado.size() - 2;
+    std::vector<uint8_t> leidos = sellado;
+    for (const size_t i : {enSal, enCifrado, enEtiqueta}) leidos[i] = cambia(sellado[i]);
+    EXPECT_FALSE(abre(leidos, claveVector()));
+    // The right values among wrong alternatives of sound ones.
+    const std::vector<Duda> dudas{{kDigitosSal + 1, cambia(sellado[kDigitosSal + 1])},
+                                  {enCifrado, sellado[enCifrado]},
+                                  {enSal, sellado[enSal]},
+                                  {enEtiqueta, sellado[enEtiqueta]},
+                                  {kDigitosSal + 9, cambia(sellado[kDigitosSal + 9])}};
+    const auto abierto = abreConDudas(leidos, dudas, claveVector());
+    ASSERT_TRUE(abierto);
+    EXPECT_EQ(texto(*abierto), kMensajeVector);
+    // Nothing to try, or only wrong alternatives: still refused; a wrong passphrase too.
+    EXPECT_FALSE(abreConDudas(leidos, {}, claveVector()));
+    EXPECT_FALSE(abreConDudas(leidos, std::vector<Duda>{{enCifrado, cambia(leidos[enCifrado])}}, claveVector()));
+    EXPECT_FALSE(abreConDudas(leidos, dudas, Clave("otra clave")));
+    // Sound values open without any doubt tried.
+    EXPECT_TRUE(abreConDudas(sellado, dudas, claveVector()));
+}
+
+TEST(Sellado, LasDudasTienenUnLimite) {
+    const std::vector<uint8_t> sellado = sella(valores(kMensajeVector), claveVector(), salFija(1));
+    std::vector<uint8_t> leidos = sellado;
+    std::vector<Duda> dudas;
+    // Eleven doubtful values past the salt: the last is beyond what is tried.
+    for (size_t k = 0; k < 11; ++k) {
+        const size_t i = kDigitosSal + k;
+        leidos[i] = static_cast<uint8_t>((sellado[i] + 1) % kNumValores);
+        dudas.push_back({i, sellado[i]});
+    }
+    EXPECT_FALSE(abreConDudas(leidos, dudas, claveVector()));
+    leidos[kDigitosSal + 10] = sellado[kDigitosSal + 10];
+    EXPECT_TRUE(abreConDudas(leidos, dudas, claveVector()));
+}

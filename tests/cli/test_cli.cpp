@@ -88,6 +88,8 @@ TEST(Cli, RechazosDeLaCabecera) {
     };
     for (const auto& c : casos)
         for (const std::string orden : {"info", "decode", "check"}) {
+            // decode and check read a BMP of another depth as any other picture.
+            if (orden != "info" && c.archivo == dir.archivo("color.bmp")) continue;
             const auto s = cli({orden, c.archivo});
             EXPECT_EQ(s.codigo, 1) << orden << " " << c.archivo;
             EXPECT_TRUE(unaLinea(s.err)) << s.err;

@@ -2,6 +2,7 @@
 // that the other commands take; bad pictures leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
 #include "tests/support/ejecuta.h"
+#include "tests/support/imagenes_prueba.h"
 #include "tests/cli/cli_prueba.h"
 #include "tests/support/imagemagick.h"
 
@@ -85,17 +87,159 @@ TEST(CliConvert, CadaFormatoDaUnBMPQueSeCodificaYDecodifica) {
     }
 }
 
-TEST(CliConvert, SvgConTexto) {
-    // Drawing text needs fonts, which need a GUI application even on the command line.
+// Vector pictures are not read, plain or compressed: refused at once, from their
+// content, before anything is decompressed.
+TEST(CliConvert, SvgYSvgzSeRechazan) {
     CarpetaTemporal dir;
-    const std::string svg = dir.archivo("dibujo.svg");
     const std::string texto =
-        "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='32'><rect width='64' height='32' "
+        "<svg xmlns='http://www.w3.org/2000/svg' width='8192' height='8192'><rect width='64' height='32' "
         "fill='#888'/><text x='4' y='20' font-size='14'>Hola</text></svg>";
-    escribeArchivo(svg, std::vector<uint8_t>(texto.begin(), texto.end()));
-    const auto s = cli({"convert", svg});
+    escribeArchivo(dir.archivo("dibujo.svg"), std::vector<uint8_t>(texto.begin(), texto.end()));
+    escribeArchivo(dir.archivo("dibujo.png"), std::vector<uint8_t>(texto.begin(), texto.end()));
+    // gzip, one stored block: what a .svgz starts with is all that is looked at.
+    std::string svgz = "\x1f\x8b\x08";
+    svgz.append(6, '\0');
+    svgz += '\x03';
+    svgz += '\x01';
+    for (const size_t v : {texto.size(), ~texto.size()}) {
+        svgz += static_cast<char>(v & 0xFF);
+        svgz += static_cast<char>((v >> 8) & 0xFF);
+    }
+    svgz += texto;
+    svgz.append(8, '\0');
+    escribeArchivo(dir.archivo("dibujo.svgz"), std::vector<uint8_t>(svgz.begin(), svgz.end()));
+    const auto antes = archivos(dir.ruta());
+    for (const char* nombre : {"dibujo.svg", "dibujo.svgz", "dibujo.png"}) {
+        SCOPED_TRACE(nombre);
+        const auto s = cli({"convert", dir.archivo(nombre)});
+        EXPECT_EQ(s.codigo, 1);
+        EXPECT_TRUE(unaLinea(s.err)) << s.err;
+        EXPECT_NE(s.err.find("no es una imagen en un formato que Teselas sepa leer (PNG, JPEG, GIF, BMP, TIFF, WebP"),
+                  std::string::npos) << s.err;
+        EXPECT_EQ(s.out, "");
+    }
+    EXPECT_EQ(archivos(dir.ruta()), antes);
+}
+
+// A picture cut short is refused as incomplete: never a BMP with its missing part
+// dithered as gray.
+TEST(CliConvert, CortadasSonIncompletas) {
+    CarpetaTemporal dir;
+    const struct {
+        const char* formato;
+        int porcentaje;
+    } casos[] = {{"gif", 10}, {"bmp", 10}, {"jpeg", 50}, {"png", 50}, {"tiff", 60}, {"webp", 80}, {"ppm", 30}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.formato);
+        const std::string foto = dir.archivo(std::string("foto.") + c.formato);
+        ASSERT_TRUE(escribeFoto(foto, c.formato, 200, 150));
+        recorta(foto, static_cast<int64_t>(fs::file_size(foto)) * c.porcentaje / 100);
+        const auto antes = archivos(dir.ruta());
+        for (const char* salida : {"", "-"}) {
+            std::vector<std::string> args = {"convert", foto};
+            if (*salida) args.insert(args.end(), {"-o", salida});
+            const auto s = cli(args);
+            EXPECT_EQ(s.codigo, 1);
+            EXPECT_TRUE(unaLinea(s.err)) << s.err;
+            EXPECT_EQ(s.err, "teselas-cli: " + foto + ": La imagen está incompleta: el archivo termina antes que los "
+                             "datos de la imagen.\n");
+            EXPECT_EQ(s.out, "");
+        }
+        EXPECT_EQ(archivos(dir.ruta()), antes);
+    }
+}
+
+// A header over 67,108,864 pixels is refused from the header: at once, in little
+// memory, and the picture is never allocated.
+TEST(CliConvert, DemasiadoGrandeDesdeLaCabecera) {
+    CarpetaTemporal dir;
+    Entorno limitado;
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory needs more address space
+    limitado.antes = [] {
+        const rlimit memoria{512u << 20, 512u << 20};
+        setrlimit(RLIMIT_AS, &memoria);
+    };
+#endif
+    for (const char* formato : {"png", "bmp", "jpeg", "gif", "tiff", "webp", "ppm"}) {
+        SCOPED_TRACE(formato);
+        const std::string foto = dir.archivo(std::string("enorme.") + formato);
+        ASSERT_TRUE(escribeCabeceraEnorme(foto, formato, 65000, 65000));
+        const auto s = cli({"convert", foto, "-o", dir.archivo("no.bmp")}, limitado);
+        EXPECT_EQ(s.codigo, 1);
+        EXPECT_EQ(s.err, "teselas-cli: " + foto + ": La imagen es demasiado grande para convertirla: tiene más de "
+                         "67 108 864 pixels (8192 × 8192).\n");
+        EXPECT_LT(usoDelUltimo().ru_utime.tv_sec + usoDelUltimo().ru_stime.tv_sec, 2);
+        EXPECT_FALSE(fs::exists(dir.archivo("no.bmp")));
+    }
+}
+
+// Whatever memory the process may have, it ends with exit 0, or 1 and one line
+// saying why: never killed by a signal, never silent.
+TEST(CliConvert, SinMemoriaUnaLineaSiempre) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit";
+#endif
+    CarpetaTemporal dir;
+    const std::string foto = dir.archivo("foto.jpg");
+    ASSERT_TRUE(escribeFoto(foto, "jpeg", 6000, 4000));
+    for (const unsigned mib : {80u, 120u, 160u, 200u, 260u, 400u}) {
+        SCOPED_TRACE(mib);
+        Entorno limitado;
+        limitado.antes = [mib] {
+            const rlimit memoria{static_cast<rlim_t>(mib) << 20, static_cast<rlim_t>(mib) << 20};
+            setrlimit(RLIMIT_AS, &memoria);
+        };
+        const auto s = cli({"convert", foto, "-o", dir.archivo("salida.bmp")}, limitado);
+        EXPECT_TRUE(s.codigo == 0 || s.codigo == 1) << s.codigo;
+        if (s.codigo == 1) {
+            EXPECT_TRUE(unaLinea(s.err)) << s.err;
+            EXPECT_TRUE(s.err.starts_with("teselas-cli: ")) << s.err;
+            EXPECT_FALSE(fs::exists(dir.archivo("salida.bmp")));
+        } else {
+            EXPECT_EQ(s.err, "");
+        }
+        fs::remove(dir.archivo("salida.bmp"));
+    }
+}
+
+// "convert -" reads the picture from standard input; as with encode, -o is then
+// required (there is no folder to write beside), and it is never the file that
+// standard input reads.
+TEST(CliConvert, EntradaEstandar) {
+    CarpetaTemporal dir;
+    const std::string foto = dir.archivo("foto.png");
+    ASSERT_TRUE(escribeFoto(foto, "png", 120, 80));
+    ASSERT_EQ(cli({"convert", foto, "-o", dir.archivo("desde-archivo.bmp")}).codigo, 0);
+    Entorno entrada;
+    entrada.entrada = foto;
+    const auto s = cli({"convert", "-", "-o", dir.archivo("desde-entrada.bmp")}, entrada);
     ASSERT_EQ(s.codigo, 0) << s.err;
-    EXPECT_EQ(cli({"info", dir.archivo("dibujo.bmp")}).out.substr(0, 30), "Ancho: 64 pixels\nAlto: 32 pixe");
+    EXPECT_EQ(s.out, dir.archivo("desde-entrada.bmp") + "\n");
+    EXPECT_EQ(leeArchivo(dir.archivo("desde-entrada.bmp")), leeArchivo(dir.archivo("desde-archivo.bmp")));
+    const auto bmp = cli({"convert", "-", "-o", "-"}, entrada);
+    EXPECT_EQ(bmp.codigo, 0);
+    EXPECT_EQ(std::vector<uint8_t>(bmp.out.begin(), bmp.out.end()), leeArchivo(dir.archivo("desde-archivo.bmp")));
+
+    const auto sinSalida = cli({"convert", "-"}, entrada);
+    EXPECT_EQ(sinSalida.codigo, 2);
+    EXPECT_TRUE(sinSalida.err.starts_with(
+        "teselas-cli: con la imagen en la entrada estándar hay que indicar la SALIDA con -o.\n"))
+        << sinSalida.err;
+    const std::vector<uint8_t> original = leeArchivo(foto);
+    const auto sobre = cli({"convert", "-", "-o", foto}, entrada);
+    EXPECT_EQ(sobre.codigo, 1);
+    EXPECT_NE(sobre.err.find("no puede escribirse sobre la imagen"), std::string::npos) << sobre.err;
+    EXPECT_EQ(leeArchivo(foto), original);
+
+    const std::string cortada = dir.archivo("cortada.jpg");
+    ASSERT_TRUE(escribeFoto(cortada, "jpeg", 120, 80));
+    recorta(cortada, static_cast<int64_t>(fs::file_size(cortada)) / 2);
+    entrada.entrada = cortada;
+    const auto incompleta = cli({"convert", "-", "-o", dir.archivo("no.bmp")}, entrada);
+    EXPECT_EQ(incompleta.codigo, 1);
+    EXPECT_TRUE(incompleta.err.starts_with("teselas-cli: entrada estándar: La imagen está incompleta"))
+        << incompleta.err;
+    EXPECT_FALSE(fs::exists(dir.archivo("no.bmp")));
 }
 
 TEST(CliConvert, ImagenesQueNoSePuedenLeerNoDejanNada) {
@@ -122,7 +266,7 @@ TEST(CliConvert, ImagenesQueNoSePuedenLeerNoDejanNada) {
     } casos[] = {
         {"texto.png", "no es una imagen en un formato que Teselas sepa leer"},
         {"vacia.png", "no es una imagen en un formato que Teselas sepa leer"},
-        {"cortada.png", "La imagen está dañada o incompleta"},
+        {"cortada.png", "La imagen está incompleta"},
         {"enorme.png", "La imagen es demasiado grande para convertirla"},
         {"no-existe.png", "No se puede abrir la imagen"},
         {".", "No se puede abrir la imagen"},

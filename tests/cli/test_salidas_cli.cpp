@@ -113,7 +113,11 @@ TEST(SalidaEspecial, FifoYSocketRecibenLaImagenYSiguenAhi) {
                 // Held open for writing until the command is done: no open blocks,
                 // and the reader sees the end only then, whatever the command did.
                 vivo = open(especial.c_str(), O_RDWR);
-                abre = [especial] { return open(especial.c_str(), O_RDONLY); };
+                // The read end is opened here, not by the thread: a thread that ran
+                // only after `vivo` closed would wait in open() for a writer forever.
+                const int lee = open(especial.c_str(), O_RDONLY);
+                ASSERT_GE(lee, 0);
+                abre = [lee] { return lee; };
                 desbloquea = [vivo] { close(vivo); };
             } else {
                 escucha = socketEscuchando(especial);

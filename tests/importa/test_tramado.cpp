@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "importa/conversion.h"
@@ -105,6 +107,62 @@ TEST(Tramado, UnGrisUniformeDaSuProporcionDeBlancos) {
         EXPECT_NEAR(blancos / 4096.0, valor / 255.0, 0.01) << int(valor);
         if (valor == 0 || valor == 255) {
             EXPECT_EQ(blancos, valor == 0 ? 0 : 4096);
+        }
+    }
+}
+
+// Floyd–Steinberg as first written, with one row of errors for this row and one
+// for the next, each with a guard cell at both ends. The one-row form gives the
+// same bits.
+MatrizPixeles tramadoDeDosFilas(const ImagenGris& g) {
+    MatrizPixeles m(g.alto, static_cast<int32_t>(columnasDeBytes(g.ancho)));
+    std::vector<float> actual(static_cast<size_t>(g.ancho) + 2, 0.0f);
+    std::vector<float> siguiente(actual.size(), 0.0f);
+    for (int32_t y = 0; y < g.alto; ++y) {
+        const int32_t fila = g.alto - 1 - y;
+        const bool derecha = y % 2 == 0;
+        const int paso = derecha ? 1 : -1;
+        for (int32_t i = 0; i < g.ancho; ++i) {
+            const int32_t x = derecha ? i : g.ancho - 1 - i;
+            const size_t c = static_cast<size_t>(x) + 1;
+            const float valor = g.en(x, y) * (1.0f / 65535) + actual[c];
+            const bool blanco = valor >= 0.5f;
+            if (blanco) m(fila, x >> 3) |= static_cast<uint8_t>(0x80 >> (x & 7));
+            const float error = valor - (blanco ? 1.0f : 0.0f);
+            actual[c + paso] += error * (7.0f / 16);
+            siguiente[c - paso] += error * (3.0f / 16);
+            siguiente[c] += error * (5.0f / 16);
+            siguiente[c + paso] += error * (1.0f / 16);
+        }
+        std::swap(actual, siguiente);
+        std::fill(siguiente.begin(), siguiente.end(), 0.0f);
+    }
+    return m;
+}
+
+TEST(Tramado, UnaFilaDeErroresDaLosMismosBitsQueDos) {
+    uint32_t azar = 12345;
+    const auto siguiente = [&] { return azar = azar * 1664525u + 1013904223u; };
+    const struct {
+        int32_t ancho, alto;
+    } formas[] = {{1, 1}, {1, 300}, {300, 1}, {2, 257}, {257, 2}, {37, 41}, {1000, 3}, {3, 1000}, {129, 130}};
+    for (const auto& f : formas) {
+        for (int clase = 0; clase < 3; ++clase) {
+            SCOPED_TRACE(std::to_string(f.ancho) + "x" + std::to_string(f.alto) + " " + std::to_string(clase));
+            ImagenGris g;
+            g.ancho = f.ancho;
+            g.alto = f.alto;
+            for (int64_t i = 0; i < int64_t{f.ancho} * f.alto; ++i) {
+                const uint32_t r = siguiente() >> 16;
+                // noise, flat mid-gray with noise, and near-black/near-white extremes
+                g.gris.push_back(clase == 0   ? static_cast<uint16_t>(r)
+                                 : clase == 1 ? static_cast<uint16_t>(32768 + (r & 255) - 128)
+                                              : static_cast<uint16_t>((r & 1) ? 65535 - (r & 15) : (r & 15)));
+            }
+            const MatrizPixeles nueva = aUnBit(g, {}), vieja = tramadoDeDosFilas(g);
+            ASSERT_EQ(nueva.filas(), vieja.filas());
+            for (int32_t y = 0; y < nueva.filas(); ++y)
+                ASSERT_EQ(std::memcmp(nueva.fila(y), vieja.fila(y), static_cast<size_t>(nueva.columnas())), 0) << y;
         }
     }
 }

@@ -54,6 +54,9 @@ public:
         std::string clave;  // with Aceptar
     };
     std::vector<bool> dialogosClave;
+    // Yes/no questions asked, and the answers (true: "Sí"); with none queued, "No".
+    std::vector<MensajeMostrado> preguntas;
+    std::deque<bool> respuestasPregunta;
     std::deque<RespuestaClaveFalsa> respuestasClave;
 
     void mensaje(QWidget* padre, const QString& texto, const QString& titulo,
@@ -89,6 +92,14 @@ public:
         if (r.accion == RespuestaClave::Accion::Aceptar) r.clave = Clave(respuestasClave.front().clave);
         respuestasClave.pop_front();
         return r;
+    }
+
+    bool pregunta(QWidget* padre, const QString& texto, const QString& titulo) override {
+        preguntas.push_back({padre, texto, titulo, Icono::Informacion});
+        if (respuestasPregunta.empty()) return false;
+        const bool si = respuestasPregunta.front();
+        respuestasPregunta.pop_front();
+        return si;
     }
 
     std::optional<OpcionesConversion> pideConversion(QWidget*, const ImagenGris& imagen) override {

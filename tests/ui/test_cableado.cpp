@@ -90,6 +90,12 @@ TEST_F(Form1Cableado, CadaControlLlegaASuManejador) {
              // Its own title: not taken for Open.
              EXPECT_EQ(f.dialogos.aperturas[0].titulo, QStringLiteral("Importar imagen"));
          }},
+        {"menuLeerImagen", {},
+         [](Form1Cableado& f) {
+             ASSERT_EQ(f.dialogos.aperturas.size(), 1u);
+             EXPECT_TRUE(f.dialogos.aperturas[0].filtro.startsWith(QStringLiteral("Imágenes (")));
+             EXPECT_EQ(f.dialogos.aperturas[0].titulo, QStringLiteral("Leer mensaje de una imagen"));
+         }},
         {"menuArchGuardar", {}, muestra(textosVentana::kTituloGuardar, textosVentana::kGuardarSinSalida)},
         {"menuArchClave", {}, [](Form1Cableado& f) { EXPECT_EQ(f.dialogos.dialogosClave.size(), 1u); }},
         {"menuArchSal",

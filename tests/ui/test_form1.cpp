@@ -301,6 +301,7 @@ TEST_F(Form1Ventana, MenuConSusTeclasDeAcceso) {
         const char* texto;
     } items[] = {
         {"menuAbrirArch", "&Abrir..."},   {"menuImportar", "&Importar imagen..."},
+        {"menuLeerImagen", "&Leer mensaje de una imagen..."},
         {"menuArchGuardar", "&Guardar"},  {"menuArchClave", "&Clave..."},
         {"menuArchcSep1", ""},            {"menuArchSal", "&Salir "},
     };
@@ -318,7 +319,7 @@ TEST_F(Form1Ventana, MenuConSusTeclasDeAcceso) {
     }
     EXPECT_EQ(teclas.size(), conTecla) << "no access key is used twice in the menu";
     // The standard shortcuts beside the access keys, shown in the menu; no others.
-    const QKeySequence atajos[] = {QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(),
+    const QKeySequence atajos[] = {QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(), QKeySequence(),
                                    QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(),
                                    QKeySequence(),                     QKeySequence(Qt::CTRL | Qt::Key_Q)};
     for (qsizetype i = 0; i < archivo.size(); ++i)

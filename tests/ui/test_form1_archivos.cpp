@@ -12,6 +12,7 @@ namespace teselas {
 namespace {
 
 const QString kFiltro = QStringLiteral("Archivos de mapas de bits (*.bmp) (*.bmp)");
+const QString kFiltroGuardar = QStringLiteral("Archivos de mapas de bits (*.bmp) (*.bmp);;Imagen PNG (*.png)");
 const QString kTituloError = QStringLiteral("Error en el fichero abierto");
 const QString kNoEsBMP = QStringLiteral("Error. El archivo no es correcto.");
 const QString kNoMonocromo = QStringLiteral(
@@ -334,7 +335,7 @@ TEST_P(Form1Guardar, EscribeLosBytesDeLaSalidaSinCambiarNada) {
     ASSERT_EQ(dialogos.guardados.size(), 1u);
     EXPECT_EQ(dialogos.guardados[0].titulo, QStringLiteral("Guardar el fichero"));
     EXPECT_EQ(dialogos.guardados[0].nombreInicial, salida);
-    EXPECT_EQ(dialogos.guardados[0].filtro, kFiltro);
+    EXPECT_EQ(dialogos.guardados[0].filtro, kFiltroGuardar);
     EXPECT_EQ(dialogos.guardados[0].padre, ventana.get());
     EXPECT_EQ(bytesDe(destino), bytesDe(salida));
     EXPECT_TRUE(existe(salida));
@@ -342,6 +343,21 @@ TEST_P(Form1Guardar, EscribeLosBytesDeLaSalidaSinCambiarNada) {
     EXPECT_EQ(ventana->tagImage2(), salida);
     EXPECT_TRUE(muestraImagen("Image2"));
     EXPECT_TRUE(dialogos.mensajes.empty());
+}
+
+TEST_P(Form1Guardar, UnNombrePngGuardaLosMismosPixelsEnUnPngDeUnBit) {
+    abre(bmp("base.bmp", 100, 50));
+    const QString salida = simulaCodificacion();
+    const QString destino = QString::fromStdString(ruta("copia.PNG"));
+    dialogos.respuestasGuardar.push_back(destino);
+    guarda();
+
+    EXPECT_TRUE(dialogos.mensajes.empty());
+    const QImage png(destino, "png");
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(png.format(), QImage::Format_Mono);
+    EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), QImage(salida).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(ventana->rutaSalida(), salida);
 }
 
 INSTANTIATE_TEST_SUITE_P(Form1, Form1Guardar, ::testing::Values("menuArchGuardar", "Command6"));

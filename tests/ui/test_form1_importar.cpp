@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "tests/support/imagemagick.h"
+#include "tests/support/imagenes_prueba.h"
 
 namespace teselas {
 namespace {
@@ -121,9 +122,9 @@ TEST_F(Form1Importar, CancelarOErrorNoCambianNada) {
         QString archivo, mensaje;
     } errores[] = {
         {QString::fromStdString(ruta("texto.png")),
-         QStringLiteral("El archivo no es una imagen en un formato que Teselas sepa leer.")},
+         QStringLiteral("El archivo no es una imagen en un formato que Teselas sepa leer (PNG, JPEG, GIF, BMP, TIFF, WebP, PBM, PGM o PPM).")},
         {QString::fromStdString(ruta("vacia.jpg")),
-         QStringLiteral("El archivo no es una imagen en un formato que Teselas sepa leer.")},
+         QStringLiteral("El archivo no es una imagen en un formato que Teselas sepa leer (PNG, JPEG, GIF, BMP, TIFF, WebP, PBM, PGM o PPM).")},
         {QString::fromStdString(ruta("falta.png")),
          QStringLiteral("No se puede abrir la imagen: el archivo no existe o no se tiene permiso para leerlo.")},
     };
@@ -173,6 +174,79 @@ TEST_F(Form1Importar, SoltarUnaFotoLaImportaYSoltarUnBmpDeColorTambien) {
         EXPECT_EQ(ventana->rutaCompleta(), QString::fromStdString(ruta(esperado)));
         EXPECT_EQ(texto("Label10"), QStringLiteral("70"));
         EXPECT_EQ(texto("Label7"), QStringLiteral("46"));
+    }
+}
+
+// A 48-megapixel phone photo (8000 x 6000) is within the 67,108,864 pixels the
+// window promises: it imports like any other.
+TEST_F(Form1Importar, FotoDe48MegapixelsSeImporta) {
+    const std::string foto = ruta("movil.jpg");
+    ASSERT_TRUE(prueba::escribeFoto(foto, "jpeg", 8000, 6000));
+    importa(QString::fromStdString(foto), OpcionesConversion{ModoConversion::Umbral, 128});
+    EXPECT_TRUE(dialogos.mensajes.empty()) << dialogos.mensajes[0].texto.toStdString();
+    ASSERT_EQ(dialogos.conversiones.size(), 1u);
+    EXPECT_EQ(dialogos.conversiones.back(), QSize(8000, 6000));
+    EXPECT_EQ(ventana->rutaCompleta(), QString::fromStdString(ruta("movil.bmp")));
+    EXPECT_EQ(texto("Label10"), QStringLiteral("8000"));
+    EXPECT_EQ(texto("Label7"), QStringLiteral("6000"));
+    EXPECT_TRUE(muestraImagen("Image1"));
+}
+
+// A cut JPEG and a picture whose header claims more than 67,108,864 pixels are
+// refused in the "Importar imagen" box with the command line's cause, by the menu,
+// a drop or the command line alike: no conversion dialog, no file, nothing opened.
+TEST_F(Form1Importar, CortadaODemasiadoGrandeSeRechazanEnImportarImagen) {
+    abre(bmp("base.bmp", 100, 50));
+    const std::string cortada = ruta("cortada.jpg"), enorme = ruta("enorme.png");
+    ASSERT_TRUE(prueba::escribeFoto(cortada, "jpeg", 400, 300));
+    prueba::recorta(cortada, static_cast<int64_t>(fs::file_size(cortada)) / 2);
+    ASSERT_TRUE(prueba::escribeCabeceraEnorme(enorme, "png", 100000, 100000));
+    const auto estado = [&] {
+        return std::make_tuple(ventana->rutaCompleta(), ventana->rutaEntrada(), texto("Label10"), texto("Label7"),
+                               muestraImagen("Image1"));
+    };
+    const auto antes = estado();
+    const auto enCarpeta = [&] {
+        std::set<std::string> r;
+        for (const auto& e : fs::directory_iterator(carpeta.ruta())) r.insert(e.path().filename().string());
+        return r;
+    };
+    const auto archivos = enCarpeta();
+    const struct {
+        std::string archivo;
+        QString mensaje;
+    } casos[] = {
+        {cortada, QStringLiteral("La imagen está incompleta: el archivo termina antes que los datos de la imagen.")},
+        {enorme, QStringLiteral("La imagen es demasiado grande para convertirla: tiene más de 67 108 864 pixels (8192 × 8192).")},
+    };
+    for (const auto& c : casos) {
+        for (const char* via : {"menú", "soltar", "línea de órdenes"}) {
+            SCOPED_TRACE(c.archivo + " " + via);
+            const QString imagen = QString::fromStdString(c.archivo);
+            dialogos.respuestasConversion.push_back(OpcionesConversion{});
+            if (std::string(via) == "menú") {
+                dialogos.respuestasAbrir.push_back(imagen);
+                elige("menuImportar");
+            } else if (std::string(via) == "soltar") {
+                QMimeData datos;
+                datos.setUrls({QUrl::fromLocalFile(imagen)});
+                QDragEnterEvent entrada(QPoint(5, 5), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(ventana.get(), &entrada);
+                QDropEvent soltar(QPointF(5, 5), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(ventana.get(), &soltar);
+                QApplication::processEvents();
+            } else {
+                ventana->abreArchivo(imagen);
+            }
+            ASSERT_EQ(dialogos.mensajes.size(), 1u);
+            EXPECT_EQ(dialogos.mensajes[0].titulo, kTituloImportar);
+            EXPECT_EQ(dialogos.mensajes[0].texto, c.mensaje);
+            EXPECT_TRUE(dialogos.conversiones.empty()) << "no conversion dialog";
+            dialogos.mensajes.clear();
+            dialogos.respuestasConversion.clear();
+            EXPECT_EQ(estado(), antes);
+            EXPECT_EQ(enCarpeta(), archivos);
+        }
     }
 }
 

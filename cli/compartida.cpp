@@ -1,0 +1,124 @@
+#include "cli/compartida.h"
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "cli/comun.h"
+#include "cli/modulo_convert.h"
+#include "cli/ordenes.h"
+#include "cli/textos.h"
+#include "drivers/compartida.h"
+#include "drivers/texto.h"
+#include "textos/compartidas.h"
+#include "textos/fallos.h"
+
+namespace teselas::cli {
+
+namespace {
+
+// The picture as gray through the module, or the exit code of the failure told. A
+// file in no picture format gets the BMP header's refusal, as before pictures were read.
+std::optional<ImagenGris> leeGris(const ImagenAbierta& entrada, const std::string& ruta, int& codigo) {
+    std::string motivo;
+    const ModuloConvert* modulo = cargaModuloConvert(motivo);
+    if (!modulo) {
+        codigo = error(motivo);
+        return std::nullopt;
+    }
+    ImagenGris gris;
+    switch (modulo->leeGris(ruta, gris, motivo)) {
+        case ErrorImporta::Ninguno: return gris;
+        case ErrorImporta::FormatoDesconocido: cabeceraValida(entrada, ruta, codigo); break;
+        default: codigo = error(sobre(nombreImagen(ruta), motivo)); break;
+    }
+    return std::nullopt;
+}
+
+VistaGris vista(const ImagenGris& g) { return {g.gris.data(), g.ancho, g.alto}; }
+
+std::string numero(double v) {
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%.2f", v);
+    return texto;
+}
+
+}  // namespace
+
+bool esCompartida(const ImagenAbierta& imagen, const std::string& argumento) {
+    const ErrorBitmap e = imagen.cabecera.estado;
+    return argumento != "-" && imagen.archivo.abierta() && (e == ErrorBitmap::NoEsBMP || e == ErrorBitmap::NoMonocromo);
+}
+
+int decodeCompartida(const ImagenAbierta& entrada, const std::string& ruta, const Clave* clave, bool lf) {
+    int codigo = kBien;
+    const auto gris = leeGris(entrada, ruta, codigo);
+    if (!gris) return codigo;
+    const ResultadoCompartida r = decodificaCompartida(vista(*gris), clave);
+    if (r.error != ErrorOrden::Ninguno) return errorDeOrden(ruta, r.error);
+    const std::string utf8 = aUtf8(lf ? saltosALf(r.mensaje) : r.mensaje);
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    std::fflush(stdout);
+    // With a passphrase the tag vouches for every character, whatever the margins.
+    if (clave == nullptr && r.dudosos > 0) {
+        error(teselas::textos::avisoDudosos(r.dudosos));
+        return kDanado;
+    }
+    return kBien;
+}
+
+int checkCompartida(const ImagenAbierta& entrada, const std::string& ruta, bool json) {
+    int codigo = kBien;
+    const auto gris = leeGris(entrada, ruta, codigo);
+    if (!gris) return codigo;
+    const LecturaCompartida l = leeCompartida(vista(*gris));
+    const bool mensaje = l.hallada && l.terminador;
+    const int64_t terminador = mensaje ? static_cast<int64_t>(l.lugares.size()) : -1;
+    const int resultado = !mensaje ? kNinguno : l.dudosos.empty() ? kBien : kDanado;
+    const Rejilla& r = l.rejilla;
+    std::ostringstream dudosos;
+    for (size_t i = 0; i < l.dudosos.size(); ++i) dudosos << (i ? ", " : "") << l.dudosos[i] + 1;
+    if (json) {
+        std::cout << "{\"ancho\": " << gris->ancho << ", \"alto\": " << gris->alto << ", \"rejilla\": ";
+        if (!l.hallada) std::cout << "null";
+        else
+            std::cout << "{\"tesela_x\": " << numero(r.teselaX()) << ", \"tesela_y\": " << numero(r.teselaY())
+                      << ", \"desplazamiento_x\": " << numero(l.origenX)
+                      << ", \"desplazamiento_y\": " << numero(l.origenY) << ", \"mosaicos_por_banda\": " << l.columnas
+                      << ", \"bandas\": " << l.bandas
+                      << ", \"de_arriba_abajo\": " << (l.deArribaAbajo ? "true" : "false") << "}";
+        std::cout << ", \"mosaico_terminador\": " << (terminador < 0 ? "null" : std::to_string(terminador + 1))
+                  << ", \"mosaicos_dudosos\": " << l.dudosos.size() << ", \"dudosos\": [" << dudosos.str()
+                  << "], \"resultado\": \""
+                  << (resultado == kBien     ? "completo"
+                      : resultado == kDanado ? "danado"
+                                             : "ninguno")
+                  << "\"}\n";
+        return resultado;
+    }
+    std::cout << textos::kAncho << gris->ancho << textos::kPixels << "\n"
+              << textos::kAlto << gris->alto << textos::kPixels << "\n";
+    if (!l.hallada) {
+        std::cout << textos::kSinRejilla << "\n";
+    } else {
+        std::cout << textos::kRejilla << numero(r.teselaX()) << " x " << numero(r.teselaY())
+                  << textos::kPixelsDesplazamiento << "(" << numero(l.origenX) << ", " << numero(l.origenY) << ")\n"
+                  << textos::kMosaicosPorBanda << l.columnas << "\n"
+                  << textos::kBandas << l.bandas << (l.deArribaAbajo ? textos::kDesdeArriba : textos::kDesdeAbajo)
+                  << "\n";
+        if (terminador < 0) std::cout << textos::kTerminadorNo << "\n";
+        else
+            std::cout << textos::kTerminadorEn << terminador + 1 << textos::kMensajeDe << terminador
+                      << textos::kCaracteres << "\n";
+        std::cout << textos::kDudosos << l.dudosos.size() << (l.dudosos.empty() ? "" : " (" + dudosos.str() + ")")
+                  << "\n";
+    }
+    std::cout << (resultado == kBien     ? textos::kResultadoCompleto
+                  : resultado == kDanado ? textos::kResultadoDanado
+                                         : textos::kResultadoNinguno)
+              << "\n";
+    return resultado;
+}
+
+}  // namespace teselas::cli

@@ -1,0 +1,58 @@
+#include "drivers/compartida.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "clave/sellado.h"
+#include "clave/valores.h"
+#include "codec/alfabeto.h"
+
+namespace teselas {
+
+ResultadoCompartida decodificaCompartida(const VistaGris& gris, const Clave* clave) {
+    ResultadoCompartida r;
+    r.lectura = leeCompartida(gris);
+    const LecturaCompartida& l = r.lectura;
+    if (!l.hallada || !l.terminador) {
+        r.error = ErrorOrden::SinMensaje;
+        return r;
+    }
+    r.dudosos = static_cast<int64_t>(l.dudosos.size());
+    if (clave == nullptr) {
+        r.mensaje = textoDeLugares(l.lugares);
+        return r;
+    }
+    std::vector<uint8_t> valores;
+    valores.reserve(l.lugares.size());
+    for (const char lugar : l.lugares) {
+        const int v = valorDeLugar(static_cast<uint8_t>(lugar));
+        valores.push_back(static_cast<uint8_t>(v < 0 ? kNumValores : v));
+    }
+    // The doubtful tiles' second places, the least sure first.
+    std::vector<size_t> orden(l.dudosos.size());
+    for (size_t i = 0; i < orden.size(); ++i) orden[i] = i;
+    std::sort(orden.begin(), orden.end(), [&](size_t a, size_t b) { return l.margenes[a] < l.margenes[b]; });
+    std::vector<Duda> dudas;
+    for (const size_t i : orden) {
+        const auto posicion = static_cast<size_t>(l.dudosos[i]);
+        if (posicion >= l.segundos.size()) continue;  // the terminator's own tile
+        const int v = valorDeLugar(static_cast<uint8_t>(l.segundos[posicion]));
+        if (v >= 0) dudas.push_back({posicion, static_cast<uint8_t>(v)});
+    }
+    std::optional<std::vector<uint8_t>> plano;
+    try {
+        plano = abreConDudas(valores, dudas, *clave);
+    } catch (const std::bad_alloc&) {
+        r.error = ErrorOrden::DemasiadoGrande;
+        return r;
+    }
+    if (!plano) {
+        r.error = ErrorOrden::ClaveIncorrecta;
+        return r;
+    }
+    for (const uint8_t v : *plano) r.mensaje += caracterDeValor(v);
+    return r;
+}
+
+}  // namespace teselas

@@ -1,0 +1,26 @@
+#pragma once
+// Decoding a picture that was shared (re-saved, rescaled, cropped, framed): read
+// tolerantly, the doubtful tiles told, and with a passphrase the tag deciding.
+#include <cstdint>
+#include <string>
+
+#include "clave/secretos.h"
+#include "compartidas/lectura.h"
+#include "drivers/error.h"
+
+namespace teselas {
+
+struct ResultadoCompartida {
+    // SinMensaje when no tile grid or no terminator is found; ClaveIncorrecta when no
+    // choice among the doubtful tiles' places gives a matching tag.
+    ErrorOrden error = ErrorOrden::Ninguno;
+    std::u32string mensaje;  // empty on any error
+    int64_t dudosos = 0;     // tiles up to the terminator not read clearly
+    LecturaCompartida lectura;
+};
+
+// With a passphrase, the doubtful tiles' second places are tried, a few at a time,
+// when the places read first do not open the message (see abreConDudas).
+ResultadoCompartida decodificaCompartida(const VistaGris& gris, const Clave* clave = nullptr);
+
+}  // namespace teselas

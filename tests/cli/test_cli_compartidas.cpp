@@ -1,0 +1,154 @@
+// decode and check of pictures that are not 1-bit BMPs, and encode to PNG, through
+// the built program; the shared pictures are made with Qt.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+
+#include <cmath>
+#include <string>
+
+#include "tests/cli/cli_prueba.h"
+#include "tests/support/bmp_prueba.h"
+
+namespace teselas {
+namespace {
+
+using prueba::cli;
+
+const std::string kMensaje = "quedamos a las ocho en la estacion";
+
+// A 1-bit base with large shapes, encoded by the program itself as a PNG.
+std::string pngCodificado(const prueba::CarpetaTemporal& dir, const std::vector<std::string>& clave = {}) {
+    prueba::OpcionesBMP o;
+    o.ancho = 240;
+    o.alto = 160;
+    const std::string base = dir.archivo("base.bmp");
+    prueba::escribeArchivo(base, prueba::construyeBMP(o, [](int32_t x, int32_t y) {
+                               return std::hypot(x - 100.0, y - 70.0) < 60 ? 1 : 0;
+                           }));
+    const std::string png = dir.archivo("codificada.png");
+    std::vector<std::string> args{"encode", base, "-m", kMensaje, "-o", png};
+    args.insert(args.end(), clave.begin(), clave.end());
+    const prueba::Salida s = cli(args);
+    EXPECT_EQ(s.codigo, 0) << s.err;
+    EXPECT_EQ(s.out, png + "\n");
+    return png;
+}
+
+std::string guarda(const QImage& imagen, const prueba::CarpetaTemporal& dir, const std::string& nombre,
+                   int calidad = -1) {
+    const std::string ruta = dir.archivo(nombre);
+    EXPECT_TRUE(imagen.save(QString::fromStdString(ruta), nullptr, calidad));
+    return ruta;
+}
+
+TEST(CliCompartidas, ElPngDeEncodeEsDeUnBitYSeLeeExacto) {
+    prueba::CarpetaTemporal dir;
+    const std::string png = pngCodificado(dir);
+    QFile archivo(QString::fromStdString(png));
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    const QByteArray cabecera = archivo.read(26);
+    EXPECT_TRUE(cabecera.startsWith("\x89PNG"));
+    EXPECT_EQ(cabecera.at(24), 1);  // bit depth
+    EXPECT_EQ(cabecera.at(25), 3);  // palette
+    const prueba::Salida s = cli({"decode", png});
+    EXPECT_EQ(s.codigo, 0) << s.err;
+    EXPECT_EQ(s.out, kMensaje);
+    EXPECT_EQ(s.err, "");
+    // Nothing but the PNG is left beside it.
+    int archivos = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.ruta())) ++archivos;
+    EXPECT_EQ(archivos, 2);
+}
+
+TEST(CliCompartidas, UnaFotoReenviadaSeLeeYCheckDiceSuRejilla) {
+    prueba::CarpetaTemporal dir;
+    const QImage original(QString::fromStdString(pngCodificado(dir)));
+    const QImage gris = original.convertToFormat(QImage::Format_Grayscale8);
+    const std::string jpeg = guarda(gris, dir, "chat.jpg", 50);
+    const std::string doble =
+        guarda(gris.scaled(480, 320, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), dir, "doble.jpg", 85);
+    for (const std::string& ruta : {jpeg, doble}) {
+        const prueba::Salida s = cli({"decode", ruta});
+        EXPECT_EQ(s.codigo, 0) << ruta << s.err;
+        EXPECT_EQ(s.out, kMensaje) << ruta;
+    }
+    const prueba::Salida palabras = cli({"check", doble});
+    EXPECT_EQ(palabras.codigo, 0);
+    EXPECT_NE(palabras.out.find("Rejilla de mosaicos: 16.00 x 16.00 pixels"), std::string::npos) << palabras.out;
+    EXPECT_NE(palabras.out.find("Mosaicos dudosos antes del terminador: 0"), std::string::npos);
+    EXPECT_NE(palabras.out.find("Resultado: mensaje completo"), std::string::npos);
+    const prueba::Salida json = cli({"check", "--json", jpeg});
+    EXPECT_EQ(json.codigo, 0);
+    EXPECT_NE(json.out.find("\"tesela_x\": 8.00"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"mosaicos_por_banda\": 30, \"bandas\": 20"), std::string::npos);
+    EXPECT_NE(json.out.find("\"mosaico_terminador\": " + std::to_string(kMensaje.size() + 1)), std::string::npos);
+    EXPECT_NE(json.out.find("\"dudosos\": [], \"resultado\": \"completo\""), std::string::npos);
+}
+
+TEST(CliCompartidas, UnBMPDeOtraProfundidadEnBlancoYNegroSeLeeExacto) {
+    prueba::CarpetaTemporal dir;
+    const QImage original(QString::fromStdString(pngCodificado(dir)));
+    const std::string bmp = guarda(original.convertToFormat(QImage::Format_RGB32), dir, "color.bmp");
+    const prueba::Salida s = cli({"decode", bmp});
+    EXPECT_EQ(s.codigo, 0) << s.err;
+    EXPECT_EQ(s.out, kMensaje);
+    // info still refuses it: only a 1-bit BMP is a base to encode.
+    EXPECT_EQ(cli({"info", bmp}).codigo, 1);
+}
+
+TEST(CliCompartidas, UnRecorteDaMosaicosDudososYSale3) {
+    prueba::CarpetaTemporal dir;
+    const QImage original(QString::fromStdString(pngCodificado(dir)));
+    // Three pixels off the left and the bottom: the message's first tiles are cut.
+    const std::string ruta = guarda(original.copy(3, 0, 237, 157), dir, "recorte.png");
+    const prueba::Salida s = cli({"decode", ruta});
+    EXPECT_EQ(s.codigo, 3);
+    EXPECT_EQ(s.out.size(), kMensaje.size());
+    EXPECT_NE(s.err.find("dudoso"), std::string::npos) << s.err;
+    EXPECT_EQ(s.err.find('\n'), s.err.size() - 1) << "one line: " << s.err;
+    const prueba::Salida json = cli({"check", "-j", ruta});
+    EXPECT_EQ(json.codigo, 3);
+    EXPECT_NE(json.out.find("\"dudosos\": [1, "), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"resultado\": \"danado\""), std::string::npos);
+}
+
+TEST(CliCompartidas, UnaFotoSinMensajeNoDaNada) {
+    prueba::CarpetaTemporal dir;
+    QImage foto(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < foto.height(); ++y)
+        for (int x = 0; x < foto.width(); ++x) foto.setPixel(x, y, qRgb(x * 255 / 320, y * 255 / 240, 128));
+    const std::string ruta = guarda(foto, dir, "foto.jpg", 80);
+    const prueba::Salida s = cli({"decode", ruta});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.out, "");
+    EXPECT_NE(s.err.find("ningún mensaje oculto"), std::string::npos) << s.err;
+    const prueba::Salida c = cli({"check", "--json", ruta});
+    EXPECT_EQ(c.codigo, 4);
+    EXPECT_NE(c.out.find("\"rejilla\": null"), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find("\"resultado\": \"ninguno\""), std::string::npos);
+    // Not a picture at all: the importer's refusal, as convert gives it.
+    const std::string texto = dir.archivo("nota.jpg");
+    prueba::escribeArchivo(texto, {'h', 'o', 'l', 'a'});
+    EXPECT_EQ(cli({"decode", texto}).codigo, 1);
+}
+
+TEST(CliCompartidas, ConClaveLaEtiquetaDecide) {
+    prueba::CarpetaTemporal dir;
+    const std::string clave = dir.archivo("clave.txt");
+    prueba::escribeArchivo(clave, {'s', 'e', 'c', 'r', 'e', 't', 'o', '\n'});
+    const QImage original(QString::fromStdString(pngCodificado(dir, {"--clave-archivo", clave})));
+    const std::string jpeg = guarda(original.convertToFormat(QImage::Format_Grayscale8), dir, "chat.jpg", 60);
+    const prueba::Salida s = cli({"decode", "--clave-archivo", clave, jpeg});
+    EXPECT_EQ(s.codigo, 0) << s.err;
+    EXPECT_EQ(s.out, kMensaje);
+    const std::string otra = dir.archivo("otra.txt");
+    prueba::escribeArchivo(otra, {'o', 't', 'r', 'a', '\n'});
+    const prueba::Salida mal = cli({"decode", "--clave-archivo", otra, jpeg});
+    EXPECT_EQ(mal.codigo, 1);
+    EXPECT_NE(mal.err.find("La clave no es correcta o el mensaje está dañado."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace teselas

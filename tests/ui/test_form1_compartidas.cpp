@@ -1,0 +1,97 @@
+// Archivo → Leer mensaje de una imagen..., and the question before a picture that
+// holds a message is imported: pictures shared the way people do, made with Qt.
+#include "tests/ui/test_form1.h"
+
+#include <QImage>
+
+namespace teselas {
+namespace {
+
+const QString kMensaje = QStringLiteral("nos vemos a las ocho");
+const QString kTituloError = QStringLiteral("Error al decodificar");
+const QString kPregunta = QStringLiteral("Esta imagen parece contener un mensaje oculto. ¿Leerlo?");
+
+class Form1Compartidas : public Form1Prueba {
+protected:
+    // The window's own encode of a 200 x 120 picture, re-saved as a chat does.
+    QString compartida(const std::string& nombre, int calidad, QRect recorte = {}) {
+        abre(bmp("base.bmp", 200, 120));
+        control<QPlainTextEdit>("Text1")->setPlainText(kMensaje);
+        pulsa("Command1");
+        QImage imagen = QImage(ventana->rutaSalida()).convertToFormat(QImage::Format_Grayscale8);
+        if (!recorte.isNull()) imagen = imagen.copy(recorte);
+        const QString destino = QString::fromStdString(ruta(nombre));
+        EXPECT_TRUE(imagen.save(destino, nullptr, calidad));
+        return destino;
+    }
+    void lee(const QString& imagen) {
+        dialogos.respuestasAbrir.push_back(imagen);
+        elige("menuLeerImagen");
+    }
+};
+
+TEST_F(Form1Compartidas, UnaCopiaReenviadaLlenaElMensajeOculto) {
+    const QString jpeg = compartida("chat.jpg", 60);
+    lee(jpeg);
+    EXPECT_EQ(textoCaja("Text3"), kMensaje);
+    EXPECT_TRUE(dialogos.mensajes.empty());
+    // The picture is only read: no base, no output, nothing written beside it.
+    EXPECT_TRUE(existe(jpeg));
+    EXPECT_EQ(ventana->rutaEntrada(), QString::fromStdString(ruta("base.bmp")));
+}
+
+TEST_F(Form1Compartidas, UnRecorteAvisaDeLosMosaicosDudosos) {
+    // Three pixels off the left and the bottom: the first tiles are cut.
+    lee(compartida("recorte.png", -1, QRect(3, 0, 197, 117)));
+    EXPECT_EQ(textoCaja("Text3").size(), kMensaje.size());
+    ASSERT_EQ(dialogos.mensajes.size(), 1u);
+    EXPECT_TRUE(dialogos.mensajes[0].texto.contains(QStringLiteral("dudoso"))) << dialogos.mensajes[0].texto.toStdString();
+    EXPECT_EQ(dialogos.mensajes[0].titulo, kTituloError);
+    EXPECT_EQ(dialogos.mensajes[0].icono, Dialogos::Icono::Exclamacion);
+}
+
+TEST_F(Form1Compartidas, UnaFotoSinMensajeLoDiceComoDecodificar) {
+    QImage foto(160, 120, QImage::Format_RGB32);
+    for (int y = 0; y < foto.height(); ++y)
+        for (int x = 0; x < foto.width(); ++x) foto.setPixel(x, y, qRgb(x, y * 2, 90));
+    const QString ruta = QString::fromStdString(this->ruta("foto.jpg"));
+    ASSERT_TRUE(foto.save(ruta));
+    control<QPlainTextEdit>("Text3")->setPlainText(QStringLiteral("antes"));
+    lee(ruta);
+    EXPECT_EQ(textoCaja("Text3"), QString());
+    ASSERT_EQ(dialogos.mensajes.size(), 1u);
+    EXPECT_EQ(dialogos.mensajes[0].texto,
+              QStringLiteral("La imagen que desea decodificar no tiene aparentemente ningún mensaje oculto"));
+    EXPECT_EQ(dialogos.mensajes[0].titulo, kTituloError);
+}
+
+TEST_F(Form1Compartidas, ImportarPreguntaAntesDeTramarUnaImagenConMensaje) {
+    const QString jpeg = compartida("chat.jpg", 80);
+    // "Sí": read, not dithered.
+    dialogos.respuestasAbrir.push_back(jpeg);
+    dialogos.respuestasPregunta.push_back(true);
+    elige("menuImportar");
+    ASSERT_EQ(dialogos.preguntas.size(), 1u);
+    EXPECT_EQ(dialogos.preguntas[0].texto, kPregunta);
+    EXPECT_EQ(dialogos.preguntas[0].titulo, QStringLiteral("Importar imagen"));
+    EXPECT_EQ(textoCaja("Text3"), kMensaje);
+    EXPECT_TRUE(dialogos.conversiones.empty());
+    // "No": imported as any other picture.
+    dialogos.respuestasAbrir.push_back(jpeg);
+    dialogos.respuestasPregunta.push_back(false);
+    elige("menuImportar");
+    EXPECT_EQ(dialogos.preguntas.size(), 2u);
+    EXPECT_EQ(dialogos.conversiones.size(), 1u);
+    // A picture with no message is imported without a question.
+    QImage liso(64, 64, QImage::Format_RGB32);
+    liso.fill(qRgb(200, 120, 40));
+    const QString png = QString::fromStdString(ruta("liso.png"));
+    ASSERT_TRUE(liso.save(png));
+    dialogos.respuestasAbrir.push_back(png);
+    elige("menuImportar");
+    EXPECT_EQ(dialogos.preguntas.size(), 2u);
+    EXPECT_EQ(dialogos.conversiones.size(), 2u);
+}
+
+}  // namespace
+}  // namespace teselas

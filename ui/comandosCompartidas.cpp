@@ -1,0 +1,86 @@
+// Archivo → Leer mensaje de una imagen...: the message of any picture, as it was
+// shared (a PNG, a chat's JPEG, a rescale, a screenshot), read without opening it.
+#include <QPlainTextEdit>
+
+#include "bitmap/imagen.h"
+#include "compartidas/lectura.h"
+#include "drivers/compartida.h"
+#include "drivers/conClave.h"
+#include "textos/compartidas.h"
+#include "textos/fallos.h"
+#include "textos/importa.h"
+#include "ui/CursorOcupado.h"
+#include "ui/Dialogos.h"
+#include "ui/Form1.h"
+#include "ui/bordeTexto.h"
+#include "ui/textos.h"
+
+namespace teselas {
+
+using namespace textosVentana;
+
+void Form1::menuLeerImagen_Click() {
+    const std::optional<QString> ruta = dialogos_.pideArchivoAbrir(this, aTexto(kTituloLeerImagen), filtroImagenes());
+    if (!ruta || ruta->isEmpty()) return;
+    const QString titulo = aTexto(kTituloErrorDecodificar);
+    const auto fallo = [&](const std::string& texto) {
+        Text3->clear();
+        dialogos_.mensaje(this, QString::fromStdString(texto), titulo, Dialogos::Icono::Exclamacion);
+    };
+    // A 1-bit BMP is read exactly as Decodificar reads one.
+    ImagenAbierta abierta = ImagenAbierta::abre(enDisco(*ruta));
+    if (abierta.cabecera.estado == ErrorBitmap::Ninguno) {
+        const int32_t ancho = abierta.cabecera.ancho, alto = abierta.cabecera.alto;
+        ResultadoDecodificacion r;
+        {
+            CursorOcupado ocupado;
+            r = decodificaMensajeConClave(std::move(abierta), ancho, alto, clave_ ? &*clave_ : nullptr);
+        }
+        if (r.error != ErrorOrden::Ninguno) return fallo(textos::textoError(r.error));
+        Text3->setPlainText(textoDesdeMensaje(r.mensaje));
+        if (r.danados > 0 && !clave_)
+            dialogos_.mensaje(this, QString::fromUtf8(textos::kMosaicosDanados), titulo, Dialogos::Icono::Exclamacion);
+        return;
+    }
+    LecturaImagen lectura;
+    {
+        CursorOcupado ocupado;
+        lectura = leeImagen(enDisco(*ruta));
+    }
+    if (lectura.error != ErrorImporta::Ninguno) return fallo(textos::textoError(lectura.error));
+    leeMensajeCompartido(lectura.imagen);
+}
+
+void Form1::leeMensajeCompartido(const ImagenGris& imagen) {
+    const QString titulo = aTexto(kTituloErrorDecodificar);
+    ResultadoCompartida r;
+    {
+        CursorOcupado ocupado;
+        r = decodificaCompartida(VistaGris{imagen.gris.data(), imagen.ancho, imagen.alto}, clave_ ? &*clave_ : nullptr);
+    }
+    if (r.error != ErrorOrden::Ninguno) {
+        Text3->clear();
+        dialogos_.mensaje(this, QString::fromStdString(textos::textoError(r.error)), titulo,
+                          Dialogos::Icono::Exclamacion);
+        return;
+    }
+    Text3->setPlainText(textoDesdeMensaje(r.mensaje));
+    // With a passphrase the tag vouches for every character.
+    if (r.dudosos > 0 && !clave_)
+        dialogos_.mensaje(this, QString::fromStdString(textos::avisoDudosos(r.dudosos)), titulo,
+                          Dialogos::Icono::Exclamacion);
+}
+
+bool Form1::ofreceLeer(const ImagenGris& imagen) {
+    LecturaCompartida lectura;
+    {
+        CursorOcupado ocupado;
+        lectura = leeCompartida(VistaGris{imagen.gris.data(), imagen.ancho, imagen.alto});
+    }
+    if (!lectura.hallada || !lectura.terminador) return false;
+    if (!dialogos_.pregunta(this, aTexto(kPreguntaLeer), aTexto(kTituloImportar))) return false;
+    leeMensajeCompartido(imagen);
+    return true;
+}
+
+}  // namespace teselas
