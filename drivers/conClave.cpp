@@ -76,13 +76,7 @@ ResultadoDecodificacion decodificaMensajeConClave(ImagenAbierta imagen, int32_t 
     // The pixels are released before the key derivation takes its memory.
     LecturaMosaicos leidos = leeMensajeOculto(std::move(imagen), ancho, alto, progreso);
     abreLectura(leidos, *clave);
-    try {
-        return textoDeLectura(leidos);
-    } catch (const std::bad_alloc&) {
-        ResultadoDecodificacion r;
-        r.error = ErrorOrden::DemasiadoGrande;
-        return r;
-    }
+    return textoDeLectura(leidos);
 }
 
 }  // namespace teselas

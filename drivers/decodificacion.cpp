@@ -207,7 +207,13 @@ ResultadoDecodificacion textoDeLectura(const LecturaMosaicos& leidos) {
     r.error = leidos.error;
     r.terminador = leidos.terminador;
     r.danados = leidos.danados;
-    if (r.error == ErrorOrden::Ninguno) r.mensaje = textoDeLugares(leidos.lugares());
+    if (r.error != ErrorOrden::Ninguno) return r;
+    try {
+        r.mensaje = textoDeLugares(leidos.lugares());
+    } catch (const std::bad_alloc&) {
+        r = {};
+        r.error = ErrorOrden::DemasiadoGrande;
+    }
     return r;
 }
 
@@ -237,14 +243,7 @@ LecturaMosaicos leeMensajeOculto(ImagenAbierta imagen, int32_t ancho, int32_t al
 }
 
 ResultadoDecodificacion decodificaMensaje(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Progreso& progreso) {
-    const LecturaMosaicos leidos = leeMensajeOculto(std::move(imagen), ancho, alto, progreso);
-    try {
-        return textoDeLectura(leidos);
-    } catch (const std::bad_alloc&) {
-        ResultadoDecodificacion r;
-        r.error = ErrorOrden::DemasiadoGrande;
-        return r;
-    }
+    return textoDeLectura(leeMensajeOculto(std::move(imagen), ancho, alto, progreso));
 }
 
 }  // namespace teselas

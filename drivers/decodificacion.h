@@ -51,7 +51,8 @@ LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto, c
 // DemasiadoGrande.
 LecturaMosaicos leeMensajeOculto(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Progreso& progreso = {});
 
-// The text of what a walk read, and its verdict.
+// The text of what a walk read, and its verdict; a text too big for memory is
+// DemasiadoGrande.
 ResultadoDecodificacion textoDeLectura(const LecturaMosaicos& leidos);
 
 ResultadoDecodificacion decodificaMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t alto,
