@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 
 #include <cmath>
 #include <string>
@@ -113,6 +114,24 @@ TEST(CliCompartidas, UnPaisajeEncogidoNoDaUnMensajeEquivocadoComoBueno) {
         EXPECT_NE(json.out.find("\"mosaicos_por_banda\": 48, \"bandas\": 52"), std::string::npos)
             << nombre << ": " << json.out;
     }
+}
+
+TEST(CliCompartidas, SiNoSeSabeDondeAcabaElMosaicoNoHayMensajeEntero) {
+    prueba::CarpetaTemporal dir;
+    const QImage original(QString::fromStdString(pngCodificado(dir)));
+    // A bottom margin of dark blots, neither plain nor mosaic.
+    QImage captura(240, 208, QImage::Format_Grayscale8);
+    captura.fill(Qt::white);
+    QPainter pintor(&captura);
+    pintor.drawImage(0, 0, original);
+    for (int y = 160; y < 208; y += 8)
+        for (int x = 0; x < 240; x += 24) pintor.fillRect(x + 2, y + 2, 3, 3, Qt::black);
+    pintor.end();
+    const std::string ruta = guarda(captura, dir, "captura.png");
+    EXPECT_EQ(cli({"decode", ruta}).codigo, 1);
+    const prueba::Salida json = cli({"check", "--json", ruta});
+    EXPECT_EQ(json.codigo, 3) << json.out;
+    EXPECT_NE(json.out.find("\"resultado\": \"danado\""), std::string::npos) << json.out;
 }
 
 TEST(CliCompartidas, UnBMPDeOtraProfundidadEnBlancoYNegroSeLeeExacto) {
