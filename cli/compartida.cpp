@@ -75,7 +75,8 @@ int checkCompartida(const ImagenAbierta& entrada, const std::string& ruta, bool 
     const LecturaCompartida l = leeCompartida(vista(*gris));
     const bool mensaje = l.hallada && l.terminador;
     const int64_t terminador = mensaje ? static_cast<int64_t>(l.lugares.size()) : -1;
-    const int resultado = !mensaje ? kNinguno : l.dudosos.empty() ? kBien : kDanado;
+    // An uncertain extent may have walked the wrong bands: never a whole message.
+    const int resultado = !mensaje ? kNinguno : l.dudosos.empty() && !l.extensionDudosa ? kBien : kDanado;
     const Rejilla& r = l.rejilla;
     std::ostringstream dudosos;
     for (size_t i = 0; i < l.dudosos.size(); ++i) dudosos << (i ? ", " : "") << l.dudosos[i] + 1;

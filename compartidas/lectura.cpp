@@ -12,6 +12,11 @@ namespace {
 
 constexpr double kMitad = 0.25;    // a row or column of the mosaic reads at least this share clearly; a frame none
 constexpr int32_t kMuestras = 32;  // tiles tried along a row or a column
+// A faint odd place may not read clearly, but it still stands off its tile: a plain
+// frame has no such tile, the mosaic has one almost everywhere.
+constexpr float kRelieve = 0.3f;  // a tile's spread of gray, as a share of the contrast
+constexpr double kTrazada = 0.5;  // a row or column of the mosaic has this share of such tiles
+constexpr double kLisa = 0.15;    // a frame's row or column has at most this share
 
 struct Caja {
     int32_t c0, c1, f0, f1;  // inclusive
@@ -31,6 +36,13 @@ public:
     double claridadFila(int32_t f, int32_t c0, int32_t c1, bool todas = false) const {
         return claridad(c0, c1, todas, [&](int32_t c) { return leeTesela(g_, n_, r_, c, f).clara; });
     }
+    // Share of tiles of column c over rows f0..f1 that are not plain.
+    double relieveColumna(int32_t c, int32_t f0, int32_t f1) const {
+        return claridad(f0, f1, false, [&](int32_t f) { return conRelieve(c, f); });
+    }
+    double relieveFila(int32_t f, int32_t c0, int32_t c1) const {
+        return claridad(c0, c1, false, [&](int32_t c) { return conRelieve(c, f); });
+    }
     // How much of a cut column or row lies inside the picture, as a share of a tile.
     double parteColumna(int32_t c) const { return parte(r_.x0 + c * r_.teselaX(), r_.teselaX(), g_.ancho); }
     double parteFila(int32_t f) const { return parte(r_.y0 + f * r_.teselaY(), r_.teselaY(), g_.alto); }
@@ -42,6 +54,21 @@ public:
     bool filaVisible(int32_t f) const { return visible(r_.y0 + f * r_.teselaY(), r_.teselaY(), g_.alto, r_.pasoY); }
 
 private:
+    // Whether the pixels of tile (c, f), edges rounded to the nearest, spread over
+    // more than a frame's noise: a shrunk odd place on a tile edge still counts.
+    bool conRelieve(int32_t c, int32_t f) const {
+        const auto x0 = std::max(0, static_cast<int32_t>(std::lround(r_.x0 + c * r_.teselaX())));
+        const auto x1 = std::min(g_.ancho, static_cast<int32_t>(std::lround(r_.x0 + (c + 1) * r_.teselaX())));
+        const auto y0 = std::max(0, static_cast<int32_t>(std::lround(r_.y0 + f * r_.teselaY())));
+        const auto y1 = std::min(g_.alto, static_cast<int32_t>(std::lround(r_.y0 + (f + 1) * r_.teselaY())));
+        float menor = 65535, mayor = 0;
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x) {
+                menor = std::min(menor, g_.en(x, y));
+                mayor = std::max(mayor, g_.en(x, y));
+            }
+        return mayor - menor >= kRelieve * n_.contraste();
+    }
     template <typename Clara>
     static double claridad(int32_t a, int32_t b, bool todas, Clara clara) {
         const int32_t n = b - a + 1;
@@ -67,8 +94,9 @@ private:
 };
 
 // Where the mosaic lies: the run of rows and columns around the middle that read
-// clearly, stopped by a plain frame or by the picture's edge.
-Caja cajaDelMosaico(const Mapa& m, const Rejilla& r, const VistaGris& g) {
+// clearly or at least show their odd places, stopped by a plain frame or by the
+// picture's edge. `dudosa` when it stopped on a row or column that is not plain.
+Caja cajaDelMosaico(const Mapa& m, const Rejilla& r, const VistaGris& g, bool& dudosa) {
     const auto medio = [](double origen, double t, int32_t n) {
         return static_cast<int32_t>(std::floor((n / 2.0 - origen) / t));
     };
@@ -76,12 +104,23 @@ Caja cajaDelMosaico(const Mapa& m, const Rejilla& r, const VistaGris& g) {
     const int32_t fm = std::clamp(medio(r.y0, r.teselaY(), g.alto), 0, m.filas() - 1);
     const int32_t fa = std::max(0, fm - 8), fb = std::min(m.filas() - 1, fm + 8);
     Caja k{cm, cm, fm, fm};
-    auto columnaSirve = [&](int32_t c) { return !m.columnaCortada(c) && m.claridadColumna(c, fa, fb) >= kMitad; };
+    auto columnaSirve = [&](int32_t c) {
+        return !m.columnaCortada(c) &&
+               (m.claridadColumna(c, fa, fb) >= kMitad || m.relieveColumna(c, fa, fb) >= kTrazada);
+    };
     while (k.c0 > 0 && columnaSirve(k.c0 - 1)) --k.c0;
     while (k.c1 + 1 < m.columnas() && columnaSirve(k.c1 + 1)) ++k.c1;
-    auto filaSirve = [&](int32_t f) { return !m.filaCortada(f) && m.claridadFila(f, k.c0, k.c1) >= kMitad; };
+    auto filaSirve = [&](int32_t f) {
+        return !m.filaCortada(f) &&
+               (m.claridadFila(f, k.c0, k.c1) >= kMitad || m.relieveFila(f, k.c0, k.c1) >= kTrazada);
+    };
     while (k.f0 > 0 && filaSirve(k.f0 - 1)) --k.f0;
     while (k.f1 + 1 < m.filas() && filaSirve(k.f1 + 1)) ++k.f1;
+    // Past each side a frame is plain; a cut row or column is judged apart.
+    auto filaLisa = [&](int32_t f) { return m.filaCortada(f) || m.relieveFila(f, k.c0, k.c1) <= kLisa; };
+    auto columnaLisa = [&](int32_t c) { return m.columnaCortada(c) || m.relieveColumna(c, k.f0, k.f1) <= kLisa; };
+    dudosa = (k.f0 > 0 && !filaLisa(k.f0 - 1)) || (k.f1 + 1 < m.filas() && !filaLisa(k.f1 + 1)) ||
+             (k.c0 > 0 && !columnaLisa(k.c0 - 1)) || (k.c1 + 1 < m.columnas() && !columnaLisa(k.c1 + 1));
     return k;
 }
 
@@ -96,7 +135,7 @@ LecturaCompartida leeCompartida(const VistaGris& gris) {
     r.rejilla = hallada->rejilla;
     r.claras = hallada->claras;
     const Mapa mapa(gris, niveles, r.rejilla);
-    Caja k = cajaDelMosaico(mapa, r.rejilla, gris);
+    Caja k = cajaDelMosaico(mapa, r.rejilla, gris, r.extensionDudosa);
 
     // The cut row or column just past each side of the mosaic.
     // A crop leaves a cut tile's odd place in view as often as the share of the tile

@@ -17,6 +17,9 @@ struct LecturaCompartida {
     int32_t columnas = 0;        // tiles a band holds, a cut first or last one included
     int32_t bandas = 0;          // bands, cut ones included
     bool deArribaAbajo = false;  // the first band is the picture's top one
+    // The mosaic's extent stopped on rows or columns that are neither mosaic nor a
+    // plain frame: the walk may start in the wrong band.
+    bool extensionDudosa = false;
     // The mosaic's top left corner in the picture (negative when a crop cut it).
     double origenX = 0;
     double origenY = 0;

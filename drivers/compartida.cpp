@@ -20,6 +20,12 @@ ResultadoCompartida decodificaCompartida(const VistaGris& gris, const Clave* cla
     }
     r.dudosos = static_cast<int64_t>(l.dudosos.size());
     if (clave == nullptr) {
+        // Read from the wrong band, any text looks whole: only the tag could tell.
+        if (l.extensionDudosa) {
+            r.error = ErrorOrden::SinMensaje;
+            r.dudosos = 0;
+            return r;
+        }
         r.mensaje = textoDeLugares(l.lugares);
         return r;
     }

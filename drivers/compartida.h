@@ -11,7 +11,8 @@
 namespace teselas {
 
 struct ResultadoCompartida {
-    // SinMensaje when no tile grid or no terminator is found; ClaveIncorrecta when no
+    // SinMensaje when no tile grid or no terminator is found, or, without a
+    // passphrase, when the mosaic's extent is uncertain; ClaveIncorrecta when no
     // choice among the doubtful tiles' places gives a matching tag.
     ErrorOrden error = ErrorOrden::Ninguno;
     std::u32string mensaje;  // empty on any error

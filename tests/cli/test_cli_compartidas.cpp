@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 
 #include <cmath>
 #include <string>
@@ -85,6 +86,52 @@ TEST(CliCompartidas, UnaFotoReenviadaSeLeeYCheckDiceSuRejilla) {
     EXPECT_NE(json.out.find("\"mosaicos_por_banda\": 30, \"bandas\": 20"), std::string::npos);
     EXPECT_NE(json.out.find("\"mosaico_terminador\": " + std::to_string(kMensaje.size() + 1)), std::string::npos);
     EXPECT_NE(json.out.find("\"dudosos\": [], \"resultado\": \"completo\""), std::string::npos);
+}
+
+// The landscape's message lies in its dark bottom: shrunk, the odd pixels of those
+// plain dark tiles fade, and must not be taken for a frame that moves the first band.
+TEST(CliCompartidas, UnPaisajeEncogidoNoDaUnMensajeEquivocadoComoBueno) {
+    prueba::CarpetaTemporal dir;
+    const std::string base = std::string(TESELAS_DATOS_PRUEBA) + "/../../docs/paisaje.bmp";  // 384 x 416
+    const std::string texto = "hola, esto es un mensaje que viaja por el chat";
+    const std::string png = dir.archivo("paisaje.png");
+    ASSERT_EQ(cli({"encode", base, "-m", texto, "-o", png}).codigo, 0);
+    const QImage original = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_Grayscale8);
+    struct Caso {
+        int porcentaje, calidad;  // -1: a PNG
+    };
+    for (const Caso& c : {Caso{95, 75}, Caso{90, -1}, Caso{90, 90}, Caso{85, -1}, Caso{80, 90}}) {
+        const std::string nombre = std::to_string(c.porcentaje) + (c.calidad < 0 ? ".png" : ".jpg");
+        const QImage encogida = original.scaled(original.width() * c.porcentaje / 100,
+                                                original.height() * c.porcentaje / 100, Qt::IgnoreAspectRatio,
+                                                Qt::SmoothTransformation);
+        const std::string ruta = guarda(encogida, dir, nombre, c.calidad);
+        // The right message, or one whose doubtful tiles are told: never a wrong one as whole.
+        const prueba::Salida s = cli({"decode", ruta});
+        EXPECT_TRUE(s.codigo == 3 || (s.codigo == 0 && s.out == texto)) << nombre << ": " << s.codigo << " " << s.out;
+        EXPECT_EQ(s.out.size(), texto.size()) << nombre << ": " << s.out;
+        const prueba::Salida json = cli({"check", "--json", ruta});
+        EXPECT_NE(json.out.find("\"mosaicos_por_banda\": 48, \"bandas\": 52"), std::string::npos)
+            << nombre << ": " << json.out;
+    }
+}
+
+TEST(CliCompartidas, SiNoSeSabeDondeAcabaElMosaicoNoHayMensajeEntero) {
+    prueba::CarpetaTemporal dir;
+    const QImage original(QString::fromStdString(pngCodificado(dir)));
+    // A bottom margin of dark blots, neither plain nor mosaic.
+    QImage captura(240, 208, QImage::Format_Grayscale8);
+    captura.fill(Qt::white);
+    QPainter pintor(&captura);
+    pintor.drawImage(0, 0, original);
+    for (int y = 160; y < 208; y += 8)
+        for (int x = 0; x < 240; x += 24) pintor.fillRect(x + 2, y + 2, 3, 3, Qt::black);
+    pintor.end();
+    const std::string ruta = guarda(captura, dir, "captura.png");
+    EXPECT_EQ(cli({"decode", ruta}).codigo, 1);
+    const prueba::Salida json = cli({"check", "--json", ruta});
+    EXPECT_EQ(json.codigo, 3) << json.out;
+    EXPECT_NE(json.out.find("\"resultado\": \"danado\""), std::string::npos) << json.out;
 }
 
 TEST(CliCompartidas, UnBMPDeOtraProfundidadEnBlancoYNegroSeLeeExacto) {

@@ -70,7 +70,18 @@ TEST(Compartidas, UnMarcoLisoNoCambiaNada) {
         EXPECT_EQ(r.bandas, 30);
         EXPECT_NEAR(r.origenX, 37, 0.1);
         EXPECT_NEAR(r.origenY, 21, 0.1);
+        EXPECT_FALSE(r.extensionDudosa);
     }
+}
+
+TEST(Compartidas, UnMarcoConDibujoNoEsMosaicoYDejaLaExtensionEnDuda) {
+    // No tile of the bottom margin reads clearly, yet it is not plain: where the
+    // mosaic ends is in doubt.
+    const Gris g = prueba::enmarca(prueba::mosaicoCodificado(320, 240, kTexto, 8), 0, 0, 0, 48, 60000);
+    const LecturaCompartida r = lee(prueba::emborrona(g, 240, 2000));
+    ASSERT_TRUE(r.hallada);
+    EXPECT_EQ(r.bandas, 30);
+    EXPECT_TRUE(r.extensionDudosa);
 }
 
 TEST(Compartidas, UnRecorteDejaMosaicosDudososSinDesplazarElResto) {

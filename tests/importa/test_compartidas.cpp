@@ -22,6 +22,7 @@
 #include "importa/gris.h"
 #include "importa/png.h"
 #include "tests/support/carpeta_temporal.h"
+#include "tests/support/mosaico_gris.h"
 
 namespace teselas {
 namespace {
@@ -119,6 +120,16 @@ TEST(Compartida, UnaCapturaConMarcoSeLeeEntera) {
         EXPECT_EQ(r.mensaje, kTexto);
         EXPECT_EQ(r.dudosos, 0);
     }
+}
+
+TEST(Compartida, SinClaveUnaExtensionEnDudaNoDaMensaje) {
+    // A margin that is neither plain nor mosaic: the walk may start in the wrong band.
+    const prueba::Gris g = prueba::emborrona(
+        prueba::enmarca(prueba::mosaicoCodificado(320, 240, kTexto, 8), 0, 0, 0, 48, 60000), 240, 2000);
+    const ResultadoCompartida r = decodificaCompartida(VistaGris{g.v.data(), g.ancho, g.alto});
+    EXPECT_TRUE(r.lectura.extensionDudosa);
+    EXPECT_EQ(r.error, ErrorOrden::SinMensaje);
+    EXPECT_TRUE(r.mensaje.empty());
 }
 
 TEST(Compartida, UnRecorteDejaDudososSinDesplazarElResto) {

@@ -96,6 +96,14 @@ Gris enmarca(const Gris& g, int32_t izquierda, int32_t arriba, int32_t derecha, 
     return r;
 }
 
+Gris emborrona(const Gris& g, int32_t desde, uint16_t nivel) {
+    Gris r = g;
+    for (int32_t y = desde; y + 8 <= r.alto; y += 8)
+        for (int32_t x = 0; x + 8 <= r.ancho; x += 24)
+            for (int32_t k = 0; k < 9; ++k) r.en(x + 2 + k % 3, y + 2 + k / 3) = nivel;
+    return r;
+}
+
 Gris degradado(int32_t ancho, int32_t alto) {
     Gris r{ancho, alto, std::vector<uint16_t>(static_cast<size_t>(ancho) * alto)};
     for (int32_t y = 0; y < alto; ++y)

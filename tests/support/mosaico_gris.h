@@ -29,6 +29,9 @@ Gris conRuido(const Gris& g, double sigma, uint32_t semilla);
 Gris recorta(const Gris& g, int32_t izquierda, int32_t arriba, int32_t derecha, int32_t abajo);
 // A plain margin around the picture: a screenshot of it on a window's background.
 Gris enmarca(const Gris& g, int32_t izquierda, int32_t arriba, int32_t derecha, int32_t abajo, uint16_t fondo);
+// Blots of 3 x 3 pixels at `nivel` in every third 8 x 8 cell from row `desde` down: a
+// margin that is not plain, yet has no tile with one odd pixel.
+Gris emborrona(const Gris& g, int32_t desde, uint16_t nivel);
 
 // Pictures that were never encoded.
 Gris degradado(int32_t ancho, int32_t alto);
