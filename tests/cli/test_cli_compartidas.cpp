@@ -161,6 +161,45 @@ TEST(CliCompartidas, UnRecorteDaMosaicosDudososYSale3) {
     EXPECT_NE(json.out.find("\"resultado\": \"danado\""), std::string::npos);
 }
 
+// Every place but the terminator's once, in table order: the first eight sit in the
+// tile's bottom row, the next eight in the row above, and so on.
+const std::string kTodosLosLugares =
+    "abcdefghijklmn\u00F1opqrstuvwxyz0123456789,.;:\u00BF?\u00A1!+-*/=()&%$ @<>[]\r\n";
+
+class RecorteDeAbajo : public ::testing::TestWithParam<int> {};
+
+TEST_P(RecorteDeAbajo, SoloDudanLasTeselasQuePierdenSuLugar) {
+    const int filas = GetParam();
+    prueba::CarpetaTemporal dir;
+    prueba::OpcionesBMP o;
+    o.ancho = 512;  // the whole message and its terminator in the bottom band
+    o.alto = 96;
+    const std::string base = dir.archivo("base.bmp");
+    prueba::escribeArchivo(base, prueba::construyeBMP(o, [](int32_t x, int32_t y) {
+                               return std::hypot(x - 300.0, y - 40.0) < 50 ? 1 : 0;
+                           }));
+    const std::string png = dir.archivo("codificada.png");
+    ASSERT_EQ(cli({"encode", base, "-m", kTodosLosLugares, "-o", png}).codigo, 0);
+    const QImage original(QString::fromStdString(png));
+    const std::string ruta =
+        guarda(original.copy(0, 0, original.width(), original.height() - filas), dir, "recorte.png");
+    // The characters whose odd place lay in the lost rows, and only they, are in doubt.
+    const int perdidos = 8 * filas;
+    std::string esperados;
+    for (int i = 1; i <= perdidos; ++i) esperados += (i > 1 ? ", " : "") + std::to_string(i);
+    const prueba::Salida json = cli({"check", "-j", ruta});
+    EXPECT_EQ(json.codigo, 3);
+    EXPECT_NE(json.out.find("\"dudosos\": [" + esperados + "]"), std::string::npos) << json.out;
+    // Every other character reads exactly.
+    const prueba::Salida s = cli({"decode", ruta});
+    EXPECT_EQ(s.codigo, 3) << s.err;
+    const QString leido = QString::fromStdString(s.out), mensaje = QString::fromStdString(kTodosLosLugares);
+    ASSERT_EQ(leido.size(), mensaje.size()) << s.out;
+    EXPECT_EQ(leido.mid(perdidos), mensaje.mid(perdidos));
+}
+
+INSTANTIATE_TEST_SUITE_P(CliCompartidas, RecorteDeAbajo, ::testing::Values(1, 3, 5));
+
 TEST(CliCompartidas, UnaFotoSinMensajeNoDaNada) {
     prueba::CarpetaTemporal dir;
     QImage foto(320, 240, QImage::Format_RGB32);

@@ -102,6 +102,28 @@ TEST(Compartidas, UnRecorteDejaMosaicosDudososSinDesplazarElResto) {
     }
 }
 
+class RecorteDeAbajo : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(RecorteDeAbajo, SoloDudanLasTeselasQuePierdenSuLugar) {
+    // Every place but the terminator's once, in table order: eight per row of the tile,
+    // from its bottom row up. All of it and the terminator fill the bottom band.
+    const std::u32string todos = U"abcdefghijklmn\u00F1opqrstuvwxyz0123456789,.;:\u00BF?\u00A1!+-*/=()&%$ @<>[]\r\n";
+    const int32_t filas = GetParam();
+    const LecturaCompartida r = lee(prueba::recorta(prueba::mosaicoCodificado(512, 96, todos, 11), 0, 0, 0, filas));
+    ASSERT_TRUE(r.hallada);
+    ASSERT_TRUE(r.terminador);
+    EXPECT_EQ(r.columnas, 64);
+    EXPECT_EQ(r.bandas, 12);
+    std::vector<int64_t> perdidos;
+    for (int64_t i = 0; i < 8 * filas; ++i) perdidos.push_back(i);
+    EXPECT_EQ(r.dudosos, perdidos);
+    const std::u32string leido = textoDeLugares(r.lugares);
+    ASSERT_EQ(leido.size(), todos.size());
+    EXPECT_EQ(leido.substr(perdidos.size()), todos.substr(perdidos.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Compartidas, RecorteDeAbajo, ::testing::Values(1, 3, 5));
+
 TEST(Compartidas, LaBandaParcialDelCodificadorNoEsUnaBanda) {
     // 243 rows: the encoder's partial band of three rows is at the top.
     for (const bool blanco : {false, true}) {
