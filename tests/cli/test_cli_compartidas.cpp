@@ -109,7 +109,12 @@ TEST(CliCompartidas, UnPaisajeEncogidoNoDaUnMensajeEquivocadoComoBueno) {
         // The right message, or one whose doubtful tiles are told: never a wrong one as whole.
         const prueba::Salida s = cli({"decode", ruta});
         EXPECT_TRUE(s.codigo == 3 || (s.codigo == 0 && s.out == texto)) << nombre << ": " << s.codigo << " " << s.out;
-        EXPECT_EQ(s.out.size(), texto.size()) << nombre << ": " << s.out;
+        // The tiles keep their places: at least half the characters read where they were
+        // hidden (a shifted walk reads almost none). The terminator itself may be doubtful
+        // (the filler after it is random), so the text may run on.
+        int iguales = 0;
+        for (std::size_t i = 0; i < texto.size() && i < s.out.size(); ++i) iguales += s.out[i] == texto[i];
+        EXPECT_GE(iguales * 2, static_cast<int>(texto.size())) << nombre << ": " << s.out;
         const prueba::Salida json = cli({"check", "--json", ruta});
         EXPECT_NE(json.out.find("\"mosaicos_por_banda\": 48, \"bandas\": 52"), std::string::npos)
             << nombre << ": " << json.out;
