@@ -4,9 +4,11 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 #include "bitmap/cabecera.h"
 #include "clave/secretos.h"
+#include "drivers/error.h"
 
 class QLabel;
 class QLineEdit;
@@ -81,6 +83,9 @@ private:
     // Fills Text3 with the message of a picture read as gray, as Decodificar does,
     // telling the tiles read with doubt.
     void leeMensajeCompartido(const ImagenGris& imagen);
+    // Text3 gets the message read, or is emptied and the refusal shown; `aviso`, when
+    // not empty and without a passphrase, follows the text in a box.
+    void muestraLeido(ErrorOrden error, const std::u32string& mensaje, const std::string& aviso);
     // When the picture holds an encoded mosaic, asks whether to read it, and reads it
     // on "Sí"; true then.
     bool ofreceLeer(const ImagenGris& imagen);

@@ -22,11 +22,6 @@ using namespace textosVentana;
 void Form1::menuLeerImagen_Click() {
     const std::optional<QString> ruta = dialogos_.pideArchivoAbrir(this, aTexto(kTituloLeerImagen), filtroImagenes());
     if (!ruta || ruta->isEmpty()) return;
-    const QString titulo = aTexto(kTituloErrorDecodificar);
-    const auto fallo = [&](const std::string& texto) {
-        Text3->clear();
-        dialogos_.mensaje(this, QString::fromStdString(texto), titulo, Dialogos::Icono::Exclamacion);
-    };
     // A 1-bit BMP is read exactly as Decodificar reads one.
     ImagenAbierta abierta = ImagenAbierta::abre(enDisco(*ruta));
     if (abierta.cabecera.estado == ErrorBitmap::Ninguno) {
@@ -36,39 +31,43 @@ void Form1::menuLeerImagen_Click() {
             CursorOcupado ocupado;
             r = decodificaMensajeConClave(std::move(abierta), ancho, alto, clave_ ? &*clave_ : nullptr);
         }
-        if (r.error != ErrorOrden::Ninguno) return fallo(textos::textoError(r.error));
-        Text3->setPlainText(textoDesdeMensaje(r.mensaje));
-        if (r.danados > 0 && !clave_)
-            dialogos_.mensaje(this, QString::fromUtf8(textos::kMosaicosDanados), titulo, Dialogos::Icono::Exclamacion);
-        return;
+        return muestraLeido(r.error, r.mensaje, r.danados > 0 ? textos::kMosaicosDanados : "");
     }
     LecturaImagen lectura;
     {
         CursorOcupado ocupado;
         lectura = leeImagen(enDisco(*ruta));
     }
-    if (lectura.error != ErrorImporta::Ninguno) return fallo(textos::textoError(lectura.error));
+    if (lectura.error != ErrorImporta::Ninguno) {
+        Text3->clear();
+        dialogos_.mensaje(this, QString::fromStdString(textos::textoError(lectura.error)),
+                          aTexto(kTituloErrorDecodificar), Dialogos::Icono::Exclamacion);
+        return;
+    }
     leeMensajeCompartido(lectura.imagen);
 }
 
 void Form1::leeMensajeCompartido(const ImagenGris& imagen) {
-    const QString titulo = aTexto(kTituloErrorDecodificar);
     ResultadoCompartida r;
     {
         CursorOcupado ocupado;
         r = decodificaCompartida(VistaGris{imagen.gris.data(), imagen.ancho, imagen.alto}, clave_ ? &*clave_ : nullptr);
     }
-    if (r.error != ErrorOrden::Ninguno) {
+    muestraLeido(r.error, r.mensaje, r.dudosos > 0 ? textos::avisoDudosos(r.dudosos) : std::string());
+}
+
+void Form1::muestraLeido(ErrorOrden error, const std::u32string& mensaje, const std::string& aviso) {
+    const QString titulo = aTexto(kTituloErrorDecodificar);
+    if (error != ErrorOrden::Ninguno) {
         Text3->clear();
-        dialogos_.mensaje(this, QString::fromStdString(textos::textoError(r.error)), titulo,
+        dialogos_.mensaje(this, QString::fromStdString(textos::textoError(error)), titulo,
                           Dialogos::Icono::Exclamacion);
         return;
     }
-    Text3->setPlainText(textoDesdeMensaje(r.mensaje));
+    Text3->setPlainText(textoDesdeMensaje(mensaje));
     // With a passphrase the tag vouches for every character.
-    if (r.dudosos > 0 && !clave_)
-        dialogos_.mensaje(this, QString::fromStdString(textos::avisoDudosos(r.dudosos)), titulo,
-                          Dialogos::Icono::Exclamacion);
+    if (!aviso.empty() && !clave_)
+        dialogos_.mensaje(this, QString::fromStdString(aviso), titulo, Dialogos::Icono::Exclamacion);
 }
 
 bool Form1::ofreceLeer(const ImagenGris& imagen) {
