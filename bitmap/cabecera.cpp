@@ -1,5 +1,6 @@
 #include "bitmap/cabecera.h"
 
+#include "bitmap/bytes.h"
 #include "bitmap/entrada.h"
 #include "bitmap/limites.h"
 
@@ -7,12 +8,8 @@ namespace teselas {
 
 namespace {
 
-// The one little-endian reader of the program's header fields.
-int32_t le32(const uint8_t* p) {
-    return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
-
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+// BMP fields are signed 32-bit little-endian numbers.
+int32_t s32(const uint8_t* p) { return static_cast<int32_t>(le32(p)); }
 
 }  // namespace
 
@@ -20,8 +17,8 @@ CabeceraBMP analizaCabecera(const uint8_t* d, size_t n) {
     CabeceraBMP c;
     // The offset is the pixel rows' place in any file that holds it, even one that is
     // refused: the matrix reader's contract is the rows from there.
-    if (n >= 14) c.desplazamiento = le32(d + 10);
-    if (n >= 18) c.tamanoInfo = le32(d + 14);
+    if (n >= 14) c.desplazamiento = s32(d + 10);
+    if (n >= 18) c.tamanoInfo = s32(d + 14);
     if (n < kBytesCabecera || d[0] != 0x42 || d[1] != 0x4D) {
         c.estado = ErrorBitmap::NoEsBMP;
         return c;
@@ -33,8 +30,8 @@ CabeceraBMP analizaCabecera(const uint8_t* d, size_t n) {
         c.altoCampo = le16(d + 20);
         bits = d[24];
     } else {
-        c.anchoCampo = le32(d + 18);
-        const int64_t campoAlto = le32(d + 22);
+        c.anchoCampo = s32(d + 18);
+        const int64_t campoAlto = s32(d + 22);
         c.altoCampo = campoAlto < 0 ? -campoAlto : campoAlto;
         c.deArribaAbajo = campoAlto < 0;
         bits = d[28];

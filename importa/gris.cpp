@@ -20,6 +20,8 @@
 #include <new>
 #include <optional>
 
+#include "bitmap/bytes.h"
+
 namespace teselas {
 namespace {
 
@@ -265,10 +267,6 @@ private:
     mutable std::vector<uint8_t> ventana_;
     mutable int64_t inicio_ = 0;
 };
-
-uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t be32(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
 
 // PNG: the chunks follow one another to IEND. (Qt itself forgives IEND's missing
 // checksum.)
