@@ -97,9 +97,9 @@ TEST(CliCompartidas, UnPaisajeEncogidoNoDaUnMensajeEquivocadoComoBueno) {
     const std::string base = std::string(TESELAS_DATOS_PRUEBA) + "/../../docs/paisaje.bmp";  // 384 x 416
     const std::string texto = "hola, esto es un mensaje que viaja por el chat";
     const std::string bmp = dir.archivo("paisaje.bmp");
-    // A fixed fill after the message: with some random fills a smooth shrink to 90 %
-    // still leaves the walk misplaced (exit 3, not 0), a fault this test does not cover.
-    FuenteSemilla fuente(20261213);
+    // A fill after the message whose shrink to 90 % reads as many clear tiles on the
+    // grid one line up as on the true one: the bands must still be found where they are.
+    FuenteSemilla fuente(33);
     PeticionCodificacion peticion{base, base, bmp, 384, 416, Mensaje(std::u32string(texto.begin(), texto.end())), {}};
     ASSERT_EQ(prueba::codificaRuta(peticion, {}, fuente).error, ErrorOrden::Ninguno);
     const QImage original = QImage(QString::fromStdString(bmp)).convertToFormat(QImage::Format_Grayscale8);
