@@ -21,6 +21,7 @@
 #include "importa/conversion.h"
 #include "importa/gris.h"
 #include "importa/png.h"
+#include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
 #include "tests/support/mosaico_gris.h"
 
@@ -227,6 +228,43 @@ TEST(Compartida, ElPngDeUnBMPTieneSusMismosPixelsEnUnBit) {
     EXPECT_EQ(escribePngDeBMP(bmp, otro, [] { return false; }).causa, CausaEscritura::Rehusada);
     EXPECT_EQ(escribePngDeBMP(dir.archivo("falta.bmp"), otro).error, ErrorBitmap::NoSePuedeLeer);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(otro)));
+}
+
+// The PNG takes its pixels and colours from the BMP's own rows and palette, whatever
+// their order, the palette's order or the header's kind.
+TEST(Compartida, ElPngSigueElOrdenDeFilasYLaPaletaDelBMP) {
+    prueba::CarpetaTemporal dir;
+    struct Caso {
+        const char* nombre;
+        prueba::OpcionesBMP opciones;
+    };
+    auto opciones = [](int32_t alto, bool invertida, uint32_t info) {
+        prueba::OpcionesBMP o;
+        o.ancho = 13;
+        o.alto = alto;
+        o.paletaInvertida = invertida;
+        o.tamanoInfo = info;
+        return o;
+    };
+    const Caso casos[] = {{"de abajo arriba", opciones(9, false, 40)},
+                          {"de arriba abajo", opciones(-9, false, 40)},
+                          {"paleta invertida", opciones(9, true, 40)},
+                          {"OS/2", opciones(9, false, 12)}};
+    auto bit = [](int32_t x, int32_t y) { return (x * 7 + y * 3) % 5 == 0 ? 1 : 0; };
+    for (const Caso& c : casos) {
+        const std::string bmp = dir.archivo("a.bmp"), png = dir.archivo("a.png");
+        prueba::escribeArchivo(bmp, prueba::construyeBMP(c.opciones, bit));
+        ASSERT_EQ(escribePngDeBMP(bmp, png).error, ErrorBitmap::Ninguno) << c.nombre;
+        const QImage leida(QString::fromStdString(png));
+        ASSERT_EQ(leida.size(), QSize(13, 9)) << c.nombre;
+        for (int32_t y = 0; y < 9; ++y)
+            for (int32_t x = 0; x < 13; ++x) {
+                const int32_t guardada = c.opciones.alto < 0 ? y : 8 - y;
+                const bool blanco = (bit(x, guardada) == 1) != c.opciones.paletaInvertida;
+                EXPECT_EQ(leida.pixel(x, y), blanco ? qRgb(255, 255, 255) : qRgb(0, 0, 0))
+                    << c.nombre << " " << x << "," << y;
+            }
+    }
 }
 
 }  // namespace
