@@ -106,6 +106,36 @@ INSTANTIATE_TEST_SUITE_P(
                       Cambio{"x300", 90, 3, true}, Cambio{"x90", 95, 0.9, false}, Cambio{"x75", 95, 0.75, false}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
+// A dithered photo's tiles change colour at almost every edge. Shrunk, each tile's
+// edge pixels take part of its neighbours' colour, which must not be read as its odd
+// place nor keep the grid from being found.
+TEST(Compartida, EncogidaConTeselasDeColoresSueltosSeLeeCasiEntera) {
+    static const QImage tramada = [] {
+        MatrizPixeles base(kAlto, kAncho / 8);
+        std::mt19937 azar(5);
+        for (int32_t y = 0; y < kAlto; ++y)
+            for (int32_t x = 0; x < kAncho / 8; ++x) base.fila(y)[x] = static_cast<uint8_t>(azar());
+        MatrizPixeles salida(kAlto, kAncho / 8);
+        FuenteSemilla fuente(3);
+        codificaMatriz(base, salida, kAncho, kAlto, Mensaje(kTexto), {}, fuente);
+        return imagenDeMatriz(salida, kAncho);
+    }();
+    prueba::CarpetaTemporal dir;
+    struct Caso {
+        double escala, minimo;  // the share of characters read in place
+    };
+    for (const auto [escala, minimo] : {Caso{0.9, 0.99}, Caso{0.85, 0.97}, Caso{0.8, 0.93}}) {
+        const QImage imagen = gris(tramada).scaled(static_cast<int>(std::lround(kAncho * escala)),
+                                                    static_cast<int>(std::lround(kAlto * escala)),
+                                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const std::string ruta = dir.archivo("tramada.png");
+        ASSERT_TRUE(imagen.save(QString::fromStdString(ruta)));
+        const ResultadoCompartida r = lee(ruta);
+        ASSERT_EQ(r.error, ErrorOrden::Ninguno) << escala;
+        EXPECT_GE(aciertos(r.mensaje), minimo) << escala;
+    }
+}
+
 TEST(Compartida, UnaCapturaConMarcoSeLeeEntera) {
     prueba::CarpetaTemporal dir;
     for (const QColor fondo : {QColor(240, 240, 240), QColor(40, 60, 90)}) {
