@@ -56,6 +56,38 @@ const Ascii& ascii() {
     return tabla;
 }
 
+#if defined(__x86_64__)
+// The places of plain ASCII thirty-two bytes at a time, for processors with AVX2 (the
+// caller makes sure): whole groups while every byte is ASCII other than LF with a
+// place in the table other than the terminator's. Returns the bytes done, a multiple
+// of 32 up to n; the group that stopped it is the caller's.
+__attribute__((target("avx2"))) size_t lugaresAscii(const char* s, size_t n, const uint8_t (&lugar)[128],
+                                                    uint8_t* destino) {
+    __m256i t[8];
+    for (int k = 0; k < 8; ++k)
+        t[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lugar + 16 * k)));
+    const __m256i lf = _mm256_set1_epi8('\n'), terminador = _mm256_set1_epi8(static_cast<char>(kLugarTerminador));
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        // The low four bits pick within a sixteenth of the table; bits 4, 5 and 6, each
+        // moved to the top of the byte, pick the sixteenth.
+        const __m256i b4 = _mm256_slli_epi16(x, 3), b5 = _mm256_slli_epi16(x, 2), b6 = _mm256_slli_epi16(x, 1);
+        __m256i r[4];
+        for (int k = 0; k < 4; ++k)
+            r[k] = _mm256_blendv_epi8(_mm256_shuffle_epi8(t[2 * k], x), _mm256_shuffle_epi8(t[2 * k + 1], x), b4);
+        const __m256i r01 = _mm256_blendv_epi8(r[0], r[1], b5), r23 = _mm256_blendv_epi8(r[2], r[3], b5);
+        const __m256i l = _mm256_blendv_epi8(r01, r23, b6);
+        // A byte outside ASCII, an LF, a place outside the table (0xFF) or the terminator's.
+        const __m256i raro = _mm256_or_si256(
+            _mm256_or_si256(x, l), _mm256_or_si256(_mm256_cmpeq_epi8(x, lf), _mm256_cmpeq_epi8(l, terminador)));
+        if (_mm256_movemask_epi8(raro) != 0) break;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destino + i), l);
+    }
+    return i;
+}
+#endif
+
 // Bytes at the end of `s` that begin a sequence still waiting for its last bytes.
 size_t incompleto(std::string_view s) {
     for (size_t atras = 1; atras <= 3 && atras <= s.size(); ++atras) {
@@ -101,6 +133,10 @@ bool LectorMensaje::procesa(std::string_view s, bool final) {
         const int64_t sitio = limite_ - static_cast<int64_t>(mensaje_.size());
         const size_t tope = std::min(fin - i, static_cast<size_t>(std::clamp<int64_t>(sitio, 0, sizeof bloque)));
         size_t n = 0;
+#if defined(__x86_64__)
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2) n = lugaresAscii(s.data() + i, tope, tabla.lugar, bloque);
+#endif
         // Eight bytes at a time while they are ASCII without LF and each has a place in
         // the table other than the terminator's; the rest of the run byte by byte.
         constexpr uint64_t kUnos = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
