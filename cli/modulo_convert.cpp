@@ -43,12 +43,13 @@ FalloConvert convierte(const std::string& imagen, const OpcionesConversion& opci
 }
 
 // Any picture as gray, for reading a message from it.
-ErrorImporta leeGris(const std::string& imagen, ImagenGris& gris, std::string& motivo) {
+ErrorImporta leeGris(const std::string& imagen, int fd, std::string_view leidos, ImagenGris& gris,
+                     std::string& motivo) {
     struct Manejador {
         QtMessageHandler anterior = qInstallMessageHandler(&callaQt);
         ~Manejador() { qInstallMessageHandler(anterior); }
     } manejador;
-    LecturaImagen r = leeImagen(imagen);
+    LecturaImagen r = fd >= 0 ? leeImagenDeDescriptor(fd, leidos) : leeImagen(imagen);
     if (r.error != ErrorImporta::Ninguno) {
         motivo = textos::textoError(r.error);
         return r.error;

@@ -4,6 +4,7 @@
 // on demand it costs nothing to the other commands.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bitmap/salida.h"
@@ -27,8 +28,10 @@ struct ModuloConvert {
     // The formats Qt reads on this machine, by suffix.
     std::vector<std::string> (*formatos)();
     // Any picture as gray, for reading a message from it; on a failure, its one-line
-    // reason in `motivo`.
-    ErrorImporta (*leeGris)(const std::string& imagen, ImagenGris& gris, std::string& motivo);
+    // reason in `motivo`. With `fd` >= 0 the picture is what remains to be read from
+    // it after `leidos`, its first bytes, already taken; otherwise the file `imagen`.
+    ErrorImporta (*leeGris)(const std::string& imagen, int fd, std::string_view leidos, ImagenGris& gris,
+                            std::string& motivo);
     // The encoded BMP written as a 1-bit PNG (see escribePngDeBMP).
     ResultadoEscritura (*escribePng)(const std::string& bmp, const std::string& png,
                                      const std::function<bool()>& confirma);

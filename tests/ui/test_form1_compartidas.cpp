@@ -3,6 +3,7 @@
 #include "tests/ui/test_form1.h"
 
 #include <QImage>
+#include <QPainter>
 
 namespace teselas {
 namespace {
@@ -91,6 +92,20 @@ TEST_F(Form1Compartidas, ImportarPreguntaAntesDeTramarUnaImagenConMensaje) {
     elige("menuImportar");
     EXPECT_EQ(dialogos.preguntas.size(), 2u);
     EXPECT_EQ(dialogos.conversiones.size(), 2u);
+    // Nor one whose mosaic has no sure end: reading it would only say there is no message.
+    QImage captura(200, 168, QImage::Format_Grayscale8);
+    captura.fill(Qt::white);
+    QPainter pintor(&captura);
+    pintor.drawImage(0, 0, QImage(QString::fromStdString(ruta("chat.jpg"))));
+    for (int y = 120; y < 168; y += 8)
+        for (int x = 0; x < 200; x += 24) pintor.fillRect(x + 2, y + 2, 3, 3, Qt::black);
+    pintor.end();
+    const QString dudosa = QString::fromStdString(ruta("captura.png"));
+    ASSERT_TRUE(captura.save(dudosa));
+    dialogos.respuestasAbrir.push_back(dudosa);
+    elige("menuImportar");
+    EXPECT_EQ(dialogos.preguntas.size(), 2u);
+    EXPECT_EQ(dialogos.conversiones.size(), 3u);
 }
 
 }  // namespace
