@@ -8,6 +8,7 @@
 #include "bitmap/imagen.h"
 #include "bitmap/limites.h"
 #include "bitmap/matriz.h"
+#include "bitmap/memoria.h"
 #include "codec/alfabeto.h"
 #include "codec/mosaico.h"
 #include "codec/simbolo.h"
@@ -165,11 +166,13 @@ LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto, c
     estado.escribe = r.datos.datos();
     const int32_t bandas = alto / 8;
     AvisoProgreso aviso(progreso, bandas);
-    // A stretch of about a megabyte at a time, read into one small matrix and walked
-    // at once, while it is still in this core's cache: the picture is never held
-    // whole, and at most one stretch past the terminator is read.
+    // A stretch at a time, read into one small matrix and walked at once, while it is
+    // still in this core's cache: the picture is never held whole, and at most one
+    // stretch past the terminator is read. Just under the size that would take a
+    // huge page: its 2 MiB of fresh zeros cost a small picture's decode a tenth.
+    constexpr int64_t kBytesTramo = kMinimoGrande - 8 * 1024;
     const auto columnas = static_cast<int32_t>(columnasDeBytes(ancho));
-    const int32_t porTramo = bandasPorTramo(columnas, bandas);
+    const int32_t porTramo = bandasPorTramo(columnas, bandas, kBytesTramo);
     MatrizPixeles tramo(8 * porTramo, columnas, MatrizPixeles::SinIniciar{});
     int32_t b = 0;
     for (; b < bandas && estado.paso == Paso::Sigue; b += porTramo) {
