@@ -58,12 +58,14 @@ ErrorImporta leeGris(const std::string& imagen, int fd, std::string_view leidos,
     return ErrorImporta::Ninguno;
 }
 
-ResultadoEscritura escribePng(const std::string& bmp, const std::string& png, const std::function<bool()>& confirma) {
+ResultadoEscritura escribePng(ImagenAbierta bmp, const std::string& png, mode_t modo,
+                              const std::function<bool()>& confirma) {
+    borraTemporalesAlTerminar();  // the PNG's own temporary, as in convierte
     struct Manejador {
         QtMessageHandler anterior = qInstallMessageHandler(&callaQt);
         ~Manejador() { qInstallMessageHandler(anterior); }
     } manejador;
-    return escribePngDeBMP(bmp, png, confirma);
+    return escribePngDeBMP(std::move(bmp), png, modo, confirma);
 }
 
 const ModuloConvert kModulo{&convierte, &formatosLegibles, &leeGris, &escribePng};

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bitmap/imagen.h"
 #include "bitmap/salida.h"
 #include "importa/gris.h"
 #include "importa/tramado.h"
@@ -32,8 +33,8 @@ struct ModuloConvert {
     // it after `leidos`, its first bytes, already taken; otherwise the file `imagen`.
     ErrorImporta (*leeGris)(const std::string& imagen, int fd, std::string_view leidos, ImagenGris& gris,
                             std::string& motivo);
-    // The encoded BMP written as a 1-bit PNG (see escribePngDeBMP).
-    ResultadoEscritura (*escribePng)(const std::string& bmp, const std::string& png,
+    // The open encoded BMP written as a 1-bit PNG (see escribePngDeBMP).
+    ResultadoEscritura (*escribePng)(ImagenAbierta bmp, const std::string& png, mode_t modo,
                                      const std::function<bool()>& confirma);
 };
 
