@@ -105,10 +105,9 @@ int64_t columnasDeBytes(int64_t ancho) { return ancho / 8 + (ancho % 8 != 0 ? 1 
 
 int64_t bytesPorFilaAlmacenada(int64_t columnas) { return (columnas + 3) / 4 * 4; }
 
-int32_t bandasPorTramo(int64_t columnas, int32_t bandas) {
-    constexpr int64_t kTramo = int64_t{1} << 20;
+int32_t bandasPorTramo(int64_t columnas, int32_t bandas, int64_t bytes) {
     return static_cast<int32_t>(
-        std::clamp<int64_t>(kTramo / (8 * std::max<int64_t>(columnas, 1)), 1, std::max(bandas, 1)));
+        std::clamp<int64_t>(bytes / (8 * std::max<int64_t>(columnas, 1)), 1, std::max(bandas, 1)));
 }
 
 namespace {

@@ -97,10 +97,10 @@ ErrorBitmap leeMatrizBMP(MatrizPixeles& matriz, int32_t ultimaFila, int32_t ulti
 // of a picture too large to hold, read in turn into the same small matrix.
 ErrorBitmap leeFilasBMP(MatrizPixeles& m, int64_t primeraFila, int32_t filas, int32_t columnas, ImagenAbierta& imagen);
 
-// Bands of `columnas` byte columns in a stretch of about a megabyte, at least one
-// and at most `bandas`: what encode and decode read, walk and write at a time, so
-// that a stretch is still in the cache when it is walked.
-int32_t bandasPorTramo(int64_t columnas, int32_t bandas);
+// Bands of `columnas` byte columns in a stretch of about `bytes` (a megabyte unless
+// said), at least one and at most `bandas`: what encode and decode read, walk and
+// write at a time, so that a stretch is still in the cache when it is walked.
+int32_t bandasPorTramo(int64_t columnas, int32_t bandas, int64_t bytes = int64_t{1} << 20);
 
 struct MatrizLeida {
     MatrizPixeles matriz;

@@ -51,8 +51,9 @@ int decode(const Argumentos& a) {
     if (clave) abreLectura(leidos, *clave);
     if (leidos.error != ErrorOrden::Ninguno) return errorDeOrden(*imagen, leidos.error);
     // The text goes out in pieces from its places.
-    // Small pieces: their buffer is reused, and fresh pages are what costs.
-    constexpr size_t kTrozo = 16 * 1024;
+    // Pieces small enough for the cache and one reused buffer (fresh pages are what
+    // costs), large enough that the writes are few.
+    constexpr size_t kTrozo = 64 * 1024;
     const std::string_view lugares = leidos.lugares();
     const std::unique_ptr<char[]> utf8(new char[2 * kTrozo]);
     for (size_t i = 0; i < lugares.size(); i += kTrozo)

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace teselas {
 
 const std::array<char32_t, 64> Alfabeto = {
@@ -72,6 +76,27 @@ std::u32string textoDeLugares(std::string_view lugares) {
     return r;
 }
 
+namespace {
+
+#if defined(__x86_64__)
+// Places from the first, thirty-two at a time, while none is CR, LF, the terminator
+// or outside the table, for processors with AVX2 (the caller makes sure): a multiple
+// of 32 up to n.
+__attribute__((target("avx2"))) size_t comunes(const uint8_t* lugares, size_t n) {
+    const __m256i hastaCR = _mm256_set1_epi8(kLugarCR - 1);
+    const __m256i terminador = _mm256_set1_epi8(static_cast<char>(kLugarTerminador));
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lugares + i));
+        const __m256i bajo = _mm256_cmpeq_epi8(_mm256_max_epu8(v, hastaCR), hastaCR);
+        if (_mm256_movemask_epi8(_mm256_andnot_si256(_mm256_cmpeq_epi8(v, terminador), bajo)) != -1) break;
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
 size_t primerNoCodificable(const Mensaje& cad2) {
     // Eight places at a time while none is CR, LF, the terminator or outside the table
     // (the bulk of any text); a group with any of them goes place by place.
@@ -79,7 +104,17 @@ size_t primerNoCodificable(const Mensaje& cad2) {
     constexpr uint64_t kUnos = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
     const uint8_t* lugares = cad2.lugares().data();
     const size_t n = cad2.size();
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
     for (size_t i = 0; i < n;) {
+#if defined(__x86_64__)
+        // Whole groups of thirty-two first; the one that stops them goes on below.
+        if (avx2 && i + 32 <= n) {
+            i += comunes(lugares + i, n - i);
+            if (i == n) break;
+        }
+#endif
         if (i + 8 <= n) {
             uint64_t v;
             std::memcpy(&v, lugares + i, 8);

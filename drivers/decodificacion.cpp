@@ -5,10 +5,10 @@
 #include <new>
 #include <string_view>
 
-#include "bitmap/enParalelo.h"
 #include "bitmap/imagen.h"
 #include "bitmap/limites.h"
 #include "bitmap/matriz.h"
+#include "bitmap/memoria.h"
 #include "codec/alfabeto.h"
 #include "codec/mosaico.h"
 #include "codec/simbolo.h"
@@ -166,35 +166,24 @@ LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto, c
     estado.escribe = r.datos.datos();
     const int32_t bandas = alto / 8;
     AvisoProgreso aviso(progreso, bandas);
-    // A stretch of about a megabyte at a time, read into two small matrices in turn:
-    // the next stretch is read on a second thread while this one is walked, the walk
-    // finds it still in the cache, and the picture is never held whole. At most one
-    // stretch past the terminator is read.
+    // A stretch at a time, read into one small matrix and walked at once, while it is
+    // still in this core's cache: the picture is never held whole, and at most one
+    // stretch past the terminator is read. Just under the size that would take a
+    // huge page: its 2 MiB of fresh zeros cost a small picture's decode a tenth.
+    constexpr int64_t kBytesTramo = kMinimoGrande - 8 * 1024;
     const auto columnas = static_cast<int32_t>(columnasDeBytes(ancho));
-    const int32_t porTramo = bandasPorTramo(columnas, bandas);
-    MatrizPixeles tramos[2] = {
-        MatrizPixeles(8 * porTramo, columnas, MatrizPixeles::SinIniciar{}),
-        MatrizPixeles(bandas > porTramo ? 8 * porTramo : 0, columnas, MatrizPixeles::SinIniciar{})};
-    ErrorBitmap leidos[2] = {ErrorBitmap::Ninguno, ErrorBitmap::Ninguno};
-    TrabajoEnParalelo lector(bandas > porTramo);
-    auto leeTramo = [&](int turno, int32_t primera) {
-        const int32_t n = std::min(porTramo, bandas - primera);
-        lector.encarga([&, turno, primera, n] {
-            leidos[turno] = leeFilasBMP(tramos[turno], int64_t{8} * primera, 8 * n, columnas, imagen);
-        });
-    };
+    const int32_t porTramo = bandasPorTramo(columnas, bandas, kBytesTramo);
+    MatrizPixeles tramo(8 * porTramo, columnas, MatrizPixeles::SinIniciar{});
     int32_t b = 0;
-    if (bandas > 0) leeTramo(0, 0);
-    for (int turno = 0; b < bandas && estado.paso == Paso::Sigue; b += porTramo, turno ^= 1) {
-        lector.espera();
-        if (const ErrorBitmap e = leidos[turno]; e != ErrorBitmap::Ninguno) {
+    for (; b < bandas && estado.paso == Paso::Sigue; b += porTramo) {
+        const int32_t n = std::min(porTramo, bandas - b);
+        if (const ErrorBitmap e = leeFilasBMP(tramo, int64_t{8} * b, 8 * n, columnas, imagen);
+            e != ErrorBitmap::Ninguno) {
             r.error = e == ErrorBitmap::DemasiadoGrande ? ErrorOrden::DemasiadoGrande : ErrorOrden::NoSeLeeBase;
             return r;
         }
-        if (b + porTramo < bandas) leeTramo(turno ^ 1, b + porTramo);
-        leeBandas(tramos[turno], std::min(porTramo, bandas - b), ancho / 8, b, aviso, estado);
+        leeBandas(tramo, n, ancho / 8, b, aviso, estado);
     }
-    lector.espera();
     // Past the terminator nothing more is read; the progress still reaches its end.
     if (estado.paso == Paso::Terminador)
         for (; b < bandas; ++b) aviso.banda(b);

@@ -56,6 +56,38 @@ const Ascii& ascii() {
     return tabla;
 }
 
+#if defined(__x86_64__)
+// The places of plain ASCII thirty-two bytes at a time, for processors with AVX2 (the
+// caller makes sure): whole groups while every byte is ASCII other than LF with a
+// place in the table other than the terminator's. Returns the bytes done, a multiple
+// of 32 up to n; the group that stopped it is the caller's.
+__attribute__((target("avx2"))) size_t lugaresAscii(const char* s, size_t n, const uint8_t (&lugar)[128],
+                                                    uint8_t* destino) {
+    __m256i t[8];
+    for (int k = 0; k < 8; ++k)
+        t[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lugar + 16 * k)));
+    const __m256i lf = _mm256_set1_epi8('\n'), terminador = _mm256_set1_epi8(static_cast<char>(kLugarTerminador));
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        // The low four bits pick within a sixteenth of the table; bits 4, 5 and 6, each
+        // moved to the top of the byte, pick the sixteenth.
+        const __m256i b4 = _mm256_slli_epi16(x, 3), b5 = _mm256_slli_epi16(x, 2), b6 = _mm256_slli_epi16(x, 1);
+        __m256i r[4];
+        for (int k = 0; k < 4; ++k)
+            r[k] = _mm256_blendv_epi8(_mm256_shuffle_epi8(t[2 * k], x), _mm256_shuffle_epi8(t[2 * k + 1], x), b4);
+        const __m256i r01 = _mm256_blendv_epi8(r[0], r[1], b5), r23 = _mm256_blendv_epi8(r[2], r[3], b5);
+        const __m256i l = _mm256_blendv_epi8(r01, r23, b6);
+        // A byte outside ASCII, an LF, a place outside the table (0xFF) or the terminator's.
+        const __m256i raro = _mm256_or_si256(
+            _mm256_or_si256(x, l), _mm256_or_si256(_mm256_cmpeq_epi8(x, lf), _mm256_cmpeq_epi8(l, terminador)));
+        if (_mm256_movemask_epi8(raro) != 0) break;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destino + i), l);
+    }
+    return i;
+}
+#endif
+
 // Bytes at the end of `s` that begin a sequence still waiting for its last bytes.
 size_t incompleto(std::string_view s) {
     for (size_t atras = 1; atras <= 3 && atras <= s.size(); ++atras) {
@@ -101,6 +133,10 @@ bool LectorMensaje::procesa(std::string_view s, bool final) {
         const int64_t sitio = limite_ - static_cast<int64_t>(mensaje_.size());
         const size_t tope = std::min(fin - i, static_cast<size_t>(std::clamp<int64_t>(sitio, 0, sizeof bloque)));
         size_t n = 0;
+#if defined(__x86_64__)
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2) n = lugaresAscii(s.data() + i, tope, tabla.lugar, bloque);
+#endif
         // Eight bytes at a time while they are ASCII without LF and each has a place in
         // the table other than the terminator's; the rest of the run byte by byte.
         constexpr uint64_t kUnos = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
@@ -266,25 +302,30 @@ std::string aUtf8(const std::u32string& t) {
 namespace {
 
 #if defined(__x86_64__)
-// Thirty-two places to their bytes by `solo` (one byte each, 0 for those that need
-// more care), for processors with AVX2 (the caller makes sure): writes 32 bytes and
-// returns how many of them, from the first, are right (32, or the index of the first
-// place that needs more care).
-__attribute__((target("avx2"))) unsigned treintaYDosDeUnByte(const char* lugares, const char* solo, char* destino) {
-    const __m256i m0f = _mm256_set1_epi8(0x0F);
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lugares));
-    const __m256i bajo = _mm256_and_si256(x, m0f);
-    const __m256i cuarto = _mm256_and_si256(_mm256_srli_epi16(x, 4), _mm256_set1_epi8(3));
-    __m256i r = _mm256_setzero_si256();
-    for (int k = 0; k < 4; ++k) {
-        const __m256i tabla =
-            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(solo + 16 * k)));
-        const __m256i suyo = _mm256_cmpeq_epi8(cuarto, _mm256_set1_epi8(static_cast<char>(k)));
-        r = _mm256_or_si256(r, _mm256_and_si256(suyo, _mm256_shuffle_epi8(tabla, bajo)));
+// Places to their bytes by `solo` (one byte each, 0 for those that need more care),
+// thirty-two at a time while there are thirty-two left, for processors with AVX2 (the
+// caller makes sure). Returns how many places from the first are done: all the
+// groups, or up to the first place that needs more care. Writes whole groups of 32
+// bytes, so up to 31 past what it returns.
+__attribute__((target("avx2"))) size_t deUnByte(const char* lugares, size_t n, const char* solo, char* destino) {
+    __m256i t[4];
+    for (int k = 0; k < 4; ++k)
+        t[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(solo + 16 * k)));
+    const __m256i m3f = _mm256_set1_epi8(0x3F);
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i x = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lugares + i)), m3f);
+        // The low four bits pick within a quarter of the table; bits 4 and 5, moved to
+        // the top of each byte, pick the quarter.
+        const __m256i b4 = _mm256_slli_epi16(x, 3), b5 = _mm256_slli_epi16(x, 2);
+        const __m256i bajos = _mm256_blendv_epi8(_mm256_shuffle_epi8(t[0], x), _mm256_shuffle_epi8(t[1], x), b4);
+        const __m256i altos = _mm256_blendv_epi8(_mm256_shuffle_epi8(t[2], x), _mm256_shuffle_epi8(t[3], x), b4);
+        const __m256i r = _mm256_blendv_epi8(bajos, altos, b5);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destino + i), r);
+        const auto otros = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, _mm256_setzero_si256())));
+        if (otros != 0) return i + static_cast<size_t>(std::countr_zero(otros));
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destino), r);
-    const auto otros = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, _mm256_setzero_si256())));
-    return otros == 0 ? 32 : static_cast<unsigned>(std::countr_zero(otros));
+    return i;
 }
 #endif
 
@@ -337,13 +378,16 @@ size_t utf8DeLugares(std::string_view lugares, size_t desde, size_t hasta, bool 
     for (size_t i = desde; i < hasta;) {
 #if defined(__x86_64__)
         // Thirty-two at a time: the run of one-byte characters up to the first other
-        // place (its 32 bytes fit, as each of the places before them could take two).
+        // place (each group's 32 bytes fit, as each place before it could take two).
         if (avx2 && i + 32 <= hasta) {
-            const unsigned bien = treintaYDosDeUnByte(lugares.data() + i, solo, p);
+            const size_t bien = deUnByte(lugares.data() + i, hasta - i, solo, p);
             p += bien;
             i += bien;
-            if (bien < 32) uno(i++);
-            continue;
+            // Stopped short of the last group: at a place that needs more care.
+            if (i + 32 <= hasta) {
+                uno(i++);
+                continue;
+            }
         }
 #endif
         // Eight at a time while they are all one-byte characters.

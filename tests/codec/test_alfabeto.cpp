@@ -236,7 +236,8 @@ TEST(VerificaMensaje, PrimerNoCodificableComoUnoAUno) {
     std::mt19937 azar(17);
     const uint8_t raros[] = {kLugarCR, kLugarLF, teselas::kLugarTerminador, 64, 0x7F, 0x80, teselas::kFueraDeTabla};
     for (int vuelta = 0; vuelta < 5000; ++vuelta) {
-        teselas::Mensaje::Lugares l(azar() % 40);
+        // Around the groups of eight and of thirty-two.
+        teselas::Mensaje::Lugares l(azar() % 100);
         for (auto& c : l) {
             c = static_cast<uint8_t>(azar() % 62);
             // CR LF pairs often, anything else now and then.

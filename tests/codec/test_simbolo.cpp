@@ -322,6 +322,9 @@ std::vector<uint64_t> mosaicosDePrueba() {
         0x00000000FF000000ull,                    // a whole row
         0x00000000FFFFFFFFull, 0xFFFFFFFF00000000ull,  // half and half
         0x0F0F0F0F0F0F0F0Full,                    // rows alike, off the background
+        0x0000000000010100ull,                    // the same odd pixel in two rows,
+        0x0000000080808000ull, ~0x0000000080808000ull,  // in three
+        0x8080808080808000ull,                    // in seven
         0x0000000000000007ull, 0x0000000000000003ull,  // the three lowest pixels
         ~0x0000000000000007ull, ~0x0000000000000003ull,
     };

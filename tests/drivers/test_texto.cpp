@@ -206,15 +206,16 @@ TEST(LectorMensaje, DejaDeLeerEnElFallo) {
     }
 }
 
-// Long plain runs are read eight bytes at a time, pieces of one byte never are: both
-// give the same verdict, whatever stops a run ("#", a line feed, a byte outside ASCII,
-// a character outside the table, the limit) and wherever it falls in a group of eight.
+// Long plain runs are read eight or thirty-two bytes at a time, pieces of one byte
+// never are: both give the same verdict, whatever stops a run ("#", a line feed, a
+// byte outside ASCII, a character outside the table, the limit) and wherever it falls
+// in a group.
 TEST(LectorMensaje, DeGolpeComoByteAByte) {
     std::mt19937 azar(21);
     const char* raros[] = {"#", "\n", "\r\n", "ñ", "\xC3", "~", "_", "\t"};
     for (int vuelta = 0; vuelta < 1500; ++vuelta) {
         std::string texto;
-        const size_t largo = azar() % 70;
+        const size_t largo = azar() % 140;
         const unsigned frecuencia = 2 + azar() % 30;
         while (texto.size() < largo) {
             if (azar() % frecuencia == 0) texto += raros[azar() % std::size(raros)];

@@ -18,7 +18,8 @@ using namespace teselas::prueba;
 
 namespace {
 
-// 4096 pixels wide: a stretch is 256 bands, so 600 bands take three.
+// 4096 pixels wide: encode takes 256 bands a stretch, so 600 bands take three;
+// decode takes 62, so ten.
 constexpr int32_t kAncho = 4096, kAlto = 8 * 600 + 5;
 
 struct Lectura {
@@ -53,7 +54,7 @@ TEST(DecodificacionPorTramos, IgualQueLaMatrizEntera) {
 
     struct Caso {
         const char* nombre;
-        size_t caracteres;  // of the message; the terminator lands in stretch 1, 2 or 3
+        size_t caracteres;  // of the message; the terminator lands in encode's stretch 1, 2 or 3
         int64_t corte;      // bytes cut off the encoded file's end (0: whole)
     };
     const Caso casos[] = {
