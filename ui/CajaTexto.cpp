@@ -17,6 +17,7 @@
 #include <QStyleHints>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ namespace {
 // A QTextDocument's default margin: around the text, and above it when scrolled to the top.
 constexpr qreal kMargen = 4;
 // Characters a piece holds at most, unless one line is longer.
-constexpr int kTramo = 2048;
+constexpr int kTramo = 512;
 // Layouts kept at once: the pieces on screen and under the caret.
 constexpr size_t kCapas = 16;
 // Work done per idle slice while the rest of a long text is laid out.
@@ -67,7 +68,7 @@ CajaTexto::~CajaTexto() = default;
 // ---------------------------------------------------------------- Text
 
 QString CajaTexto::toPlainText() const {
-    if (!texto_.contains(QChar::Nbsp)) return texto_;
+    if (!conNbsp_) return texto_;
     QString t = texto_;
     t.replace(QChar::Nbsp, u' ');
     return t;
@@ -78,7 +79,9 @@ QString CajaTexto::normaliza(const QString& texto) {
     const auto separador = [](QChar c) {
         return c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
     };
-    if (std::none_of(texto.begin(), texto.end(), separador)) return texto;
+    // Searched one at a time: each search is vectorised, a million characters in a blink.
+    if (!texto.contains(u'\r') && !texto.contains(QChar::ParagraphSeparator) && !texto.contains(QChar::LineSeparator))
+        return texto;
     QString t;
     t.reserve(texto.size());
     for (qsizetype i = 0; i < texto.size(); ++i) {
@@ -94,6 +97,7 @@ QString CajaTexto::selectedText() const { return texto_.mid(selectionStart(), se
 void CajaTexto::setPlainText(const QString& texto) {
     const int cursorAntes = cursor_, anclaAntes = ancla_;
     texto_ = normaliza(texto);
+    conNbsp_ = texto_.contains(QChar::Nbsp);
     tramos_.clear();
     parrafosPendientes(0, static_cast<int>(texto_.size()), tramos_);
     olvidaCapas();
@@ -106,7 +110,8 @@ void CajaTexto::setPlainText(const QString& texto) {
     ajustaBarras();
     verticalScrollBar()->setValue(0);
     viewport()->update();
-    if (!texto_.isEmpty() || cursorAntes != 0) resto_.start(kEsperaResto, this);
+    if (texto_.isEmpty()) resto_.stop();
+    else resto_.start(kEsperaResto, this);
     if (QAccessible::isActive()) {
         QAccessibleTextUpdateEvent evento(this, 0, QString(), texto_);
         QAccessible::updateAccessibility(&evento);
@@ -120,9 +125,8 @@ void CajaTexto::insertPlainText(const QString& texto) { reemplaza(selectionStart
 void CajaTexto::setReadOnly(bool soloLectura) {
     if (soloLectura_ == soloLectura) return;
     soloLectura_ = soloLectura;
+    // Drops still come (and are refused by the box), so that the window can take a picture dropped on it.
     setAttribute(Qt::WA_InputMethodEnabled, !soloLectura);
-    setAcceptDrops(!soloLectura);
-    viewport()->setCursor(soloLectura ? Qt::ArrowCursor : Qt::IBeamCursor);
     if (soloLectura) parpadeo_.stop();
     else if (hasFocus()) reiniciaParpadeo();
     viewport()->update();
@@ -169,6 +173,7 @@ void CajaTexto::reemplaza(int desde, int hasta, const QString& nuevo, bool enHis
         deshechos_ = static_cast<int>(historia_.size());
     }
     aplica(desde, hasta, nuevo);
+    if (resto_.isActive()) resto_.start(kEsperaResto, this);  // still busy: later
     cursor_ = ancla_ = desde + static_cast<int>(nuevo.size());
     xDeseada_ = -1;
     puedeFundir_ = funde;
@@ -200,6 +205,7 @@ void CajaTexto::aplica(int desde, int hasta, const QString& nuevo) {
     if (primero > 0 && !tramos_[primero - 1].finParrafo) --primero;
     size_t ultimo = tramoDe(hasta);
     texto_.replace(desde, hasta - desde, nuevo);
+    conNbsp_ = conNbsp_ || nuevo.contains(QChar::Nbsp);
     if (saltos) {
         // Paragraphs come or go: the ones touched are pending again, whole.
         while (primero > 0 && !tramos_[primero - 1].finParrafo) --primero;
@@ -1392,6 +1398,19 @@ void CajaTexto::mouseDoubleClickEvent(QMouseEvent* e) {
     setSelection(inicio, fin);
     tripleClic_ = QDateTime::currentMSecsSinceEpoch();
     puntoDobleClic_ = e->position().toPoint();
+}
+
+void CajaTexto::wheelEvent(QWheelEvent* e) {
+    // As in a read-only QPlainTextEdit, Ctrl and the wheel zoom the text.
+    if (soloLectura_ && (e->modifiers() & Qt::ControlModifier)) {
+        const qreal paso = e->angleDelta().y() / 120.0;
+        QFont f = font();
+        if (paso == 0 || f.pointSizeF() + paso <= 0) return;
+        f.setPointSizeF(f.pointSizeF() + paso);
+        setFont(f);
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(e);
 }
 
 void CajaTexto::contextMenuEvent(QContextMenuEvent* e) {

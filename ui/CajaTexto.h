@@ -87,6 +87,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* evento) override;
     void mouseReleaseEvent(QMouseEvent* evento) override;
     void mouseDoubleClickEvent(QMouseEvent* evento) override;
+    void wheelEvent(QWheelEvent* evento) override;
     void contextMenuEvent(QContextMenuEvent* evento) override;
     void focusInEvent(QFocusEvent* evento) override;
     void focusOutEvent(QFocusEvent* evento) override;
@@ -170,6 +171,7 @@ private:
     static QString normaliza(const QString& texto);
 
     QString texto_;
+    bool conNbsp_ = false;  // it may hold a no-break space (never cleared by an edit)
     std::vector<Tramo> tramos_;
     quint64 siguienteId_ = 1;
     struct CapaGuardada {

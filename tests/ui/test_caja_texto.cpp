@@ -8,10 +8,16 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QMenu>
+#include <QMimeData>
 #include <QTextBlock>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "ui/CajaTexto.h"
 #include "ui/medidas.h"
@@ -216,6 +222,7 @@ TEST_F(CajaTextoPrueba, TeclasDeMovimientoComoQt) {
         qt->setFocus();
         EXPECT_EQ(caja->cursorPosition(), qt->textCursor().position());
         EXPECT_EQ(caja->anchorPosition(), qt->textCursor().anchor());
+        EXPECT_EQ(caja->verticalScrollBar()->value(), qt->verticalScrollBar()->value());
     }
 }
 
@@ -273,6 +280,88 @@ TEST_F(CajaTextoPrueba, TextoAccesible) {
     caja->setReadOnly(true);
     EXPECT_TRUE(a->state().readOnly);
     EXPECT_FALSE(a->state().editable);
+}
+
+
+// What assistive technology is told as the text and the caret change.
+std::vector<QAccessible::Event> avisos;
+void apuntaAviso(QAccessibleEvent* evento) { avisos.push_back(evento->type()); }
+
+TEST_F(CajaTextoPrueba, AvisosAccesibles) {
+    QAccessible::installUpdateHandler(apuntaAviso);
+    QAccessible::setActive(true);
+    if (!QAccessible::isActive()) {
+        QAccessible::installUpdateHandler(nullptr);
+        GTEST_SKIP() << "no accessibility on this platform";
+    }
+    struct Caso {
+        const char* nombre;
+        std::function<void()> haz;
+        QAccessible::Event esperado;
+    };
+    const Caso casos[] = {
+        {"poner texto", [&] { caja->setPlainText(parrafo(3000)); }, QAccessible::TextUpdated},
+        {"teclear", [&] { caja->insertPlainText(QStringLiteral("a")); }, QAccessible::TextInserted},
+        {"borrar", [&] { QTest::keyClick(caja, Qt::Key_Backspace); }, QAccessible::TextRemoved},
+        {"mover", [&] { QTest::keyClick(caja, Qt::Key_Left); }, QAccessible::TextCaretMoved},
+        {"seleccionar", [&] { QTest::keyClick(caja, Qt::Key_Left, Qt::ShiftModifier); },
+         QAccessible::TextSelectionChanged},
+    };
+    caja->setFocus();
+    for (const Caso& c : casos) {
+        avisos.clear();
+        c.haz();
+        EXPECT_NE(std::find(avisos.begin(), avisos.end(), c.esperado), avisos.end()) << c.nombre;
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::setActive(false);
+}
+
+// Text dropped on the box goes where it falls; a read-only box takes none.
+TEST_F(CajaTextoPrueba, SoltarTexto) {
+    caja->setPlainText(QStringLiteral("uno dos"));
+    QMimeData datos;
+    datos.setText(QStringLiteral("tres "));
+    const QPointF inicio(2, 8);  // before the first character
+    for (const bool soloLectura : {true, false}) {
+        caja->setReadOnly(soloLectura);
+        QDragEnterEvent entra(inicio.toPoint(), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(caja->viewport(), &entra);
+        EXPECT_EQ(entra.isAccepted(), !soloLectura);
+        QDropEvent suelta(inicio, Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(caja->viewport(), &suelta);
+    }
+    EXPECT_EQ(caja->toPlainText(), QStringLiteral("tres uno dos"));
+}
+
+TEST_F(CajaTextoPrueba, ComoQtSinTexto) {
+    for (const bool soloLectura : {false, true}) {
+        SCOPED_TRACE(soloLectura);
+        qt->setReadOnly(soloLectura);
+        caja->setReadOnly(soloLectura);
+        EXPECT_EQ(caja->focusPolicy(), qt->focusPolicy());
+        EXPECT_EQ(caja->viewport()->cursor().shape(), qt->viewport()->cursor().shape());
+        EXPECT_EQ(caja->acceptDrops(), qt->acceptDrops());
+        EXPECT_EQ(caja->testAttribute(Qt::WA_InputMethodEnabled), qt->testAttribute(Qt::WA_InputMethodEnabled));
+        EXPECT_EQ(caja->frameStyle(), qt->frameStyle());
+        // The standard menu, item for item.
+        std::unique_ptr<QMenu> menuQt(qt->createStandardContextMenu());
+        std::unique_ptr<QMenu> menu(caja->createStandardContextMenu());
+        QStringList textosQt, textos;
+        for (QAction* a : menuQt->actions()) textosQt << a->text();
+        for (QAction* a : menu->actions()) textos << a->text();
+        EXPECT_EQ(textos, textosQt);
+    }
+}
+
+// Ctrl and the wheel zoom a read-only box, as they zoom a read-only QPlainTextEdit.
+TEST_F(CajaTextoPrueba, ZoomConRuedaEnSoloLectura) {
+    const qreal antes = caja->font().pointSizeF();
+    caja->setReadOnly(true);
+    QWheelEvent rueda(QPointF(10, 10), caja->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(caja->viewport(), &rueda);
+    EXPECT_EQ(caja->font().pointSizeF(), antes + 1);
 }
 
 }  // namespace
