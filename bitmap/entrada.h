@@ -34,6 +34,10 @@ public:
     CausaLectura causa() const { return causa_; }
     bool abierta() const { return estado_ == ErrorBitmap::Ninguno; }
     int64_t tamano() const { return tamano_; }
+    // A pipe or a device, read into memory: its bytes so far are gone from it. A
+    // regular file is read by position and keeps its offset.
+    bool esFlujo() const { return enMemoria_; }
+    int descriptor() const { return fd_; }
     // Permission bits an output made from this input takes: a regular file's own,
     // a new file's usual 0666 for a pipe or a device (the umask applies to both).
     mode_t modo() const { return modo_; }

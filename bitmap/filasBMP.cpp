@@ -28,16 +28,18 @@ std::unique_ptr<LectorFilasBMP> LectorFilasBMP::abre(ImagenAbierta imagen) {
     return lector;
 }
 
-void LectorFilasBMP::leeFila(int64_t y, int64_t primerByte, int64_t bytes, uint8_t* destino) const {
-    if (bytes <= 0) return;
+bool LectorFilasBMP::leeFila(int64_t y, int64_t primerByte, int64_t bytes, uint8_t* destino) const {
+    if (bytes <= 0) return true;
     std::memset(destino, 0, static_cast<size_t>(bytes));
-    if (y < 0 || y >= alto_ || primerByte < 0 || primerByte >= paso_) return;
+    if (y < 0 || y >= alto_ || primerByte < 0 || primerByte >= paso_) return false;
     const CabeceraBMP& c = imagen_.cabecera;
     const int64_t guardada = c.deArribaAbajo ? y : alto_ - 1 - y;
     const int64_t pos = c.desplazamiento + guardada * paso_ + primerByte;
-    if (pos < 0) return;
+    if (pos < 0) return false;
     const auto n = static_cast<size_t>(std::min(bytes, paso_ - primerByte));
-    if (imagen_.archivo.lee(pos, destino, n) < 0) std::memset(destino, 0, n);
+    const int64_t leidos = imagen_.archivo.lee(pos, destino, n);
+    if (leidos < 0) std::memset(destino, 0, n);
+    return leidos == static_cast<int64_t>(n) && n == static_cast<size_t>(bytes);
 }
 
 }  // namespace teselas

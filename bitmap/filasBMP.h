@@ -30,8 +30,9 @@ public:
 
     // Copies `bytes` bytes of the row `y` places from the top of the picture, from byte
     // column `primerByte` on (8 pixels a byte, leftmost pixel in the high bit), into
-    // `destino`. Whatever the file does not hold reads as zero bits.
-    void leeFila(int64_t y, int64_t primerByte, int64_t bytes, uint8_t* destino) const;
+    // `destino`. Whatever the file does not hold reads as zero bits: false then, and
+    // when the read failed.
+    bool leeFila(int64_t y, int64_t primerByte, int64_t bytes, uint8_t* destino) const;
 
 private:
     explicit LectorFilasBMP(ImagenAbierta imagen) : imagen_(std::move(imagen)) {}

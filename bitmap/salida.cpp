@@ -110,7 +110,7 @@ Archivo abreOrigen(const std::string& ruta, mode_t* modo) {
     return f;
 }
 
-using Escritor = std::function<ErrorBitmap(FILE*)>;
+using Escritor = EscritorSalida;
 
 // Outcome of one attempt; the cause is kept only for write failures.
 ResultadoEscritura falloDeSistema(int numero) { return {ErrorBitmap::NoSePuedeEscribir, causaDeErrno(numero)}; }
@@ -314,7 +314,7 @@ ErrorBitmap compruebaOrigen(ImagenAbierta& origen, int64_t filas, int64_t column
 }
 
 ResultadoEscritura escribeMatrizBMP(ImagenAbierta& imagen, int32_t filas, int32_t columnas, int32_t filasPorTramo,
-                                    const ProduceTramo& produce, const std::string& rutaSalida,
+                                    const ProduceTramo& produce, const DestinoSalida& destino,
                                     const Confirmacion& confirma) {
     ArchivoEntrada& origen = imagen.archivo;
     if (origen.abierta() && !origen.sinCambios()) return {ErrorBitmap::OrigenCambiado};
@@ -325,57 +325,62 @@ ResultadoEscritura escribeMatrizBMP(ImagenAbierta& imagen, int32_t filas, int32_
     const int64_t finPixeles = desplazamiento + bytesPorFilaAlmacenada(columnas) * filas;
     filasPorTramo = std::max(filasPorTramo, 1);
 
-    return informa(escribeSalida(
-        rutaSalida, origen.modo(),
-        [&](FILE* f) {
-            // Headers and palette as they are.
-            if (auto e = copiaDeEntrada(origen, 0, desplazamiento, f); e != ErrorBitmap::Ninguno) return e;
-            // The rows, padding zeroed; rows without padding straight from the matrix.
-            auto escribeTramo = [&](const MatrizPixeles* tramo, int32_t n) {
-                static const uint8_t ceros[4] = {0, 0, 0, 0};
-                if (relleno == 0 && tramo->columnas() == columnas)
-                    return escribeBloques(f, tramo->fila(0), static_cast<size_t>(columnas) * static_cast<size_t>(n))
-                               ? ErrorBitmap::Ninguno
-                               : ErrorBitmap::NoSePuedeEscribir;
-                for (int32_t r = 0; r < n; ++r) {
-                    if (std::fwrite(tramo->fila(r), 1, columnas, f) != static_cast<size_t>(columnas) ||
-                        (relleno && std::fwrite(ceros, 1, relleno, f) != static_cast<size_t>(relleno)))
-                        return ErrorBitmap::NoSePuedeEscribir;
-                }
-                return ErrorBitmap::Ninguno;
-            };
-            // Each stretch is written on a second thread while the next one is produced;
-            // nothing else touches `f` until that thread has finished.
-            ErrorBitmap fallo = ErrorBitmap::Ninguno;
-            int numero = 0;
-            {
-                TrabajoEnParalelo escritor(filas > filasPorTramo);
-                for (int64_t primera = 0; primera < filas && fallo == ErrorBitmap::Ninguno; primera += filasPorTramo) {
-                    const auto n = static_cast<int32_t>(std::min<int64_t>(filasPorTramo, filas - primera));
-                    const Tramo producido = produce(primera, n);
-                    escritor.espera();
-                    if (fallo != ErrorBitmap::Ninguno) break;
-                    if (!producido.filas) return producido.error;
-                    escritor.encarga([&fallo, &numero, &escribeTramo, tramo = producido.filas, n] {
-                        fallo = escribeTramo(tramo, n);
-                        numero = errno;
-                    });
-                }
+    const Escritor escribe = [&](FILE* f) {
+        // Headers and palette as they are.
+        if (auto e = copiaDeEntrada(origen, 0, desplazamiento, f); e != ErrorBitmap::Ninguno) return e;
+        // The rows, padding zeroed; rows without padding straight from the matrix.
+        auto escribeTramo = [&](const MatrizPixeles* tramo, int32_t n) {
+            static const uint8_t ceros[4] = {0, 0, 0, 0};
+            if (relleno == 0 && tramo->columnas() == columnas)
+                return escribeBloques(f, tramo->fila(0), static_cast<size_t>(columnas) * static_cast<size_t>(n))
+                           ? ErrorBitmap::Ninguno
+                           : ErrorBitmap::NoSePuedeEscribir;
+            for (int32_t r = 0; r < n; ++r) {
+                if (std::fwrite(tramo->fila(r), 1, columnas, f) != static_cast<size_t>(columnas) ||
+                    (relleno && std::fwrite(ceros, 1, relleno, f) != static_cast<size_t>(relleno)))
+                    return ErrorBitmap::NoSePuedeEscribir;
+            }
+            return ErrorBitmap::Ninguno;
+        };
+        // Each stretch is written on a second thread while the next one is produced;
+        // nothing else touches `f` until that thread has finished.
+        ErrorBitmap fallo = ErrorBitmap::Ninguno;
+        int numero = 0;
+        {
+            TrabajoEnParalelo escritor(filas > filasPorTramo);
+            for (int64_t primera = 0; primera < filas && fallo == ErrorBitmap::Ninguno; primera += filasPorTramo) {
+                const auto n = static_cast<int32_t>(std::min<int64_t>(filasPorTramo, filas - primera));
+                const Tramo producido = produce(primera, n);
                 escritor.espera();
+                if (fallo != ErrorBitmap::Ninguno) break;
+                if (!producido.filas) return producido.error;
+                escritor.encarga([&fallo, &numero, &escribeTramo, tramo = producido.filas, n] {
+                    fallo = escribeTramo(tramo, n);
+                    numero = errno;
+                });
             }
-            if (fallo != ErrorBitmap::Ninguno) {
-                // The cause is read from errno by the caller.
-                errno = numero;
-                return fallo;
-            }
-            // Whatever followed the last row.
-            if (finPixeles < tamano)
-                if (auto e = copiaDeEntrada(origen, finPixeles, tamano - finPixeles, f); e != ErrorBitmap::Ninguno)
-                    return e;
-            // Checked last, before the rename: a rewrite at any moment of the run is seen.
-            return origen.sinCambios() ? ErrorBitmap::Ninguno : ErrorBitmap::OrigenCambiado;
-        },
-        confirma));
+            escritor.espera();
+        }
+        if (fallo != ErrorBitmap::Ninguno) {
+            // The cause is read from errno by the caller.
+            errno = numero;
+            return fallo;
+        }
+        // Whatever followed the last row.
+        if (finPixeles < tamano)
+            if (auto e = copiaDeEntrada(origen, finPixeles, tamano - finPixeles, f); e != ErrorBitmap::Ninguno)
+                return e;
+        // Checked last, before the rename: a rewrite at any moment of the run is seen.
+        return origen.sinCambios() ? ErrorBitmap::Ninguno : ErrorBitmap::OrigenCambiado;
+    };
+    if (destino.descriptor >= 0)
+        return informa(escribeDirecto(fcntl(destino.descriptor, F_DUPFD_CLOEXEC, 0), escribe, confirma));
+    return informa(escribeSalida(destino.ruta, origen.modo(), escribe, confirma));
+}
+
+ResultadoEscritura escribeArchivo(const std::string& destino, mode_t modo, const EscritorSalida& escribe,
+                                  const Confirmacion& confirma) {
+    return informa(escribeSalida(destino, modo, escribe, confirma));
 }
 
 ResultadoEscritura copiaArchivoSeguro(const std::string& origenRuta, const std::string& destino) {

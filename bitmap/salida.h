@@ -1,7 +1,11 @@
 #pragma once
 // The encoded output file: its name and its bytes.
+#include <sys/types.h>
+
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bitmap/error.h"
@@ -82,9 +86,30 @@ struct Tramo {
     ErrorBitmap error = ErrorBitmap::Ninguno;
 };
 using ProduceTramo = std::function<Tramo(int64_t primera, int32_t n)>;
+// Where an output goes: a path as above, or a file the caller already holds open (an
+// unnamed temporary of its own), written straight through from its current offset
+// and left open.
+struct DestinoSalida {
+    std::string ruta;
+    int descriptor = -1;
+    DestinoSalida(std::string r) : ruta(std::move(r)) {}  // NOLINT: a path converts
+    DestinoSalida(const char* r) : ruta(r) {}             // NOLINT
+    static DestinoSalida abierto(int fd) {
+        DestinoSalida d{std::string()};
+        d.descriptor = fd;
+        return d;
+    }
+};
 ResultadoEscritura escribeMatrizBMP(ImagenAbierta& origen, int32_t filas, int32_t columnas, int32_t filasPorTramo,
-                                    const ProduceTramo& produce, const std::string& rutaSalida,
+                                    const ProduceTramo& produce, const DestinoSalida& destino,
                                     const Confirmacion& confirma = {});
+
+// Any output whose bytes `escribe` puts into the stream given (ErrorBitmap::Ninguno
+// when all went), written to `destino` as escribeMatrizBMP writes its own, with the
+// permission bits `modo` (the umask applies).
+using EscritorSalida = std::function<ErrorBitmap(FILE*)>;
+ResultadoEscritura escribeArchivo(const std::string& destino, mode_t modo, const EscritorSalida& escribe,
+                                  const Confirmacion& confirma = {});
 
 ResultadoEscritura copiaArchivoSeguro(const std::string& origen, const std::string& destino);
 

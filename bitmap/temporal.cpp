@@ -81,9 +81,10 @@ bool renombra(const std::string& desde, const std::string& hacia, bool reemplaza
 
 }  // namespace
 
-SalidaTemporal::SalidaTemporal(const std::string& carpeta, mode_t modo) : carpeta_(carpeta) {
+SalidaTemporal::SalidaTemporal(const std::string& carpeta, mode_t modo, bool releida) : carpeta_(carpeta) {
+    const int acceso = releida ? O_RDWR : O_WRONLY;
     if (!soloConNombre) {
-        fd_ = open(carpeta_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, modo);
+        fd_ = open(carpeta_.c_str(), O_TMPFILE | acceso | O_CLOEXEC, modo);
         if (fd_ >= 0) {
             anonima_ = true;
             return;
@@ -93,7 +94,7 @@ SalidaTemporal::SalidaTemporal(const std::string& carpeta, mode_t modo) : carpet
     }
     for (int intento = 0; intento < 100; ++intento) {
         nombre_ = nombreOculto(carpeta_);
-        fd_ = open(nombre_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modo);
+        fd_ = open(nombre_.c_str(), acceso | O_CREAT | O_EXCL | O_CLOEXEC, modo);
         if (fd_ >= 0) {
             anota(nombre_);
             return;

@@ -13,8 +13,9 @@ namespace teselas {
 class SalidaTemporal {
 public:
     // A new file in `carpeta` with the mode bits given (the umask and any default
-    // ACL apply). abierta() false, errno set, when it cannot be created.
-    SalidaTemporal(const std::string& carpeta, mode_t modo);
+    // ACL apply), open for reading too when it is to be `releida`. abierta() false,
+    // errno set, when it cannot be created.
+    SalidaTemporal(const std::string& carpeta, mode_t modo, bool releida = false);
     // Removes the file when it did not take its name.
     ~SalidaTemporal();
     SalidaTemporal(const SalidaTemporal&) = delete;

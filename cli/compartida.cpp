@@ -1,5 +1,8 @@
 #include "cli/compartida.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -20,15 +23,35 @@ namespace {
 
 // The picture as gray through the module, or the exit code of the failure told. A
 // file in no picture format gets the BMP header's refusal, as before pictures were read.
-std::optional<ImagenGris> leeGris(const ImagenAbierta& entrada, const std::string& ruta, int& codigo) {
+std::optional<ImagenGris> leeGris(ImagenAbierta& entrada, const std::string& ruta, int& codigo) {
     std::string motivo;
     const ModuloConvert* modulo = cargaModuloConvert(motivo);
     if (!modulo) {
         codigo = error(motivo);
         return std::nullopt;
     }
+    // A pipe (standard input, a FIFO, `<(...)`): what the BMP check took from it goes
+    // first, then the rest of the same stream. Standard input from a regular file was
+    // read by position and is read again from its start.
+    ArchivoEntrada& archivo = entrada.archivo;
+    int fd = -1;
+    std::string leidos;
+    if (archivo.esFlujo()) {
+        fd = archivo.descriptor();
+        leidos.resize(static_cast<size_t>(archivo.tamano()));
+        if (archivo.lee(0, leidos.data(), leidos.size()) < archivo.tamano()) {
+            codigo = error(sobre(nombreImagen(ruta), noSeLee(textos::kNoSeLee, archivo.causa())));
+            return std::nullopt;
+        }
+    } else if (ruta == "-") {
+        fd = STDIN_FILENO;
+        if (lseek(fd, 0, SEEK_SET) < 0) {
+            codigo = error(sobre(nombreImagen(ruta), noSeLee(textos::kNoSeLee, causaLecturaDeErrno(errno))));
+            return std::nullopt;
+        }
+    }
     ImagenGris gris;
-    switch (modulo->leeGris(ruta, gris, motivo)) {
+    switch (modulo->leeGris(ruta, fd, leidos, gris, motivo)) {
         case ErrorImporta::Ninguno: return gris;
         case ErrorImporta::FormatoDesconocido: cabeceraValida(entrada, ruta, codigo); break;
         default: codigo = error(sobre(nombreImagen(ruta), motivo)); break;
@@ -46,12 +69,12 @@ std::string numero(double v) {
 
 }  // namespace
 
-bool esCompartida(const ImagenAbierta& imagen, const std::string& argumento) {
+bool esCompartida(const ImagenAbierta& imagen) {
     const ErrorBitmap e = imagen.cabecera.estado;
-    return argumento != "-" && imagen.archivo.abierta() && (e == ErrorBitmap::NoEsBMP || e == ErrorBitmap::NoMonocromo);
+    return imagen.archivo.abierta() && (e == ErrorBitmap::NoEsBMP || e == ErrorBitmap::NoMonocromo);
 }
 
-int decodeCompartida(const ImagenAbierta& entrada, const std::string& ruta, const Clave* clave, bool lf) {
+int decodeCompartida(ImagenAbierta& entrada, const std::string& ruta, const Clave* clave, bool lf) {
     int codigo = kBien;
     const auto gris = leeGris(entrada, ruta, codigo);
     if (!gris) return codigo;
@@ -68,7 +91,7 @@ int decodeCompartida(const ImagenAbierta& entrada, const std::string& ruta, cons
     return kBien;
 }
 
-int checkCompartida(const ImagenAbierta& entrada, const std::string& ruta, bool json) {
+int checkCompartida(ImagenAbierta& entrada, const std::string& ruta, bool json) {
     int codigo = kBien;
     const auto gris = leeGris(entrada, ruta, codigo);
     if (!gris) return codigo;

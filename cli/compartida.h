@@ -8,13 +8,13 @@
 
 namespace teselas::cli {
 
-// Whether the open picture goes this way: a file that is not a BMP, or a BMP of
-// another depth. Standard input keeps the BMP way: its bytes are already taken.
-bool esCompartida(const ImagenAbierta& imagen, const std::string& argumento);
+// Whether the open picture goes this way: a file or standard input that is not a
+// BMP, or a BMP of another depth.
+bool esCompartida(const ImagenAbierta& imagen);
 
 // `entrada` is the picture opened as a BMP: what is not a picture at all is refused
 // as a BMP header is.
-int decodeCompartida(const ImagenAbierta& entrada, const std::string& ruta, const Clave* clave, bool lf);
-int checkCompartida(const ImagenAbierta& entrada, const std::string& ruta, bool json);
+int decodeCompartida(ImagenAbierta& entrada, const std::string& ruta, const Clave* clave, bool lf);
+int checkCompartida(ImagenAbierta& entrada, const std::string& ruta, bool json);
 
 }  // namespace teselas::cli

@@ -43,12 +43,13 @@ FalloConvert convierte(const std::string& imagen, const OpcionesConversion& opci
 }
 
 // Any picture as gray, for reading a message from it.
-ErrorImporta leeGris(const std::string& imagen, ImagenGris& gris, std::string& motivo) {
+ErrorImporta leeGris(const std::string& imagen, int fd, std::string_view leidos, ImagenGris& gris,
+                     std::string& motivo) {
     struct Manejador {
         QtMessageHandler anterior = qInstallMessageHandler(&callaQt);
         ~Manejador() { qInstallMessageHandler(anterior); }
     } manejador;
-    LecturaImagen r = leeImagen(imagen);
+    LecturaImagen r = fd >= 0 ? leeImagenDeDescriptor(fd, leidos) : leeImagen(imagen);
     if (r.error != ErrorImporta::Ninguno) {
         motivo = textos::textoError(r.error);
         return r.error;
@@ -57,12 +58,14 @@ ErrorImporta leeGris(const std::string& imagen, ImagenGris& gris, std::string& m
     return ErrorImporta::Ninguno;
 }
 
-ResultadoEscritura escribePng(const std::string& bmp, const std::string& png, const std::function<bool()>& confirma) {
+ResultadoEscritura escribePng(ImagenAbierta bmp, const std::string& png, mode_t modo,
+                              const std::function<bool()>& confirma) {
+    borraTemporalesAlTerminar();  // the PNG's own temporary, as in convierte
     struct Manejador {
         QtMessageHandler anterior = qInstallMessageHandler(&callaQt);
         ~Manejador() { qInstallMessageHandler(anterior); }
     } manejador;
-    return escribePngDeBMP(bmp, png, confirma);
+    return escribePngDeBMP(std::move(bmp), png, modo, confirma);
 }
 
 const ModuloConvert kModulo{&convierte, &formatosLegibles, &leeGris, &escribePng};

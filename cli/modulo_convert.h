@@ -4,8 +4,10 @@
 // on demand it costs nothing to the other commands.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "bitmap/imagen.h"
 #include "bitmap/salida.h"
 #include "importa/gris.h"
 #include "importa/tramado.h"
@@ -27,10 +29,12 @@ struct ModuloConvert {
     // The formats Qt reads on this machine, by suffix.
     std::vector<std::string> (*formatos)();
     // Any picture as gray, for reading a message from it; on a failure, its one-line
-    // reason in `motivo`.
-    ErrorImporta (*leeGris)(const std::string& imagen, ImagenGris& gris, std::string& motivo);
-    // The encoded BMP written as a 1-bit PNG (see escribePngDeBMP).
-    ResultadoEscritura (*escribePng)(const std::string& bmp, const std::string& png,
+    // reason in `motivo`. With `fd` >= 0 the picture is what remains to be read from
+    // it after `leidos`, its first bytes, already taken; otherwise the file `imagen`.
+    ErrorImporta (*leeGris)(const std::string& imagen, int fd, std::string_view leidos, ImagenGris& gris,
+                            std::string& motivo);
+    // The open encoded BMP written as a 1-bit PNG (see escribePngDeBMP).
+    ResultadoEscritura (*escribePng)(ImagenAbierta bmp, const std::string& png, mode_t modo,
                                      const std::function<bool()>& confirma);
 };
 

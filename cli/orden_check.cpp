@@ -63,7 +63,7 @@ int check(const Argumentos& a) {
     const auto imagen = unaImagen(a, textos::kAyudaCheck, codigo);
     if (!imagen) return codigo;
     ImagenAbierta entrada = abreEntrada(*imagen);
-    if (esCompartida(entrada, *imagen)) return checkCompartida(entrada, *imagen, a.tiene('j'));
+    if (esCompartida(entrada)) return checkCompartida(entrada, *imagen, a.tiene('j'));
     const auto c = cabeceraValida(entrada, *imagen, codigo);
     if (!c) return codigo;
     const MatrizLeida leida = leeMatrizImagen(entrada);

@@ -26,7 +26,7 @@ int decode(const Argumentos& a) {
     const auto origen = origenClave(a, textos::kAyudaDecode, codigo);
     if (!origen) return codigo;
     ImagenAbierta entrada = abreEntrada(*imagen);
-    if (esCompartida(entrada, *imagen)) {
+    if (esCompartida(entrada)) {
         std::optional<Clave> clave;
         std::string motivo;
         if (origen->activa() && !(clave = obtenClave(*origen, /*confirma=*/false, motivo))) return error(motivo);

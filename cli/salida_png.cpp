@@ -1,10 +1,10 @@
 #include "cli/salida_png.h"
 
-#include <unistd.h>
+#include <cerrno>
+#include <filesystem>
+#include <utility>
 
-#include <cstdlib>
-#include <vector>
-
+#include "bitmap/temporal.h"
 #include "cli/comun.h"
 #include "cli/modulo_convert.h"
 #include "cli/ordenes.h"
@@ -13,41 +13,28 @@
 
 namespace teselas::cli {
 
-namespace {
-
-// A new hidden file in the folder of `destino`, or "" when none can be made there.
-std::string bmpOculto(const std::string& destino) {
-    const size_t barra = destino.rfind('/');
-    const std::string carpeta = barra == std::string::npos ? "." : destino.substr(0, barra == 0 ? 1 : barra);
-    std::string plantilla = carpeta + "/.teselas-XXXXXX.bmp";
-    std::vector<char> nombre(plantilla.begin(), plantilla.end());
-    nombre.push_back('\0');
-    const int fd = mkstemps(nombre.data(), 4);
-    if (fd < 0) return {};
-    close(fd);
-    return nombre.data();
-}
-
-}  // namespace
-
 int codificaEnPng(PeticionCodificacion peticion, ImagenAbierta entrada, const Clave* clave,
                   const std::string& destino) {
     std::string motivo;
     const ModuloConvert* modulo = cargaModuloConvert(motivo);
     if (!modulo) return error(motivo);
-    const std::string bmp = bmpOculto(destino);
-    if (bmp.empty()) return error(teselas::textos::textoError(ErrorOrden::NoSeEscribeSalida, causaDeErrno(errno)));
-    struct Borra {
-        const std::string& ruta;
-        ~Borra() { unlink(ruta.c_str()); }
-    } borra{bmp};
-    peticion.rutaSalida = bmp;
+    const mode_t modo = entrada.archivo.modo();
+    // The engine's BMP goes to a file of our own beside the PNG, without a name where
+    // the file system allows it: nothing of it outlives the command, however it ends.
+    std::filesystem::path carpeta = std::filesystem::path(destino).parent_path();
+    if (carpeta.empty()) carpeta = ".";
+    const SalidaTemporal bmp(carpeta.string(), 0600, /*releida=*/true);
+    if (!bmp.abierta()) return error(teselas::textos::textoError(ErrorOrden::NoSeEscribeSalida, causaDeErrno(errno)));
+    peticion.descriptorSalida = bmp.descriptor();
     peticion.confirma = {};
-    const ResultadoCodificacion r = codificaMensajeConClave(peticion, std::move(entrada), clave);
+    const ResultadoCodificacion r = codificaMensajeConClave(std::move(peticion), std::move(entrada), clave);
     if (r.error != ErrorOrden::Ninguno) return error(teselas::textos::textoError(r.error, r.causa));
     bool dicho = true;
-    const ResultadoEscritura png = modulo->escribePng(bmp, destino, [&] { return dicho = diceRuta(destino); });
+    const ResultadoEscritura png = modulo->escribePng(ImagenAbierta::deDescriptor(bmp.descriptor()), destino, modo,
+                                                      [&] { return dicho = diceRuta(destino); });
     if (!dicho) return kError;  // main tells that standard output failed
+    if (png.error == ErrorBitmap::DemasiadoGrande)
+        return error(teselas::textos::textoError(ErrorOrden::DemasiadoGrande));
     if (png.error != ErrorBitmap::Ninguno)
         return error(teselas::textos::textoError(ErrorOrden::NoSeEscribeSalida, png.causa));
     return kBien;

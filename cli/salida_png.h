@@ -8,9 +8,9 @@
 
 namespace teselas::cli {
 
-// Runs the encode of `peticion` into a hidden BMP beside `destino` and writes it to
-// `destino` as a PNG, telling the path before the PNG takes its name; the BMP never
-// outlives the command. Returns the exit code.
+// Runs the encode of `peticion` into an unnamed BMP beside `destino` and writes it
+// to `destino` as a PNG, with the input's permission bits, telling the path before
+// the PNG takes its name. Returns the exit code.
 int codificaEnPng(PeticionCodificacion peticion, ImagenAbierta entrada, const Clave* clave, const std::string& destino);
 
 }  // namespace teselas::cli

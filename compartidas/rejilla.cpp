@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace teselas {
@@ -217,10 +219,36 @@ Rejilla normaliza(Rejilla r) {
     return r;
 }
 
-// Which of the eight lattice lines on each axis is a tile edge: the one whose tiles
-// most often show a single odd place. Tried on the places' plain averages over a
-// square of tiles in the middle, each place averaged once for all 64 choices.
-RejillaHallada eligeFase(const VistaGris& g, const Niveles& n, const Eje& x, const Eje& y) {
+// The one of the eight lattice lines, counted from `origen`, where the colour mostly
+// changes between wide runs: two tiles of different colours meet only on a tile edge,
+// and an odd pixel at a tile's side moves such a change by one line at most. Nothing
+// when too few tiles change colour for one line to stand out (a plain base).
+std::optional<int32_t> lineaDeCambios(const Rasgos& rasgos, double origen, double paso) {
+    std::array<int32_t, 8> cuenta{};
+    recorre(
+        rasgos, [&](const Tramo& t) { return t.hasta - t.desde >= 1.5 * paso; },
+        [&](double e) {
+            const double k = (e - origen) / paso, linea = std::round(k);
+            if (std::fabs(k - linea) <= 0.25)
+                ++cuenta[static_cast<size_t>(((static_cast<int64_t>(linea) % 8) + 8) % 8)];
+        },
+        [](double) {});
+    std::array<int32_t, 8> orden = cuenta;
+    std::sort(orden.begin(), orden.end(), std::greater<>());
+    int32_t total = 0;
+    for (const int32_t c : cuenta) total += c;
+    if (orden[0] < 12 || 2 * orden[0] < total || orden[0] < 3 * orden[1]) return std::nullopt;
+    return static_cast<int32_t>(std::max_element(cuenta.begin(), cuenta.end()) - cuenta.begin());
+}
+
+// Which of the eight lattice lines on each axis is a tile edge. Where the tiles change
+// colour often enough, the lines where they do; otherwise, and to choose among what
+// is left, the one whose tiles most often show a single odd place. Tried on the
+// places' plain averages over a square of tiles in the middle, each place averaged
+// once for all 64 choices. A shrink blurs the odd places so much that a choice one
+// line off may read as many clear tiles: the colour changes do not fade that way.
+RejillaHallada eligeFase(const VistaGris& g, const Niveles& n, const Eje& x, const Eje& y, const Rasgos& todosX,
+                         const Rasgos& todosY) {
     constexpr int32_t kTeselas = 8, kLado = 8 * (kTeselas + 1);
     // The first lattice cell of the square, and the square kept inside the picture.
     const Rejilla base = normaliza({x.paso, y.paso, x.fase, y.fase});
@@ -242,6 +270,8 @@ RejillaHallada eligeFase(const VistaGris& g, const Niveles& n, const Eje& x, con
                 for (int32_t xx = std::max(x0, 0); xx < std::min(x1, g.ancho); ++xx) s += g.en(xx, yy), ++c;
             media[static_cast<size_t>(j) * kLado + i] = c > 0 ? s / c : n.umbral;
         }
+    const std::optional<int32_t> cambiosX = lineaDeCambios(todosX, ax, x.paso);
+    const std::optional<int32_t> cambiosY = lineaDeCambios(todosY, ay, y.paso);
     const float contraste = n.contraste();
     struct Fase {
         double parte;
@@ -251,6 +281,7 @@ RejillaHallada eligeFase(const VistaGris& g, const Niveles& n, const Eje& x, con
     std::array<float, 64> d{};
     for (int32_t jy = 0; jy < 8; ++jy)
         for (int32_t jx = 0; jx < 8; ++jx) {
+            if ((cambiosX && jx != *cambiosX) || (cambiosY && jy != *cambiosY)) continue;
             int32_t cuenta = 0, total = 0;
             // The same tiles for every choice, so that the counts compare.
             for (int32_t ty = 0; ty < kTeselas && (ty + 1) * 8 + jy <= ly; ++ty)
@@ -279,10 +310,11 @@ RejillaHallada eligeFase(const VistaGris& g, const Niveles& n, const Eje& x, con
         }
     // The plain averages blur a shrunk picture's places into each other: the few best
     // choices are read again, tile by tile, with the resample modelled.
-    std::partial_sort(fases.begin(), fases.begin() + 4, fases.end(),
+    const size_t releidas = std::min<size_t>(4, fases.size());
+    std::partial_sort(fases.begin(), fases.begin() + static_cast<std::ptrdiff_t>(releidas), fases.end(),
                       [](const Fase& a, const Fase& b) { return a.parte > b.parte; });
     RejillaHallada mejor;
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < releidas; ++i) {
         const Rejilla r = normaliza({x.paso, y.paso, ax + fases[i].jx * x.paso, ay + fases[i].jy * y.paso});
         if (const double claras = puntua(g, n, r, 16); claras > mejor.claras) mejor = {r, claras};
     }
@@ -336,7 +368,7 @@ std::optional<RejillaHallada> buscaRejilla(const VistaGris& g, const Niveles& n)
         };
         const Eje x = eje(hx, wx0, todosX, g.ancho);
         const Eje y = eje(hy, wy0, todosY, g.alto);
-        const RejillaHallada r = eligeFase(g, n, x, y);
+        const RejillaHallada r = eligeFase(g, n, x, y, todosX, todosY);
         if (!mejor || r.claras > mejor->claras + 0.02) mejor = r;
     }
     if (!mejor || mejor->claras < 0.6) return std::nullopt;

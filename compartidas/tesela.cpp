@@ -40,6 +40,67 @@ Pesos pesos(double a, double p, int32_t limite) {
     return r;
 }
 
+// The median gray of the pixels in [x0, x1) x [y0, y1) that lie in the picture, or
+// `otro` when none does.
+float mediana(const VistaGris& g, int32_t x0, int32_t x1, int32_t y0, int32_t y1, float otro) {
+    std::array<float, 2 * kMaxPixels> v{};
+    size_t n = 0;
+    for (int32_t y = std::max(y0, 0); y < std::min(y1, g.alto); ++y)
+        for (int32_t x = std::max(x0, 0); x < std::min(x1, g.ancho) && n < v.size(); ++x) v[n++] = g.en(x, y);
+    if (n == 0) return otro;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n / 2),
+                     v.begin() + static_cast<std::ptrdiff_t>(n));
+    return v[n / 2];
+}
+
+// For each place, the weighed sum of what the tiles around add to its pixels over a
+// plain tile of level `fondo`: the part of each edge pixel outside the tile takes the
+// level of the pixels just beyond that edge (their median, so that a neighbour's own
+// odd pixel does not count).
+std::array<float, 64> parteDeLosVecinos(const VistaGris& g, const Pesos& px, const Pesos& py, float fondo) {
+    std::array<float, 64> r{};
+    if (px.n == 0 || py.n == 0) return r;
+    // The part of each pixel column and row inside the tile: only the first and the
+    // last of each axis may reach outside.
+    std::array<float, kMaxPixels> dentroX{}, dentroY{};
+    for (int32_t i = 0; i < px.n; ++i)
+        for (int32_t k = 0; k < 8; ++k) dentroX[i] += px.w[i][k];
+    for (int32_t j = 0; j < py.n; ++j)
+        for (int32_t k = 0; k < 8; ++k) dentroY[j] += py.w[j][k];
+    const int32_t xa = px.primero, xb = px.primero + px.n, ya = py.primero, yb = py.primero + py.n;
+    const int32_t bordesX[] = {0, px.n - 1}, bordesY[] = {0, py.n - 1};
+    const float fueraX[] = {1 - dentroX[0], 1 - dentroX[px.n - 1]};
+    const float fueraY[] = {1 - dentroY[0], 1 - dentroY[py.n - 1]};
+    constexpr float kNada = 1e-3f;
+    // A tile on whole pixels (the encoder's own scale) shares none.
+    if (fueraX[0] <= kNada && fueraX[1] <= kNada && fueraY[0] <= kNada && fueraY[1] <= kNada) return r;
+    const float ladoX[] = {fueraX[0] > kNada ? mediana(g, xa - 1, xa, ya, yb, fondo) - fondo : 0,
+                           fueraX[1] > kNada ? mediana(g, xb, xb + 1, ya, yb, fondo) - fondo : 0};
+    const float ladoY[] = {fueraY[0] > kNada ? mediana(g, xa, xb, ya - 1, ya, fondo) - fondo : 0,
+                           fueraY[1] > kNada ? mediana(g, xa, xb, yb, yb + 1, fondo) - fondo : 0};
+    // Pixel (i, j) adds d over the plain tile to the places it overlaps.
+    auto suma = [&](int32_t i, int32_t j, float d) {
+        if (d == 0) return;
+        for (int32_t c = 0; c < 8; ++c) {
+            if (px.w[i][c] == 0) continue;
+            for (int32_t f = 0; f < 8; ++f)
+                if (py.w[j][f] != 0) r[f * 8 + c] += py.w[j][f] * px.w[i][c] * d;
+        }
+    };
+    for (int32_t lado = 0; lado < 2; ++lado) {
+        if (fueraX[lado] > kNada)
+            for (int32_t j = 0; j < py.n; ++j) suma(bordesX[lado], j, fueraX[lado] * dentroY[j] * ladoX[lado]);
+        if (fueraY[lado] > kNada)
+            for (int32_t i = 0; i < px.n; ++i) suma(i, bordesY[lado], fueraY[lado] * dentroX[i] * ladoY[lado]);
+    }
+    // Corners: both neighbours' share, as the mean of the two sides.
+    for (int32_t a = 0; a < 2; ++a)
+        for (int32_t b = 0; b < 2; ++b)
+            if (fueraX[a] > kNada && fueraY[b] > kNada)
+                suma(bordesX[a], bordesY[b], fueraX[a] * fueraY[b] * (ladoX[a] + ladoY[b]) / 2);
+    return r;
+}
+
 // A picture at the encoder's own scale and on whole pixels: each place is one pixel,
 // shared with no other, and a re-save's blur around a lone pixel is all that
 // narrows the gap. A resample is only roughly an area average: it needs a wider gap.
@@ -104,8 +165,12 @@ LecturaTesela leeTesela(const VistaGris& gris, const Niveles& niveles, const Rej
     std::nth_element(orden.begin(), orden.begin() + n / 2, orden.begin() + n);
     const float fondo = orden[n / 2];
     const float signo = fondo < niveles.umbral ? 1.0f : -1.0f;
-    // Matched filter: each place's weighed difference from the level, divided by the
-    // norm of its weights, so that a clean tile of any scale gives its contrast there.
+    // What a tile without an odd place would give: its level, but on its edge pixels,
+    // which a resample shares with the tiles around, partly theirs. A neighbour of the
+    // other colour would otherwise make the places along that edge look odd.
+    const std::array<float, 64> vecinos = parteDeLosVecinos(gris, px, py, fondo);
+    // Matched filter: each place's weighed difference from that, divided by the norm
+    // of its weights, so that a clean tile of any scale gives its contrast there.
     std::array<float, 64> z{};
     std::array<float, 64> normas{};
     for (int32_t f = 0; f < 8; ++f)
@@ -114,7 +179,7 @@ LecturaTesela leeTesela(const VistaGris& gris, const Niveles& niveles, const Rej
             const float area = px.cubierto[c] * py.cubierto[f];
             const float norma = std::sqrt(px.norma[c] * py.norma[f]);
             normas[k] = norma;
-            z[k] = visible[k] && norma > 0 ? signo * (suma[k] - fondo * area) / norma : 0;
+            z[k] = visible[k] && norma > 0 ? signo * (suma[k] - fondo * area - vecinos[k]) / norma : 0;
         }
     int32_t mejor = -1;
     for (int32_t k = 0; k < 64; ++k)

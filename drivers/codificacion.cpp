@@ -242,8 +242,9 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ImagenAbierta
         };
         const std::string destino =
             p.rutaSalida.empty() ? nombreSalida(p.rutaCompleta, {p.rutaEntrada, p.rutaCompleta}) : p.rutaSalida;
-        const ResultadoEscritura escrita = escribeMatrizBMP(imagen, p.alto, static_cast<int32_t>(columnas),
-                                                            filasPorTramo, produce, destino, p.confirma);
+        const ResultadoEscritura escrita = escribeMatrizBMP(
+            imagen, p.alto, static_cast<int32_t>(columnas), filasPorTramo, produce,
+            p.descriptorSalida >= 0 ? DestinoSalida::abierto(p.descriptorSalida) : DestinoSalida(destino), p.confirma);
         resultado.causa = escrita.causa;
         if (escrita.error != ErrorBitmap::Ninguno) return falla(errorDeEscritura(escrita.error));
         resultado.rutaSalida = destino;

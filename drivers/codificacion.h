@@ -20,7 +20,8 @@ struct PeticionCodificacion {
     int32_t ancho = 0;         // the size the image had when it was opened
     int32_t alto = 0;
     Mensaje mensaje;
-    Confirmacion confirma;  // see escribeMatrizBMP; empty = always
+    Confirmacion confirma;      // see escribeMatrizBMP; empty = always
+    int descriptorSalida = -1;  // >= 0: written straight into this open file instead
 };
 
 struct ResultadoCodificacion {

@@ -10,22 +10,20 @@
 
 namespace teselas {
 
+bool puedeDarMensaje(const LecturaCompartida& l, bool conClave) {
+    return l.hallada && l.terminador && (conClave || !l.extensionDudosa);
+}
+
 ResultadoCompartida decodificaCompartida(const VistaGris& gris, const Clave* clave) {
     ResultadoCompartida r;
     r.lectura = leeCompartida(gris);
     const LecturaCompartida& l = r.lectura;
-    if (!l.hallada || !l.terminador) {
+    if (!puedeDarMensaje(l, clave != nullptr)) {
         r.error = ErrorOrden::SinMensaje;
         return r;
     }
     r.dudosos = static_cast<int64_t>(l.dudosos.size());
     if (clave == nullptr) {
-        // Read from the wrong band, any text looks whole: only the tag could tell.
-        if (l.extensionDudosa) {
-            r.error = ErrorOrden::SinMensaje;
-            r.dudosos = 0;
-            return r;
-        }
         r.mensaje = textoDeLugares(l.lugares);
         return r;
     }

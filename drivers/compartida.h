@@ -20,6 +20,11 @@ struct ResultadoCompartida {
     LecturaCompartida lectura;
 };
 
+// Whether a reading can give a message at all: a grid and a terminator, and, without
+// a passphrase, an extent that is sure (read from the wrong band, any text looks
+// whole; only the tag could tell).
+bool puedeDarMensaje(const LecturaCompartida& lectura, bool conClave);
+
 // With a passphrase, the doubtful tiles' second places are tried, a few at a time,
 // when the places read first do not open the message (see abreConDudas).
 ResultadoCompartida decodificaCompartida(const VistaGris& gris, const Clave* clave = nullptr);

@@ -698,10 +698,10 @@ LecturaImagen leeImagen(const std::string& ruta) {
     });
 }
 
-LecturaImagen leeImagenDeDescriptor(int fd) {
+LecturaImagen leeImagenDeDescriptor(int fd, std::string_view leidos) {
     return sinAgotarMemoria([&] {
         LecturaImagen r;
-        QByteArray datos;
+        QByteArray datos(leidos.data(), static_cast<qsizetype>(leidos.size()));
         // The first bytes tell the format and, in most formats, the size: a refusal
         // for either needs nothing more from the stream.
         if (!leeHasta(fd, datos, 64 * 1024)) {

@@ -2,6 +2,7 @@
 // A raster picture of an allowed format, as the gray a person sees.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace teselas {
@@ -50,10 +51,11 @@ struct LecturaImagen {
 // is kept off the terminal and only read to tell those causes apart.
 LecturaImagen leeImagen(const std::string& ruta);
 
-// The same for the bytes read from `fd` to its end (standard input): the format and
-// the size the header claims are judged from the first bytes, before the rest is
-// read; more than kMaxBytesEntrada bytes is DemasiadoGrande.
-LecturaImagen leeImagenDeDescriptor(int fd);
+// The same for the bytes read from `fd` to its end (standard input), after `leidos`,
+// those already taken from it: the format and the size the header claims are judged
+// from the first bytes, before the rest is read; more than kMaxBytesEntrada bytes in
+// all is DemasiadoGrande.
+LecturaImagen leeImagenDeDescriptor(int fd, std::string_view leidos = {});
 
 // Lower-case file suffixes of the allowed formats that this machine's Qt reads
 // ("bmp", "gif", "jpeg", "jpg", ...).

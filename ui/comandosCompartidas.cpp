@@ -76,7 +76,8 @@ bool Form1::ofreceLeer(const ImagenGris& imagen) {
         CursorOcupado ocupado;
         lectura = leeCompartida(VistaGris{imagen.gris.data(), imagen.ancho, imagen.alto});
     }
-    if (!lectura.hallada || !lectura.terminador) return false;
+    // Asked only when reading it can give a message.
+    if (!puedeDarMensaje(lectura, clave_.has_value())) return false;
     if (!dialogos_.pregunta(this, aTexto(kPreguntaLeer), aTexto(kTituloImportar))) return false;
     leeMensajeCompartido(imagen);
     return true;

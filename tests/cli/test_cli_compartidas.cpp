@@ -90,6 +90,31 @@ TEST(CliCompartidas, UnaFotoReenviadaSeLeeYCheckDiceSuRejilla) {
     EXPECT_NE(json.out.find("\"dudosos\": [], \"resultado\": \"completo\""), std::string::npos);
 }
 
+// A shared picture on standard input, a pipe or a process substitution reads as
+// the file does: the bytes the BMP check took from a pipe are not lost. Larger
+// than a pipe's buffer, so that the rest comes from the stream.
+TEST(CliCompartidas, UnaFotoPorLaEntradaEstandarOUnaTuberiaSeLeeComoElArchivo) {
+    prueba::CarpetaTemporal dir;
+    const QImage original(QString::fromStdString(pngCodificado(dir)));
+    const std::string jpeg = guarda(original.convertToFormat(QImage::Format_Grayscale8)
+                                        .scaled(960, 640, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                                    dir, "grande.jpg", 95);
+    ASSERT_GT(std::filesystem::file_size(jpeg), 64u * 1024);
+    const std::string programa = std::string("'") + TESELAS_CLI + "' ";
+    auto bash = [](const std::string& orden) { return prueba::ejecuta("/bin/bash", {"-c", orden}); };
+    for (const std::string orden : {"decode", "check --json"}) {
+        const prueba::Salida esperada = bash(programa + orden + " '" + jpeg + "'");
+        for (const std::string& forma : {"cat '" + jpeg + "' | " + programa + orden + " -",
+                                         programa + orden + " - < '" + jpeg + "'",
+                                         programa + orden + " <(cat '" + jpeg + "')"}) {
+            const prueba::Salida r = bash(forma);
+            EXPECT_EQ(r.codigo, esperada.codigo) << forma << ": " << r.err;
+            EXPECT_EQ(r.out, esperada.out) << forma;
+        }
+    }
+    EXPECT_EQ(bash("cat '" + jpeg + "' | " + programa + "decode -").out, kMensaje);
+}
+
 // The landscape's message lies in its dark bottom: shrunk, the odd pixels of those
 // plain dark tiles fade, and must not be taken for a frame that moves the first band.
 TEST(CliCompartidas, UnPaisajeEncogidoNoDaUnMensajeEquivocadoComoBueno) {
@@ -97,9 +122,9 @@ TEST(CliCompartidas, UnPaisajeEncogidoNoDaUnMensajeEquivocadoComoBueno) {
     const std::string base = std::string(TESELAS_DATOS_PRUEBA) + "/../../docs/paisaje.bmp";  // 384 x 416
     const std::string texto = "hola, esto es un mensaje que viaja por el chat";
     const std::string bmp = dir.archivo("paisaje.bmp");
-    // A fixed fill after the message: with some random fills a smooth shrink to 90 %
-    // still leaves the walk misplaced (exit 3, not 0), a fault this test does not cover.
-    FuenteSemilla fuente(20261213);
+    // A fill after the message whose shrink to 90 % reads as many clear tiles on the
+    // grid one line up as on the true one: the bands must still be found where they are.
+    FuenteSemilla fuente(33);
     PeticionCodificacion peticion{base, base, bmp, 384, 416, Mensaje(std::u32string(texto.begin(), texto.end())), {}};
     ASSERT_EQ(prueba::codificaRuta(peticion, {}, fuente).error, ErrorOrden::Ninguno);
     const QImage original = QImage(QString::fromStdString(bmp)).convertToFormat(QImage::Format_Grayscale8);

@@ -21,6 +21,7 @@
 #include "importa/conversion.h"
 #include "importa/gris.h"
 #include "importa/png.h"
+#include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
 #include "tests/support/mosaico_gris.h"
 
@@ -104,6 +105,36 @@ INSTANTIATE_TEST_SUITE_P(
                       Cambio{"x150", 90, 1.5, true}, Cambio{"x200", 90, 2, true}, Cambio{"x250", 90, 2.5, true},
                       Cambio{"x300", 90, 3, true}, Cambio{"x90", 95, 0.9, false}, Cambio{"x75", 95, 0.75, false}),
     [](const auto& info) { return std::string(info.param.nombre); });
+
+// A dithered photo's tiles change colour at almost every edge. Shrunk, each tile's
+// edge pixels take part of its neighbours' colour, which must not be read as its odd
+// place nor keep the grid from being found.
+TEST(Compartida, EncogidaConTeselasDeColoresSueltosSeLeeCasiEntera) {
+    static const QImage tramada = [] {
+        MatrizPixeles base(kAlto, kAncho / 8);
+        std::mt19937 azar(5);
+        for (int32_t y = 0; y < kAlto; ++y)
+            for (int32_t x = 0; x < kAncho / 8; ++x) base.fila(y)[x] = static_cast<uint8_t>(azar());
+        MatrizPixeles salida(kAlto, kAncho / 8);
+        FuenteSemilla fuente(3);
+        codificaMatriz(base, salida, kAncho, kAlto, Mensaje(kTexto), {}, fuente);
+        return imagenDeMatriz(salida, kAncho);
+    }();
+    prueba::CarpetaTemporal dir;
+    struct Caso {
+        double escala, minimo;  // the share of characters read in place
+    };
+    for (const auto [escala, minimo] : {Caso{0.9, 0.99}, Caso{0.85, 0.97}, Caso{0.8, 0.93}}) {
+        const QImage imagen = gris(tramada).scaled(static_cast<int>(std::lround(kAncho * escala)),
+                                                    static_cast<int>(std::lround(kAlto * escala)),
+                                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const std::string ruta = dir.archivo("tramada.png");
+        ASSERT_TRUE(imagen.save(QString::fromStdString(ruta)));
+        const ResultadoCompartida r = lee(ruta);
+        ASSERT_EQ(r.error, ErrorOrden::Ninguno) << escala;
+        EXPECT_GE(aciertos(r.mensaje), minimo) << escala;
+    }
+}
 
 TEST(Compartida, UnaCapturaConMarcoSeLeeEntera) {
     prueba::CarpetaTemporal dir;
@@ -227,6 +258,43 @@ TEST(Compartida, ElPngDeUnBMPTieneSusMismosPixelsEnUnBit) {
     EXPECT_EQ(escribePngDeBMP(bmp, otro, [] { return false; }).causa, CausaEscritura::Rehusada);
     EXPECT_EQ(escribePngDeBMP(dir.archivo("falta.bmp"), otro).error, ErrorBitmap::NoSePuedeLeer);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(otro)));
+}
+
+// The PNG takes its pixels and colours from the BMP's own rows and palette, whatever
+// their order, the palette's order or the header's kind.
+TEST(Compartida, ElPngSigueElOrdenDeFilasYLaPaletaDelBMP) {
+    prueba::CarpetaTemporal dir;
+    struct Caso {
+        const char* nombre;
+        prueba::OpcionesBMP opciones;
+    };
+    auto opciones = [](int32_t alto, bool invertida, uint32_t info) {
+        prueba::OpcionesBMP o;
+        o.ancho = 13;
+        o.alto = alto;
+        o.paletaInvertida = invertida;
+        o.tamanoInfo = info;
+        return o;
+    };
+    const Caso casos[] = {{"de abajo arriba", opciones(9, false, 40)},
+                          {"de arriba abajo", opciones(-9, false, 40)},
+                          {"paleta invertida", opciones(9, true, 40)},
+                          {"OS/2", opciones(9, false, 12)}};
+    auto bit = [](int32_t x, int32_t y) { return (x * 7 + y * 3) % 5 == 0 ? 1 : 0; };
+    for (const Caso& c : casos) {
+        const std::string bmp = dir.archivo("a.bmp"), png = dir.archivo("a.png");
+        prueba::escribeArchivo(bmp, prueba::construyeBMP(c.opciones, bit));
+        ASSERT_EQ(escribePngDeBMP(bmp, png).error, ErrorBitmap::Ninguno) << c.nombre;
+        const QImage leida(QString::fromStdString(png));
+        ASSERT_EQ(leida.size(), QSize(13, 9)) << c.nombre;
+        for (int32_t y = 0; y < 9; ++y)
+            for (int32_t x = 0; x < 13; ++x) {
+                const int32_t guardada = c.opciones.alto < 0 ? y : 8 - y;
+                const bool blanco = (bit(x, guardada) == 1) != c.opciones.paletaInvertida;
+                EXPECT_EQ(leida.pixel(x, y), blanco ? qRgb(255, 255, 255) : qRgb(0, 0, 0))
+                    << c.nombre << " " << x << "," << y;
+            }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "tests/ui/test_form1.h"
 
 #include <QImage>
+#include <QPainter>
 
 namespace teselas {
 namespace {
@@ -82,15 +83,29 @@ TEST_F(Form1Compartidas, ImportarPreguntaAntesDeTramarUnaImagenConMensaje) {
     elige("menuImportar");
     EXPECT_EQ(dialogos.preguntas.size(), 2u);
     EXPECT_EQ(dialogos.conversiones.size(), 1u);
-    // A picture with no message is imported without a question.
+    // Imported without a question, as any other picture.
+    auto sinPregunta = [&](const QImage& imagen, const std::string& nombre) {
+        const QString archivo = QString::fromStdString(ruta(nombre));
+        ASSERT_TRUE(imagen.save(archivo));
+        const size_t conversiones = dialogos.conversiones.size();
+        dialogos.respuestasAbrir.push_back(archivo);
+        elige("menuImportar");
+        EXPECT_EQ(dialogos.preguntas.size(), 2u) << nombre;
+        EXPECT_EQ(dialogos.conversiones.size(), conversiones + 1) << nombre;
+    };
+    // A picture with no message.
     QImage liso(64, 64, QImage::Format_RGB32);
     liso.fill(qRgb(200, 120, 40));
-    const QString png = QString::fromStdString(ruta("liso.png"));
-    ASSERT_TRUE(liso.save(png));
-    dialogos.respuestasAbrir.push_back(png);
-    elige("menuImportar");
-    EXPECT_EQ(dialogos.preguntas.size(), 2u);
-    EXPECT_EQ(dialogos.conversiones.size(), 2u);
+    sinPregunta(liso, "liso.png");
+    // Nor one whose mosaic has no sure end: reading it would only say there is no message.
+    QImage captura(200, 168, QImage::Format_Grayscale8);
+    captura.fill(Qt::white);
+    QPainter pintor(&captura);
+    pintor.drawImage(0, 0, QImage(QString::fromStdString(ruta("chat.jpg"))));
+    for (int y = 120; y < 168; y += 8)
+        for (int x = 0; x < 200; x += 24) pintor.fillRect(x + 2, y + 2, 3, 3, Qt::black);
+    pintor.end();
+    sinPregunta(captura, "captura.png");
 }
 
 }  // namespace
