@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,6 +21,7 @@
 
 #include "importa/gris.h"
 #include "textos/importa.h"
+#include "ui/CajaTexto.h"
 #include "ui/DialogoImportar.h"
 #include "ui/Dialogos.h"
 #include "ui/Form1.h"
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     if (argumentos.size() >= 3) abre(ventana);
     if (argumentos.size() >= 4) {
-        ventana.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->setPlainText(argumentos[3]);
+        ventana.findChild<teselas::CajaTexto*>(QStringLiteral("Text1"))->setPlainText(argumentos[3]);
         pulsa(ventana, "Command1");
         pulsa(ventana, "Command7");
         pulsa(ventana, "Command2");

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 
 #include "drivers/comprobaciones.h"
 #include "drivers/conClave.h"
+#include "ui/CajaTexto.h"
 #include "ui/CuadroProgreso.h"
 #include "ui/Dialogos.h"
 #include "ui/Form2.h"

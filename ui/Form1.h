@@ -13,10 +13,10 @@
 class QLabel;
 class QLineEdit;
 class QMimeData;
-class QPlainTextEdit;
 
 namespace teselas {
 
+class CajaTexto;
 class CuadroProgreso;
 class Dialogos;
 struct ImagenGris;
@@ -124,7 +124,7 @@ private:
     QLabel *Label4 = nullptr, *Label7 = nullptr, *Label10 = nullptr, *Label13 = nullptr;
     QLabel *Image1 = nullptr, *Image2 = nullptr, *Image3 = nullptr;
     CuadroProgreso* Picture3 = nullptr;
-    QPlainTextEdit *Text1 = nullptr, *Text3 = nullptr;
+    CajaTexto *Text1 = nullptr, *Text3 = nullptr;
     QLineEdit* Text2 = nullptr;
 };
 

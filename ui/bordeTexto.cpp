@@ -37,10 +37,19 @@ qint64 longitudMensaje(const QString& texto) {
 QString textoDesdeMensaje(const std::u32string& mensaje) {
     // Written in place, CR LF as LF: one pass and no copy of the code points.
     qsizetype unidades = static_cast<qsizetype>(mensaje.size());
-    for (const char32_t c : mensaje) unidades += c > 0xFFFF;
+    bool retornos = false;
+    for (const char32_t c : mensaje) {
+        unidades += c > 0xFFFF;
+        retornos |= c == U'\r';
+    }
     QString texto(unidades, Qt::Uninitialized);
     char16_t* fin = reinterpret_cast<char16_t*>(texto.data());
     char16_t* const inicio = fin;
+    if (!retornos && unidades == static_cast<qsizetype>(mensaje.size())) {
+        // The usual message: one unit a character, copied in a loop the compiler vectorises.
+        for (size_t i = 0; i < mensaje.size(); ++i) inicio[i] = static_cast<char16_t>(mensaje[i]);
+        return texto;
+    }
     for (size_t i = 0; i < mensaje.size(); ++i) {
         const char32_t c = mensaje[i];
         if (c == U'\r' && i + 1 < mensaje.size() && mensaje[i + 1] == U'\n') continue;

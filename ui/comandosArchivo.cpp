@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QUrl>
 
 #include <cerrno>
@@ -23,6 +22,7 @@
 #include "bitmap/salida.h"
 #include "importa/png.h"
 #include "textos/fallos.h"
+#include "ui/CajaTexto.h"
 #include "ui/Dialogos.h"
 #include "ui/Form1.h"
 #include "ui/bordeTexto.h"

@@ -1,6 +1,5 @@
 // Archivo → Leer mensaje de una imagen...: the message of any picture, as it was
 // shared (a PNG, a chat's JPEG, a rescale, a screenshot), read without opening it.
-#include <QPlainTextEdit>
 
 #include "bitmap/imagen.h"
 #include "compartidas/lectura.h"
@@ -9,6 +8,7 @@
 #include "textos/compartidas.h"
 #include "textos/fallos.h"
 #include "textos/importa.h"
+#include "ui/CajaTexto.h"
 #include "ui/CursorOcupado.h"
 #include "ui/Dialogos.h"
 #include "ui/Form1.h"

@@ -3,7 +3,6 @@
 // become message boxes and the window's state.
 #include <QApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 
 #include <optional>
 
@@ -14,6 +13,7 @@
 #include "drivers/decodificacion.h"
 #include "textos/caracteres.h"
 #include "textos/fallos.h"
+#include "ui/CajaTexto.h"
 #include "ui/CuadroProgreso.h"
 #include "ui/CursorOcupado.h"
 #include "ui/Dialogos.h"

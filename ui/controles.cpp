@@ -9,16 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <qdrawutil.h>
 
 #include <algorithm>
 
+#include "ui/CajaTexto.h"
 #include "ui/CuadroProgreso.h"
 #include "ui/VisorBMP.h"
 #include "ui/medidas.h"
@@ -60,19 +57,10 @@ QLabel* etiqueta(QWidget* padre, const QString& texto, Qt::Alignment alineacion,
     return e;
 }
 
-QPlainTextEdit* textoVariasLineas(QWidget* padre) {
-    auto* t = new QPlainTextEdit(padre);
+CajaTexto* textoVariasLineas(QWidget* padre) {
+    auto* t = new CajaTexto(padre);
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     t->setTabChangesFocus(true);
-    // A message without line breaks is one paragraph, a million characters long when
-    // it fills the image. Qt drops a paragraph's shaped glyphs once it is laid out, so
-    // every cursor blink and cursor query shaped it all again (a fifth of a second each):
-    // the changed paragraphs keep them, set before the layout that follows this signal.
-    QObject::connect(t->document(), &QTextDocument::contentsChange, t, [t](int desde, int, int anadidos) {
-        const QTextDocument* documento = t->document();
-        for (QTextBlock b = documento->findBlock(desde); b.isValid() && b.position() <= desde + anadidos; b = b.next())
-            b.layout()->setCacheEnabled(true);
-    });
     return t;
 }
 
@@ -272,7 +260,7 @@ void Manejador::conecta(QWidget* control, Tipo tipo) const {
             QObject::connect(static_cast<QScrollBar*>(control), &QScrollBar::valueChanged, ventana_, llama_);
             return;
         case Tipo::TextoVariasLineas:
-            QObject::connect(static_cast<QPlainTextEdit*>(control), &QPlainTextEdit::textChanged, ventana_, llama_);
+            QObject::connect(static_cast<CajaTexto*>(control), &CajaTexto::textChanged, ventana_, llama_);
             return;
         default:
             // Left unconnected it would fail only when a user tries the control.

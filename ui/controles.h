@@ -29,7 +29,7 @@ enum class Tipo {
     Visor,                 // a dark, borderless area that clips the picture inside it
     Boton,                 // push button with a text
     BotonIcono,            // push button with a 32 x 32 icon and no text
-    TextoVariasLineas,     // multi-line text box with its vertical bar always shown
+    TextoVariasLineas,     // CajaTexto: multi-line text box with its vertical bar always shown
     TextoLinea,            // one-line text box
     Progreso,              // CuadroProgreso
     BarraVertical,

@@ -15,9 +15,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QTextLayout>
 
 #include <string>
@@ -29,6 +27,7 @@
 #include "drivers/decodificacion.h"
 #include "drivers/texto.h"
 #include "tests/ui/dialogos_falsos.h"
+#include "ui/CajaTexto.h"
 #include "ui/CuadroProgreso.h"
 #include "ui/Form1.h"
 
@@ -93,7 +92,7 @@ struct Ventana {
         pegar = ahora() - t0;
         form.findChild<CuadroProgreso*>(QStringLiteral("Picture3"))->installEventFilter(&cuenta);
     }
-    QPlainTextEdit* texto(const char* nombre) { return form.findChild<QPlainTextEdit*>(QString::fromLatin1(nombre)); }
+    CajaTexto* texto(const char* nombre) { return form.findChild<CajaTexto*>(QString::fromLatin1(nombre)); }
     // One click and the repaint that follows it, as on screen.
     void pulsa(const char* boton) {
         form.findChild<QPushButton*>(QString::fromLatin1(boton))->click();
@@ -143,7 +142,7 @@ void Decodifica(benchmark::State& st, const std::string& mensaje) {
     ventana.pulsa("Command1");
     ventana.pulsa("Command7");  // the encoded file becomes the base image
     const std::string codificada = ventana.form.rutaEntrada().toStdString();
-    QPlainTextEdit* text3 = ventana.texto("Text3");
+    CajaTexto* text3 = ventana.texto("Text3");
     const Progreso nada = [](int) {};
 
     double motor = 0, total = 0, relleno = 0;
@@ -186,11 +185,14 @@ void Decodifica(benchmark::State& st, const std::string& mensaje) {
     st.counters["x_motor_sin_texto3"] = (total - relleno) / motor;
 }
 
-// What a QPlainTextEdit does to a paragraph on each change to it: lay it out whole.
-double disponParrafo(const QPlainTextEdit* caja) {
+// What a QPlainTextEdit does to a paragraph on each change to it: lay it out whole, at
+// the box's width less its margins, in its font.
+double disponParrafo(const CajaTexto* caja) {
     QTextLayout capa(caja->toPlainText(), caja->font());
-    capa.setTextOption(caja->document()->defaultTextOption());
-    const qreal ancho = caja->viewport()->width() - 2 * caja->document()->documentMargin();
+    QTextOption opcion;
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    capa.setTextOption(opcion);
+    const qreal ancho = caja->viewport()->width() - 2 * 4;
     const double t0 = ahora();
     capa.beginLayout();
     for (QTextLine linea = capa.createLine(); linea.isValid(); linea = capa.createLine()) linea.setLineWidth(ancho);
@@ -203,7 +205,7 @@ double disponParrafo(const QPlainTextEdit* caja) {
 void Escribe(benchmark::State& st, QTextCursor::MoveOperation donde) {
     static const std::string base = imagen("escribir.bmp");
     Ventana ventana(base, mensajeLleno());
-    QPlainTextEdit* text1 = ventana.texto("Text1");
+    CajaTexto* text1 = ventana.texto("Text1");
     text1->setFocus();
     text1->moveCursor(donde);
     QApplication::processEvents();

@@ -47,6 +47,7 @@ TEST(BordeTexto, DelMensajeAlTexto) {
         {"CrAntesDeCrLf", U"\r\r\n", QStringLiteral("\r\n")},
         {"MasAllaDe16Bits", U"a\U0001F600", QStringLiteral("a") + kPar},
         {"Vacio", U"", QString()},
+        {"SinRetornosNiPares", U"\u00BFhola, ma\u00F1ana?\n", QStringLiteral("¿hola, mañana?\n")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -25,7 +24,7 @@ void dispara(QObject* control) {
         boton->click();
     else if (auto* accion = qobject_cast<QAction*>(control))
         accion->trigger();
-    else if (auto* texto = qobject_cast<QPlainTextEdit*>(control))
+    else if (auto* texto = qobject_cast<CajaTexto*>(control))
         texto->setPlainText(QStringLiteral("abc"));
     else if (auto* barra = qobject_cast<QScrollBar*>(control))
         barra->setValue(barra->value() + 40);

@@ -147,11 +147,11 @@ TEST_F(Form1Ventana, EstadoAlAbrir) {
     EXPECT_EQ(ventana->tagImage2(), QString());
 
     EXPECT_EQ(ventana->focusWidget(), control("Text1"));
-    EXPECT_FALSE(control<QPlainTextEdit>("Text1")->isReadOnly());
+    EXPECT_FALSE(control<CajaTexto>("Text1")->isReadOnly());
     EXPECT_TRUE(control<QLineEdit>("Text2")->isReadOnly());
-    EXPECT_TRUE(control<QPlainTextEdit>("Text3")->isReadOnly());
-    EXPECT_EQ(control<QPlainTextEdit>("Text1")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(control<QPlainTextEdit>("Text3")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(control<CajaTexto>("Text3")->isReadOnly());
+    EXPECT_EQ(control<CajaTexto>("Text1")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(control<CajaTexto>("Text3")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(control<QLabel>("Image1")->hasScaledContents());
     EXPECT_TRUE(control<QLabel>("Image2")->hasScaledContents());
 
@@ -241,7 +241,7 @@ TEST_F(Form1Ventana, OrdenDeTabulacion) {
         EXPECT_EQ(actual->objectName(), QString::fromLatin1(orden[i]));
     }
     // A Tab in a message box moves on instead of typing a character no message can hold.
-    EXPECT_TRUE(control<QPlainTextEdit>("Text1")->tabChangesFocus());
+    EXPECT_TRUE(control<CajaTexto>("Text1")->tabChangesFocus());
 }
 
 TEST_F(Form1Ventana, NombresYDescripcionesParaLectoresDePantalla) {
@@ -362,7 +362,7 @@ TEST_F(Form1Texto, LongitudYPixelsSiguenAlTecleo) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tecleado);
-        auto* texto1 = control<QPlainTextEdit>("Text1");
+        auto* texto1 = control<CajaTexto>("Text1");
         texto1->clear();
         teclea(texto1, QString::fromUtf8(c.tecleado));
         EXPECT_EQ(texto1->toPlainText(), QString::fromUtf8(c.tecleado));
@@ -372,7 +372,7 @@ TEST_F(Form1Texto, LongitudYPixelsSiguenAlTecleo) {
 }
 
 TEST_F(Form1Texto, BorrarDevuelveLosContadores) {
-    auto* texto1 = control<QPlainTextEdit>("Text1");
+    auto* texto1 = control<CajaTexto>("Text1");
     teclea(texto1, QStringLiteral("ab\n"));
     ASSERT_EQ(textoCaja("Text2"), QStringLiteral("4"));
     QTest::keyClick(texto1, Qt::Key_Backspace);  // the line break goes as one key press, two characters
@@ -387,7 +387,7 @@ TEST_F(Form1Texto, BorrarDevuelveLosContadores) {
 }
 
 TEST_F(Form1Texto, PegarCuentaComoTeclear) {
-    auto* texto1 = control<QPlainTextEdit>("Text1");
+    auto* texto1 = control<CajaTexto>("Text1");
     texto1->insertPlainText(QStringLiteral("uno\r\ndos\ntres"));
     EXPECT_EQ(textoCaja("Text2"), QStringLiteral("14"));
     EXPECT_EQ(texto("Label13"), QString::number(64 * 14 + 64));

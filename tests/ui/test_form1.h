@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -17,6 +16,7 @@
 #include "tests/ui/dialogos_falsos.h"
 #include "tests/ui/guardia_modal.h"
 #include "tests/ui/hijo.h"
+#include "ui/CajaTexto.h"
 #include "ui/Form1.h"
 
 namespace teselas {
@@ -35,7 +35,7 @@ public:
     }
     QString texto(const char* etiqueta) const { return control<QLabel>(etiqueta)->text(); }
     QString textoCaja(const char* caja) const {
-        if (auto* varias = ventana->findChild<QPlainTextEdit*>(QString::fromLatin1(caja)))
+        if (auto* varias = ventana->findChild<CajaTexto*>(QString::fromLatin1(caja)))
             return varias->toPlainText();
         return control<QWidget>(caja)->property("text").toString();
     }
@@ -72,12 +72,12 @@ public:
     // encoded pane and a decoded text. The file is then replaced by an all-white picture
     // (the base is all black), so that a pane that loads it again shows which it is.
     QString simulaCodificacion() {
-        control<QPlainTextEdit>("Text1")->setPlainText(QStringLiteral("a"));
+        control<CajaTexto>("Text1")->setPlainText(QStringLiteral("a"));
         pulsa("Command1");
         const QString rutaSalida = ventana->rutaSalida();
         EXPECT_FALSE(rutaSalida.isEmpty());
         bmp(std::filesystem::path(rutaSalida.toStdString()).filename().string(), 100, 50, 1);
-        control<QPlainTextEdit>("Text3")->setPlainText(QStringLiteral("mensaje anterior"));
+        control<CajaTexto>("Text3")->setPlainText(QStringLiteral("mensaje anterior"));
         return rutaSalida;
     }
 

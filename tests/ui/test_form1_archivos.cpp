@@ -649,7 +649,7 @@ TEST_F(Form1Arrastrar, SoltarSobreElMensajeAbreLaImagenYNoEscribeLaRuta) {
     const QString nueva = bmp("NUEVA.BMP", 100, 50);
     datos.setUrls({QUrl::fromLocalFile(nueva)});
     datos.setText(nueva);
-    QWidget* caja = control<QPlainTextEdit>("Text1")->viewport();
+    QWidget* caja = control<CajaTexto>("Text1")->viewport();
     ASSERT_TRUE(entra(caja));
     suelta(caja);
     EXPECT_EQ(ventana->rutaEntrada(), nueva);

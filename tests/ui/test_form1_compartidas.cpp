@@ -17,7 +17,7 @@ protected:
     // The window's own encode of a 200 x 120 picture, re-saved as a chat does.
     QString compartida(const std::string& nombre, int calidad, QRect recorte = {}) {
         abre(bmp("base.bmp", 200, 120));
-        control<QPlainTextEdit>("Text1")->setPlainText(kMensaje);
+        control<CajaTexto>("Text1")->setPlainText(kMensaje);
         pulsa("Command1");
         QImage imagen = QImage(ventana->rutaSalida()).convertToFormat(QImage::Format_Grayscale8);
         if (!recorte.isNull()) imagen = imagen.copy(recorte);
@@ -57,7 +57,7 @@ TEST_F(Form1Compartidas, UnaFotoSinMensajeLoDiceComoDecodificar) {
         for (int x = 0; x < foto.width(); ++x) foto.setPixel(x, y, qRgb(x, y * 2, 90));
     const QString ruta = QString::fromStdString(this->ruta("foto.jpg"));
     ASSERT_TRUE(foto.save(ruta));
-    control<QPlainTextEdit>("Text3")->setPlainText(QStringLiteral("antes"));
+    control<CajaTexto>("Text3")->setPlainText(QStringLiteral("antes"));
     lee(ruta);
     EXPECT_EQ(textoCaja("Text3"), QString());
     ASSERT_EQ(dialogos.mensajes.size(), 1u);

@@ -168,7 +168,7 @@ TEST_F(Form1Prueba, UnaSenalAMitadDeCodificarNoDejaElTemporal) {
             }
         }
     });
-    control<QPlainTextEdit>("Text1")->setPlainText(QStringLiteral("hola"));
+    control<CajaTexto>("Text1")->setPlainText(QStringLiteral("hola"));
     pulsa("Command1");
     fuera = true;
     vigia.join();
@@ -257,7 +257,7 @@ TEST_F(Form1Prueba, SoltarSoloComoCopia) {
     for (const Caso caso : {Caso{Qt::CopyAction | Qt::MoveAction, true}, Caso{Qt::MoveAction, false},
                             Caso{Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, true}}) {
         SCOPED_TRACE(static_cast<int>(caso.posibles));
-        for (QWidget* destino : {static_cast<QWidget*>(ventana.get()), control<QPlainTextEdit>("Text1")->viewport()}) {
+        for (QWidget* destino : {static_cast<QWidget*>(ventana.get()), control<CajaTexto>("Text1")->viewport()}) {
             // The source proposes "move" where it can.
             const Qt::DropAction propuesta = caso.posibles & Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction;
             QDragEnterEvent entrada(QPoint(5, 5), caso.posibles, &datos, Qt::LeftButton, Qt::NoModifier);
@@ -309,7 +309,7 @@ TEST_F(Form1Teclado, EnterPulsaElBotonConElFoco) {
         EXPECT_EQ(dialogos.mensajes[0].titulo, QStringLiteral("Trasladar imagen"));
     }
     // Enter in the message box still starts a new line.
-    auto* mensaje = control<QPlainTextEdit>("Text1");
+    auto* mensaje = control<CajaTexto>("Text1");
     mensaje->setFocus();
     QTest::keyClicks(mensaje, QStringLiteral("ab"));
     QTest::keyClick(mensaje, Qt::Key_Return);

@@ -88,7 +88,7 @@ TEST_F(Form1Importar, UnNombreOcupadoNoSeSustituyeYLaImagenSeCodifica) {
     importa(png, OpcionesConversion{});
     EXPECT_EQ(ventana->rutaCompleta(), QString::fromStdString(ruta("foto-1.bmp")));
     EXPECT_EQ(prueba::leeArchivo(ruta("foto.bmp")), (std::vector<uint8_t>{'y', 'a'}));
-    control<QPlainTextEdit>("Text1")->setPlainText(QStringLiteral("Qué tal"));
+    control<CajaTexto>("Text1")->setPlainText(QStringLiteral("Qué tal"));
     pulsa("Command1");
     EXPECT_TRUE(dialogos.mensajes.empty());
     EXPECT_TRUE(existe(QString::fromStdString(ruta("foto-1.tmp"))));

@@ -90,8 +90,8 @@ public:
         abre(ruta);
         return ruta;
     }
-    void ponMensaje(const QString& mensaje) { control<QPlainTextEdit>("Text1")->setPlainText(mensaje); }
-    void ponOculto(const QString& texto) { control<QPlainTextEdit>("Text3")->setPlainText(texto); }
+    void ponMensaje(const QString& mensaje) { control<CajaTexto>("Text1")->setPlainText(mensaje); }
+    void ponOculto(const QString& texto) { control<CajaTexto>("Text3")->setPlainText(texto); }
     CuadroProgreso* progreso() const { return control<CuadroProgreso>("Picture3"); }
 
     // The one message box a command showed, checked and forgotten.
@@ -655,7 +655,7 @@ TEST_F(Form1Progreso, LaBarraAvanzaDuranteElRecorridoYNadaMasSeAtiende) {
     // 201 full bands: every percentage from 0 to 100.
     abreAleatoria("alta.bmp", 8, 8 * 201 + 3);
     ponMensaje(QStringLiteral("alto"));
-    auto* texto1 = control<QPlainTextEdit>("Text1");
+    auto* texto1 = control<CajaTexto>("Text1");
 
     std::vector<int> esperados(101);
     std::iota(esperados.begin(), esperados.end(), 0);
