@@ -1421,15 +1421,8 @@ void CajaTexto::contextMenuEvent(QContextMenuEvent* e) {
 
 // ---------------------------------------------------------------- Drag and drop
 
-void CajaTexto::dragEnterEvent(QDragEnterEvent* e) {
-    if (soloLectura_ || !e->mimeData()->hasText() || e->mimeData()->text().isEmpty()) {
-        e->ignore();
-        return;
-    }
-    e->acceptProposedAction();
-    cursorSoltar_ = posicionEn(e->position());
-    viewport()->update();
-}
+// An enter is the first move.
+void CajaTexto::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
 
 void CajaTexto::dragMoveEvent(QDragMoveEvent* e) {
     if (soloLectura_ || !e->mimeData()->hasText() || e->mimeData()->text().isEmpty()) {
