@@ -1070,16 +1070,23 @@ QMenu* CajaTexto::createStandardContextMenu() {
 // ---------------------------------------------------------------- Signals and state
 
 void CajaTexto::avisaCursor(int cursorAntes, int anclaAntes) {
-    const bool seleccionCambia = std::minmax(cursorAntes, anclaAntes) != std::minmax(cursor_, ancla_);
+    // An empty selection is none, wherever the caret stands.
+    const auto seleccion = [](int cursor, int ancla) {
+        return cursor == ancla ? std::pair{0, 0} : std::pair{std::min(cursor, ancla), std::max(cursor, ancla)};
+    };
+    const bool seleccionCambia = seleccion(cursorAntes, anclaAntes) != seleccion(cursor_, ancla_);
     if (cursorAntes == cursor_ && !seleccionCambia) return;
     viewport()->update();
     if (seleccionCambia) ponSeleccionX11();
+    // As Qt's own boxes: a screen reader follows the caret by its moves, also when a
+    // selection changes with it.
     if (QAccessible::isActive()) {
         if (seleccionCambia) {
             QAccessibleTextSelectionEvent evento(this, selectionStart(), selectionEnd());
             evento.setCursorPosition(cursor_);
             QAccessible::updateAccessibility(&evento);
-        } else {
+        }
+        if (cursorAntes != cursor_) {
             QAccessibleTextCursorEvent evento(this, cursor_);
             QAccessible::updateAccessibility(&evento);
         }

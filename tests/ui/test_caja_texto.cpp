@@ -302,6 +302,8 @@ TEST_F(CajaTextoPrueba, AvisosAccesibles) {
     const Caso casos[] = {
         {"poner texto", [&] { caja->setPlainText(parrafo(3000)); }, QAccessible::TextUpdated},
         {"teclear", [&] { caja->insertPlainText(QStringLiteral("a")); }, QAccessible::TextInserted},
+        // A screen reader follows the caret by its moves: typing moves it too.
+        {"teclear mueve el cursor", [&] { caja->insertPlainText(QStringLiteral("b")); }, QAccessible::TextCaretMoved},
         {"borrar", [&] { QTest::keyClick(caja, Qt::Key_Backspace); }, QAccessible::TextRemoved},
         {"mover", [&] { QTest::keyClick(caja, Qt::Key_Left); }, QAccessible::TextCaretMoved},
         {"seleccionar", [&] { QTest::keyClick(caja, Qt::Key_Left, Qt::ShiftModifier); },
