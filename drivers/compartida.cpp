@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "clave/sellado.h"
@@ -15,8 +16,12 @@ bool puedeDarMensaje(const LecturaCompartida& l, bool conClave) {
 }
 
 ResultadoCompartida decodificaCompartida(const VistaGris& gris, const Clave* clave) {
+    return decodificaLectura(leeCompartida(gris), clave);
+}
+
+ResultadoCompartida decodificaLectura(LecturaCompartida lectura, const Clave* clave) {
     ResultadoCompartida r;
-    r.lectura = leeCompartida(gris);
+    r.lectura = std::move(lectura);
     const LecturaCompartida& l = r.lectura;
     if (!puedeDarMensaje(l, clave != nullptr)) {
         r.error = ErrorOrden::SinMensaje;

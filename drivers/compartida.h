@@ -28,5 +28,7 @@ bool puedeDarMensaje(const LecturaCompartida& lectura, bool conClave);
 // With a passphrase, the doubtful tiles' second places are tried, a few at a time,
 // when the places read first do not open the message (see abreConDudas).
 ResultadoCompartida decodificaCompartida(const VistaGris& gris, const Clave* clave = nullptr);
+// The same from a reading already made (leeCompartida).
+ResultadoCompartida decodificaLectura(LecturaCompartida lectura, const Clave* clave = nullptr);
 
 }  // namespace teselas

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "bitmap/formatoSalida.h"
 #include "bitmap/imagen.h"
 #include "bitmap/salida.h"
 

@@ -20,6 +20,7 @@ class CajaTexto;
 class CuadroProgreso;
 class Dialogos;
 struct ImagenGris;
+struct ResultadoCompartida;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -83,6 +84,7 @@ private:
     // Fills Text3 with the message of a picture read as gray, as Decodificar does,
     // telling the tiles read with doubt.
     void leeMensajeCompartido(const ImagenGris& imagen);
+    void muestraCompartida(const ResultadoCompartida& resultado);
     // Text3 gets the message read, or is emptied and the refusal shown; `aviso`, when
     // not empty and without a passphrase, follows the text in a box.
     void muestraLeido(ErrorOrden error, const std::u32string& mensaje, const std::string& aviso);

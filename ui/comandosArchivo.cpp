@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "bitmap/filasBMP.h"
+#include "bitmap/formatoSalida.h"
 #include "bitmap/imagen.h"
 #include "bitmap/limites.h"
 #include "bitmap/miniatura.h"

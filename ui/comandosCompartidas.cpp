@@ -1,5 +1,6 @@
 // Archivo → Leer mensaje de una imagen...: the message of any picture, as it was
 // shared (a PNG, a chat's JPEG, a rescale, a screenshot), read without opening it.
+#include <utility>
 
 #include "bitmap/imagen.h"
 #include "compartidas/lectura.h"
@@ -53,6 +54,10 @@ void Form1::leeMensajeCompartido(const ImagenGris& imagen) {
         CursorOcupado ocupado;
         r = decodificaCompartida(VistaGris{imagen.gris.data(), imagen.ancho, imagen.alto}, clave_ ? &*clave_ : nullptr);
     }
+    muestraCompartida(r);
+}
+
+void Form1::muestraCompartida(const ResultadoCompartida& r) {
     muestraLeido(r.error, r.mensaje, r.dudosos > 0 ? textos::avisoDudosos(r.dudosos) : std::string());
 }
 
@@ -79,7 +84,13 @@ bool Form1::ofreceLeer(const ImagenGris& imagen) {
     // Asked only when reading it can give a message.
     if (!puedeDarMensaje(lectura, clave_.has_value())) return false;
     if (!dialogos_.pregunta(this, aTexto(kPreguntaLeer), aTexto(kTituloImportar))) return false;
-    leeMensajeCompartido(imagen);
+    // The grid is already found: only the message is left to read.
+    ResultadoCompartida r;
+    {
+        CursorOcupado ocupado;
+        r = decodificaLectura(std::move(lectura), clave_ ? &*clave_ : nullptr);
+    }
+    muestraCompartida(r);
     return true;
 }
 
