@@ -70,13 +70,17 @@ ResultadoCodificacion codificaMensajeConClave(PeticionCodificacion p, ImagenAbie
     return codificaTexto(p, std::move(imagen), p.mensaje, progreso, fuente);
 }
 
-ResultadoDecodificacion decodificaMensajeConClave(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Clave* clave,
-                                                  const Progreso& progreso) {
-    if (clave == nullptr) return decodificaMensaje(std::move(imagen), ancho, alto, progreso);
+LecturaMosaicos leeMensajeConClave(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Clave* clave,
+                                   const Progreso& progreso) {
     // The pixels are released before the key derivation takes its memory.
     LecturaMosaicos leidos = leeMensajeOculto(std::move(imagen), ancho, alto, progreso);
-    abreLectura(leidos, *clave);
-    return textoDeLectura(leidos);
+    if (clave != nullptr) abreLectura(leidos, *clave);
+    return leidos;
+}
+
+ResultadoDecodificacion decodificaMensajeConClave(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Clave* clave,
+                                                  const Progreso& progreso) {
+    return textoDeLectura(leeMensajeConClave(std::move(imagen), ancho, alto, clave, progreso));
 }
 
 }  // namespace teselas

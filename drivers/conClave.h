@@ -30,6 +30,10 @@ ResultadoCodificacion codificaMensajeConClave(PeticionCodificacion peticion, Ima
                                               FuenteAleatoria& fuente = fuentePorDefecto(),
                                               const FuenteSal& sal = salDelSistema);
 
+// leeMensajeOculto, and with a passphrase the places opened (abreLectura): what
+// decodificaMensajeConClave turns into text, for a front end that makes its own.
+LecturaMosaicos leeMensajeConClave(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Clave* clave,
+                                   const Progreso& progreso = {});
 // decodificaMensaje when `clave` is null; otherwise the symbols up to the terminator
 // opened, or ClaveIncorrecta (no terminator, too few symbols, tag not matching) and no text.
 ResultadoDecodificacion decodificaMensajeConClave(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Clave* clave,

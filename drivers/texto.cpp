@@ -329,7 +329,74 @@ __attribute__((target("avx2"))) size_t deUnByte(const char* lugares, size_t n, c
 }
 #endif
 
+#if defined(__x86_64__)
+// Places to UTF-16 units by `solo` (each character's one byte, its unit below 256; 0
+// for a place that needs more care), thirty-two at a time, for processors with AVX2
+// (the caller makes sure). Returns how many places from the first are done: all the
+// groups, or up to the first place that needs more care. Writes whole groups of 32
+// units, so up to 31 past what it returns.
+__attribute__((target("avx2"))) size_t deUnaUnidad(const char* lugares, size_t n, const char* solo, char16_t* destino) {
+    __m256i t[4];
+    for (int k = 0; k < 4; ++k)
+        t[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(solo + 16 * k)));
+    const __m256i m3f = _mm256_set1_epi8(0x3F);
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i x = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lugares + i)), m3f);
+        const __m256i b4 = _mm256_slli_epi16(x, 3), b5 = _mm256_slli_epi16(x, 2);
+        const __m256i bajos = _mm256_blendv_epi8(_mm256_shuffle_epi8(t[0], x), _mm256_shuffle_epi8(t[1], x), b4);
+        const __m256i altos = _mm256_blendv_epi8(_mm256_shuffle_epi8(t[2], x), _mm256_shuffle_epi8(t[3], x), b4);
+        const __m256i r = _mm256_blendv_epi8(bajos, altos, b5);
+        auto* d = reinterpret_cast<__m256i*>(destino + i);
+        _mm256_storeu_si256(d, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(r)));
+        _mm256_storeu_si256(d + 1, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(r, 1)));
+        const auto otros = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, _mm256_setzero_si256())));
+        if (otros != 0) return i + static_cast<size_t>(std::countr_zero(otros));
+    }
+    return i;
+}
+#endif
+
 }  // namespace
+
+size_t utf16DeLugares(std::string_view lugares, bool saltosLf, char16_t* destino) {
+    // The table's characters as single bytes where their unit is below 256 (all of
+    // them today), CR left out with `saltosLf`: 0 marks a place for the careful way.
+    struct Tabla {
+        char16_t unidad[64];
+        char solo[2][64];
+        Tabla() {
+            for (int i = 0; i < 64; ++i) {
+                unidad[i] = static_cast<char16_t>(Alfabeto[i]);
+                solo[0][i] = Alfabeto[i] < 0x100 ? static_cast<char>(Alfabeto[i]) : '\0';
+                solo[1][i] = i == kLugarCR ? '\0' : solo[0][i];
+            }
+        }
+    };
+    static const Tabla tabla;
+    const size_t n = lugares.size();
+    char16_t* p = destino;
+    auto uno = [&](size_t i) {
+        const uint8_t l = static_cast<uint8_t>(lugares[i]) & 63;
+        if (saltosLf && l == kLugarCR && i + 1 < n && static_cast<uint8_t>(lugares[i + 1]) == kLugarLF) return;
+        *p++ = tabla.unidad[l];
+    };
+    size_t i = 0;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        // Whole groups write at most as far as the places read: within `destino`.
+        while (i + 32 <= n) {
+            const size_t bien = deUnaUnidad(lugares.data() + i, n - i, tabla.solo[saltosLf ? 1 : 0], p);
+            p += bien;
+            i += bien;
+            if (i + 32 <= n) uno(i++);
+        }
+    }
+#endif
+    for (; i < n; ++i) uno(i);
+    return static_cast<size_t>(p - destino);
+}
 
 size_t utf8DeLugares(std::string_view lugares, size_t desde, size_t hasta, bool saltosLf, char* destino) {
     // Each place's UTF-8 bytes (one or two), built once from the table.

@@ -61,6 +61,11 @@ private:
 // `hasta`.
 size_t utf8DeLugares(std::string_view lugares, size_t desde, size_t hasta, bool saltosLf, char* destino);
 
+// The same text as UTF-16 units, for a front end that keeps its text so: `destino`
+// holds lugares.size() units; returns the units written. Every character of the
+// table is one unit.
+size_t utf16DeLugares(std::string_view lugares, bool saltosLf, char16_t* destino);
+
 // Every LF not already preceded by CR becomes CR LF.
 std::u32string saltosACrLf(const std::u32string& texto);
 // Every CR LF becomes LF (a lone CR stays).

@@ -2,6 +2,7 @@
 
 #include <QStringEncoder>
 
+#include <new>
 #include <string_view>
 
 #include "drivers/texto.h"
@@ -63,6 +64,14 @@ QString textoDesdeMensaje(const std::u32string& mensaje) {
         }
     }
     texto.truncate(fin - inicio);
+    return texto;
+}
+
+QString textoDesdeLugares(std::string_view lugares) {
+    QString texto(static_cast<qsizetype>(lugares.size()), Qt::Uninitialized);
+    if (texto.size() != static_cast<qsizetype>(lugares.size())) throw std::bad_alloc();
+    texto.truncate(
+        static_cast<qsizetype>(utf16DeLugares(lugares, /*saltosLf=*/true, reinterpret_cast<char16_t*>(texto.data()))));
     return texto;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 #include "codec/mensaje.h"
 
@@ -16,6 +17,9 @@ Mensaje mensajeDesdeTexto(const QString& texto);
 // How many characters that message has, without building it.
 qint64 longitudMensaje(const QString& texto);
 QString textoDesdeMensaje(const std::u32string& mensaje);
+// The text of the places a decode read, line breaks as LF, without a code point copy
+// of it in between. Throws std::bad_alloc when there is no room for it.
+QString textoDesdeLugares(std::string_view lugares);
 
 std::string enDisco(const QString& ruta);
 QString desdeDisco(const std::string& ruta);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 
+#include <new>
 #include <optional>
 
 #include "bitmap/imagen.h"
@@ -120,19 +121,28 @@ void Form1::Command2_Click() {
     // Busy until the text is shown: laying out a million characters takes a moment
     // of its own. Not over a message box.
     std::optional<CursorOcupado> ocupado(std::in_place);
-    const ResultadoDecodificacion resultado = decodificaMensajeConClave(
+    const LecturaMosaicos leidos = leeMensajeConClave(
         ImagenAbierta::abre(enDisco(rutaEntrada_)), static_cast<int32_t>(ancho), static_cast<int32_t>(alto),
         clave_ ? &*clave_ : nullptr, [this](int porcentaje) { muestraProgreso(*Picture3, porcentaje); });
-    if (resultado.error != ErrorOrden::Ninguno) {
+    // Without a terminator every character read is the message, as it is. Made
+    // straight from the places: a million characters are not copied once more.
+    ErrorOrden error = leidos.error;
+    QString mensaje;
+    if (error == ErrorOrden::Ninguno) {
+        try {
+            mensaje = textoDesdeLugares(leidos.lugares());
+        } catch (const std::bad_alloc&) {
+            error = ErrorOrden::DemasiadoGrande;
+        }
+    }
+    if (error != ErrorOrden::Ninguno) {
         ocupado.reset();
-        mensajeEnCaja(aTexto(kTituloErrorDecodificar), textos::textoError(resultado.error));
+        mensajeEnCaja(aTexto(kTituloErrorDecodificar), textos::textoError(error));
         return;
     }
-    // Without a terminator every character read is the message, as it is.
-    const QString mensaje = textoDesdeMensaje(resultado.mensaje);
     if (Text3->toPlainText() != mensaje) Text3->setPlainText(mensaje);
     // Shown, but not as a sound result; with a passphrase its tag vouches for the text.
-    if (resultado.danados > 0 && !clave_) {
+    if (leidos.danados > 0 && !clave_) {
         ocupado.reset();
         dialogos_.mensaje(this, desdeMotor(textos::kMosaicosDanados), aTexto(kTituloErrorDecodificar),
                           Dialogos::Icono::Exclamacion);

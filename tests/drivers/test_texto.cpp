@@ -67,10 +67,11 @@ TEST(Texto, MensajeDesdeUtf8ComoPorCodigos) {
     EXPECT_EQ(teselas::mensajeDesdeUtf8("ÉáÜõ").lugares(), (teselas::Mensaje::Lugares{4, 0, 21, teselas::kFueraDeTabla}));
 }
 
-// Places back to UTF-8, against a place-by-place reference: one- and two-byte
-// characters and CR LF pairs anywhere, across groups of eight and stretch ends, with
-// a CR at the end of a stretch whose LF is in the next one.
-TEST(Texto, Utf8DeLugaresComoUnoAUno) {
+// Places back to UTF-8 and to UTF-16, against a place-by-place reference: one- and
+// two-byte characters and CR LF pairs anywhere, across groups of eight and of
+// thirty-two and stretch ends, with a CR at the end of a stretch whose LF is in the
+// next one.
+TEST(Texto, TextoDeLugaresComoUnoAUno) {
     auto referencia = [](std::string_view l, size_t desde, size_t hasta, bool lf) {
         std::u32string t;
         for (size_t i = desde; i < std::min(hasta, l.size()); ++i) {
@@ -78,7 +79,7 @@ TEST(Texto, Utf8DeLugaresComoUnoAUno) {
             if (lf && p == kLugarCR && i + 1 < l.size() && static_cast<uint8_t>(l[i + 1]) == kLugarLF) continue;
             t.push_back(Alfabeto[p]);
         }
-        return aUtf8(t);
+        return t;
     };
     std::mt19937 azar(3);
     const uint8_t raros[] = {kLugarCR, kLugarLF, 14, 41, 43};  // CR, LF, "ñ", "¿", "¡"
@@ -92,7 +93,12 @@ TEST(Texto, Utf8DeLugaresComoUnoAUno) {
         for (const bool lf : {false, true}) {
             std::string hecho(2 * (hasta - desde), '\0');
             hecho.resize(utf8DeLugares(lugares, desde, hasta, lf, hecho.data()));
-            ASSERT_EQ(hecho, referencia(lugares, desde, hasta, lf)) << vuelta << (lf ? " lf" : "");
+            ASSERT_EQ(hecho, aUtf8(referencia(lugares, desde, hasta, lf))) << vuelta << (lf ? " lf" : "");
+
+            std::u16string unidades(lugares.size(), u'\0');
+            unidades.resize(utf16DeLugares(lugares, lf, unidades.data()));
+            const std::u32string esperado = referencia(lugares, 0, lugares.size(), lf);
+            ASSERT_EQ(unidades, std::u16string(esperado.begin(), esperado.end())) << vuelta << (lf ? " lf" : "");
         }
     }
 }
