@@ -302,15 +302,19 @@ std::string aUtf8(const std::u32string& t) {
 namespace {
 
 #if defined(__x86_64__)
-// Places to their bytes by `solo` (one byte each, 0 for those that need more care),
-// thirty-two at a time while there are thirty-two left, for processors with AVX2 (the
-// caller makes sure). Returns how many places from the first are done: all the
-// groups, or up to the first place that needs more care. Writes whole groups of 32
-// bytes, so up to 31 past what it returns.
-__attribute__((target("avx2"))) size_t deUnByte(const char* lugares, size_t n, const char* solo, char* destino) {
+// Places to UTF-8, thirty-two at a time while there are thirty-two left, for
+// processors with AVX2 (the caller makes sure). Each place's Latin-1 byte comes from
+// `latin1` (0 for a place that needs more care); those from 0x80 on take two bytes,
+// spread eight places at a time by the shuffle `expande` gives for which of the eight
+// they are. A group with a place that needs more care goes place by place through
+// `uno(i)`. Returns the places done, `p` past their bytes; writes up to 16 bytes past
+// it, within the two a place has.
+template <class Uno>
+__attribute__((target("avx2"))) size_t gruposUtf8(const char* lugares, size_t n, const char* latin1,
+                                                  const uint8_t (*expande)[16], char*& p, Uno&& uno) {
     __m256i t[4];
     for (int k = 0; k < 4; ++k)
-        t[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(solo + 16 * k)));
+        t[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(latin1 + 16 * k)));
     const __m256i m3f = _mm256_set1_epi8(0x3F);
     size_t i = 0;
     for (; i + 32 <= n; i += 32) {
@@ -321,9 +325,34 @@ __attribute__((target("avx2"))) size_t deUnByte(const char* lugares, size_t n, c
         const __m256i bajos = _mm256_blendv_epi8(_mm256_shuffle_epi8(t[0], x), _mm256_shuffle_epi8(t[1], x), b4);
         const __m256i altos = _mm256_blendv_epi8(_mm256_shuffle_epi8(t[2], x), _mm256_shuffle_epi8(t[3], x), b4);
         const __m256i r = _mm256_blendv_epi8(bajos, altos, b5);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destino + i), r);
-        const auto otros = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, _mm256_setzero_si256())));
-        if (otros != 0) return i + static_cast<size_t>(std::countr_zero(otros));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, _mm256_setzero_si256())) != 0) {
+            for (size_t k = i; k < i + 32; ++k) uno(k);
+            continue;
+        }
+        const auto dobles = static_cast<uint32_t>(_mm256_movemask_epi8(r));
+        if (dobles == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), r);
+            p += 32;
+            continue;
+        }
+        // Byte b from 0x80 on is 0xC0 | b >> 6, then 0x80 | b & 0x3F; the pairs of
+        // each eight side by side, the shuffle keeping the second only where it counts.
+        const __m256i primero =
+            _mm256_blendv_epi8(r,
+                               _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(r, 6), _mm256_set1_epi8(3)),
+                                               _mm256_set1_epi8(static_cast<char>(0xC0))),
+                               r);
+        const __m256i segundo = _mm256_or_si256(_mm256_and_si256(r, m3f), _mm256_set1_epi8(static_cast<char>(0x80)));
+        const __m256i pares[2] = {_mm256_unpacklo_epi8(primero, segundo), _mm256_unpackhi_epi8(primero, segundo)};
+        // Eights 0 and 2 are the low pairs of each half, 1 and 3 the high ones.
+        const __m128i ochos[4] = {_mm256_castsi256_si128(pares[0]), _mm256_castsi256_si128(pares[1]),
+                                  _mm256_extracti128_si256(pares[0], 1), _mm256_extracti128_si256(pares[1], 1)};
+        for (int k = 0; k < 4; ++k) {
+            const uint32_t m = (dobles >> (8 * k)) & 0xFF;
+            const __m128i orden = _mm_load_si128(reinterpret_cast<const __m128i*>(expande[m]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_shuffle_epi8(ochos[k], orden));
+            p += 8 + std::popcount(m);
+        }
     }
     return i;
 }
@@ -403,35 +432,38 @@ size_t utf8DeLugares(std::string_view lugares, size_t desde, size_t hasta, bool 
     struct Tabla {
         char bytes[64][2];
         uint8_t largo[64];
+        // The one byte of each place that is written alone; 0 for the two-byte ones,
+        // and in [1] for CR, which may have to be left out.
+        char solo[2][64];
+        // Each place's Latin-1 byte, the same 0 for CR in [1].
+        char latin1[2][64];
+        // For eight places, which of them take two bytes: the bytes to keep of their
+        // pairs side by side.
+        alignas(16) uint8_t expande[256][16];
         Tabla() {
             for (int i = 0; i < 64; ++i) {
                 const std::string u = aUtf8(std::u32string(1, Alfabeto[i]));
                 largo[i] = static_cast<uint8_t>(u.size());
                 for (size_t k = 0; k < u.size(); ++k) bytes[i][k] = u[k];
+                solo[0][i] = largo[i] == 1 ? bytes[i][0] : '\0';
+                solo[1][i] = i == kLugarCR ? '\0' : solo[0][i];
+                latin1[0][i] = Alfabeto[i] < 0x100 ? static_cast<char>(Alfabeto[i]) : '\0';
+                latin1[1][i] = i == kLugarCR ? '\0' : latin1[0][i];
+            }
+            for (int m = 0; m < 256; ++m) {
+                int k = 0;
+                for (int j = 0; j < 8; ++j) {
+                    expande[m][k++] = static_cast<uint8_t>(2 * j);
+                    if (m >> j & 1) expande[m][k++] = static_cast<uint8_t>(2 * j + 1);
+                }
+                while (k < 16) expande[m][k++] = 0x80;
             }
         }
     };
     static const Tabla tabla;
-    // The one byte of each place that is written alone; 0 for the two-byte ones, and
-    // with `saltosLf` for CR, which may have to be left out.
-    struct UnByte {
-        char byte[2][64];
-        UnByte() {
-            for (int i = 0; i < 64; ++i) {
-                byte[0][i] = tabla.largo[i] == 1 ? tabla.bytes[i][0] : '\0';
-                byte[1][i] = i == kLugarCR ? '\0' : byte[0][i];
-            }
-        }
-    };
-    static const UnByte unByte;
-    const char* solo = unByte.byte[saltosLf ? 1 : 0];
+    const char* solo = tabla.solo[saltosLf ? 1 : 0];
     hasta = std::min(hasta, lugares.size());
     char* p = destino;
-    // Eight places at a time while they are all one-byte characters: no length to
-    // wait for between one place and the next. A group with any other goes place by place.
-#if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-#endif
     // One place the careful way: a CR before an LF may be left out, and a place may
     // take two bytes (both always go in; the length says how many count).
     auto uno = [&](size_t i) {
@@ -442,21 +474,14 @@ size_t utf8DeLugares(std::string_view lugares, size_t desde, size_t hasta, bool 
         p[1] = tabla.bytes[l][1];
         p += tabla.largo[l];
     };
-    for (size_t i = desde; i < hasta;) {
+    size_t i = desde;
 #if defined(__x86_64__)
-        // Thirty-two at a time: the run of one-byte characters up to the first other
-        // place (each group's 32 bytes fit, as each place before it could take two).
-        if (avx2 && i + 32 <= hasta) {
-            const size_t bien = deUnByte(lugares.data() + i, hasta - i, solo, p);
-            p += bien;
-            i += bien;
-            // Stopped short of the last group: at a place that needs more care.
-            if (i + 32 <= hasta) {
-                uno(i++);
-                continue;
-            }
-        }
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        i += gruposUtf8(lugares.data() + i, hasta - i, tabla.latin1[saltosLf ? 1 : 0], tabla.expande, p,
+                        [&](size_t k) { uno(desde + k); });
 #endif
+    while (i < hasta) {
         // Eight at a time while they are all one-byte characters.
         if (i + 8 <= hasta) {
             uint64_t ocho = 0;
