@@ -459,6 +459,7 @@ TEST(LeeSimbolosSanos, AlineandoComoSinAlinear) {
         for (size_t desfase = 0; desfase < 32; ++desfase) {
             for (const long donde : {-1L, 0L, 1L, 29L, 30L, 31L, 32L, 33L, 62L, 63L, 64L, static_cast<long>(n) / 2,
                                      static_cast<long>(n) - 33, static_cast<long>(n) - 32, static_cast<long>(n) - 1}) {
+                if (donde >= static_cast<long>(n)) continue;
                 std::vector<uint64_t> m(n);
                 for (auto& w : m)
                     w = palabraSimbolo(static_cast<uint8_t>(azar() % 64), 8, static_cast<int16_t>(azar() & 1));
