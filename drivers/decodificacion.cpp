@@ -175,7 +175,7 @@ int32_t leeMapeadas(const ImagenAbierta& imagen, int32_t ancho, int32_t desde, i
     const int64_t paso = bytesPorFilaAlmacenada(columnasDeBytes(ancho));
     const int64_t desplazamiento = imagen.cabecera.desplazamiento;
     // Resident at a time: one stretch, a few MiB, however large the picture.
-    constexpr int64_t kBytesMapa = int64_t{4} << 20;
+    constexpr int64_t kBytesMapa = int64_t{2} << 20;
     const int32_t porMapa = bandasPorTramo(paso, hasta - desde, kBytesMapa);
     int32_t b = desde;
     for (int32_t n; b < hasta && estado.paso == Paso::Sigue; b += n) {

@@ -138,7 +138,7 @@ TEST(CodificacionPorTramos, LosMismosBytesQueLaMatrizEntera) {
 
 // Wide rows are read where the file lies, mapped a few megabytes at a time, when the
 // run owns its process: the same places, verdict and damage count as copied, with the
-// terminator or a damaged tile or a tile without a symbol in the second mapped stretch,
+// terminator or a damaged tile or a tile without a symbol in a later mapped stretch,
 // rows not a multiple of 32 bytes, rows that start off a boundary, and a file cut short.
 TEST(DecodificacionMapeada, IgualQueCopiada) {
     CarpetaTemporal dir;
@@ -153,7 +153,7 @@ TEST(DecodificacionMapeada, IgualQueCopiada) {
     const Caso casos[] = {
         {"lleno", 16384, 0, 300 * 2048 - 1, 0, 0},
         {"corto", 16384, 0, 10, 0, 0},
-        {"terminador_en_el_segundo_tramo", 16384, 0, 270 * 2048, 0, 0},
+        {"terminador_en_otro_tramo", 16384, 0, 270 * 2048, 0, 0},
         {"filas_alineadas", 16384, 2, 300 * 2048 - 1, 0, 0},
         {"filas_de_2049_bytes", 16392, 0, 300 * 2049 - 1, 0, 0},
         {"mosaico_danado", 16384, 0, 300 * 2048 - 1, 1, 0},
