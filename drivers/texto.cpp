@@ -311,7 +311,10 @@ namespace {
 // it, within the two a place has.
 template <class Uno>
 __attribute__((target("avx2"))) size_t gruposUtf8(const char* lugares, size_t n, const char* latin1,
-                                                  const uint8_t (*expande)[16], char*& p, Uno&& uno) {
+                                                  const uint8_t (*expande)[16], char*& salida, Uno&& uno) {
+    // A local copy: the bytes written through a char pointer could be the pointer
+    // itself, so the compiler would keep `salida` in memory, a store and a load a step.
+    char* p = salida;
     __m256i t[4];
     for (int k = 0; k < 4; ++k)
         t[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(latin1 + 16 * k)));
@@ -326,7 +329,9 @@ __attribute__((target("avx2"))) size_t gruposUtf8(const char* lugares, size_t n,
         const __m256i altos = _mm256_blendv_epi8(_mm256_shuffle_epi8(t[2], x), _mm256_shuffle_epi8(t[3], x), b4);
         const __m256i r = _mm256_blendv_epi8(bajos, altos, b5);
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, _mm256_setzero_si256())) != 0) {
+            salida = p;
             for (size_t k = i; k < i + 32; ++k) uno(k);
+            p = salida;
             continue;
         }
         const auto dobles = static_cast<uint32_t>(_mm256_movemask_epi8(r));
@@ -347,13 +352,18 @@ __attribute__((target("avx2"))) size_t gruposUtf8(const char* lugares, size_t n,
         // Eights 0 and 2 are the low pairs of each half, 1 and 3 the high ones.
         const __m128i ochos[4] = {_mm256_castsi256_si128(pares[0]), _mm256_castsi256_si128(pares[1]),
                                   _mm256_extracti128_si256(pares[0], 1), _mm256_extracti128_si256(pares[1], 1)};
+        // Where each eight starts: independent counts, so that the only step carried
+        // from one group to the next is the final advance.
+        const int desde[4] = {0, 8 + std::popcount(dobles & 0xFFu), 16 + std::popcount(dobles & 0xFFFFu),
+                              24 + std::popcount(dobles & 0xFFFFFFu)};
         for (int k = 0; k < 4; ++k) {
             const uint32_t m = (dobles >> (8 * k)) & 0xFF;
             const __m128i orden = _mm_load_si128(reinterpret_cast<const __m128i*>(expande[m]));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_shuffle_epi8(ochos[k], orden));
-            p += 8 + std::popcount(m);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + desde[k]), _mm_shuffle_epi8(ochos[k], orden));
         }
+        p += 32 + std::popcount(dobles);
     }
+    salida = p;
     return i;
 }
 #endif
