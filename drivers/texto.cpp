@@ -302,6 +302,34 @@ std::string aUtf8(const std::u32string& t) {
 namespace {
 
 #if defined(__x86_64__)
+// A table of 64 bytes, one a place, held in registers for lookups of 32 places at once.
+struct TablaDeLugares {
+    __m256i cuarto[4];
+};
+
+__attribute__((target("avx2"))) inline TablaDeLugares cargaTabla(const char* bytes) {
+    TablaDeLugares t;
+    for (int k = 0; k < 4; ++k)
+        t.cuarto[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k)));
+    return t;
+}
+
+// The bytes of the 32 places from `lugares` (each taken below 64).
+__attribute__((target("avx2"))) inline __m256i buscaEnTabla(const TablaDeLugares& t, const char* lugares) {
+    const __m256i x =
+        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lugares)), _mm256_set1_epi8(0x3F));
+    // The low four bits pick within a quarter of the table; bits 4 and 5, moved to the
+    // top of each byte, pick the quarter.
+    const __m256i b4 = _mm256_slli_epi16(x, 3), b5 = _mm256_slli_epi16(x, 2);
+    const __m256i bajos =
+        _mm256_blendv_epi8(_mm256_shuffle_epi8(t.cuarto[0], x), _mm256_shuffle_epi8(t.cuarto[1], x), b4);
+    const __m256i altos =
+        _mm256_blendv_epi8(_mm256_shuffle_epi8(t.cuarto[2], x), _mm256_shuffle_epi8(t.cuarto[3], x), b4);
+    return _mm256_blendv_epi8(bajos, altos, b5);
+}
+#endif
+
+#if defined(__x86_64__)
 // Places to UTF-8, thirty-two at a time while there are thirty-two left, for
 // processors with AVX2 (the caller makes sure). Each place's Latin-1 byte comes from
 // `latin1` (0 for a place that needs more care); those from 0x80 on take two bytes,
@@ -315,19 +343,11 @@ __attribute__((target("avx2"))) size_t gruposUtf8(const char* lugares, size_t n,
     // A local copy: the bytes written through a char pointer could be the pointer
     // itself, so the compiler would keep `salida` in memory, a store and a load a step.
     char* p = salida;
-    __m256i t[4];
-    for (int k = 0; k < 4; ++k)
-        t[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(latin1 + 16 * k)));
+    const TablaDeLugares tabla = cargaTabla(latin1);
     const __m256i m3f = _mm256_set1_epi8(0x3F);
     size_t i = 0;
     for (; i + 32 <= n; i += 32) {
-        const __m256i x = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lugares + i)), m3f);
-        // The low four bits pick within a quarter of the table; bits 4 and 5, moved to
-        // the top of each byte, pick the quarter.
-        const __m256i b4 = _mm256_slli_epi16(x, 3), b5 = _mm256_slli_epi16(x, 2);
-        const __m256i bajos = _mm256_blendv_epi8(_mm256_shuffle_epi8(t[0], x), _mm256_shuffle_epi8(t[1], x), b4);
-        const __m256i altos = _mm256_blendv_epi8(_mm256_shuffle_epi8(t[2], x), _mm256_shuffle_epi8(t[3], x), b4);
-        const __m256i r = _mm256_blendv_epi8(bajos, altos, b5);
+        const __m256i r = buscaEnTabla(tabla, lugares + i);
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, _mm256_setzero_si256())) != 0) {
             salida = p;
             for (size_t k = i; k < i + 32; ++k) uno(k);
@@ -375,17 +395,10 @@ __attribute__((target("avx2"))) size_t gruposUtf8(const char* lugares, size_t n,
 // groups, or up to the first place that needs more care. Writes whole groups of 32
 // units, so up to 31 past what it returns.
 __attribute__((target("avx2"))) size_t deUnaUnidad(const char* lugares, size_t n, const char* solo, char16_t* destino) {
-    __m256i t[4];
-    for (int k = 0; k < 4; ++k)
-        t[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(solo + 16 * k)));
-    const __m256i m3f = _mm256_set1_epi8(0x3F);
+    const TablaDeLugares tabla = cargaTabla(solo);
     size_t i = 0;
     for (; i + 32 <= n; i += 32) {
-        const __m256i x = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lugares + i)), m3f);
-        const __m256i b4 = _mm256_slli_epi16(x, 3), b5 = _mm256_slli_epi16(x, 2);
-        const __m256i bajos = _mm256_blendv_epi8(_mm256_shuffle_epi8(t[0], x), _mm256_shuffle_epi8(t[1], x), b4);
-        const __m256i altos = _mm256_blendv_epi8(_mm256_shuffle_epi8(t[2], x), _mm256_shuffle_epi8(t[3], x), b4);
-        const __m256i r = _mm256_blendv_epi8(bajos, altos, b5);
+        const __m256i r = buscaEnTabla(tabla, lugares + i);
         auto* d = reinterpret_cast<__m256i*>(destino + i);
         _mm256_storeu_si256(d, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(r)));
         _mm256_storeu_si256(d + 1, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(r, 1)));
