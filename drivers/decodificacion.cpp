@@ -168,8 +168,8 @@ Bloque sitioParaLugares(int32_t ancho, int32_t alto) {
 // Bands desde..hasta-1 straight from the file, mapped a few megabytes at a time, while
 // it holds them whole: returns the first band left for the copying read (desde when
 // the file is not a regular one or not whole; the stretch where it was cut short, if
-// that happens under the walk). The state and the progress are those of the bands
-// before it.
+// that happens under the walk). The state is that of the bands before it; the progress
+// of a stretch cut short is told again as it is read copied.
 int32_t leeMapeadas(const ImagenAbierta& imagen, int32_t ancho, int32_t desde, int32_t hasta, AvisoProgreso& aviso,
                     EstadoLectura& estado) {
     const int64_t paso = bytesPorFilaAlmacenada(columnasDeBytes(ancho));
