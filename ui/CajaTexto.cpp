@@ -1035,35 +1035,30 @@ void CajaTexto::moveCursor(QTextCursor::MoveOperation operacion, QTextCursor::Mo
 QMenu* CajaTexto::createStandardContextMenu() {
     // Qt's own menu for a text box, with its words, so that it reads as the translation has it.
     auto* menu = new QMenu(this);
-    QAction* a = nullptr;
+    const auto anade = [&](const char* texto, QKeySequence::StandardKey tecla, auto accion, bool activa,
+                           const char* nombre) {
+        QAction* a = menu->addAction(traduceMenu(texto) + atajo(tecla), this, accion);
+        a->setEnabled(activa);
+        a->setObjectName(QString::fromLatin1(nombre));
+    };
     if (!soloLectura_) {
-        a = menu->addAction(traduceMenu("&Undo") + atajo(QKeySequence::Undo), this, &CajaTexto::undo);
-        a->setEnabled(isUndoAvailable());
-        a->setObjectName(QStringLiteral("edit-undo"));
-        a = menu->addAction(traduceMenu("&Redo") + atajo(QKeySequence::Redo), this, &CajaTexto::redo);
-        a->setEnabled(isRedoAvailable());
-        a->setObjectName(QStringLiteral("edit-redo"));
+        anade("&Undo", QKeySequence::Undo, &CajaTexto::undo, isUndoAvailable(), "edit-undo");
+        anade("&Redo", QKeySequence::Redo, &CajaTexto::redo, isRedoAvailable(), "edit-redo");
         menu->addSeparator();
-        a = menu->addAction(traduceMenu("Cu&t") + atajo(QKeySequence::Cut), this, &CajaTexto::cut);
-        a->setEnabled(hasSelection());
-        a->setObjectName(QStringLiteral("edit-cut"));
+        anade("Cu&t", QKeySequence::Cut, &CajaTexto::cut, hasSelection(), "edit-cut");
     }
-    a = menu->addAction(traduceMenu("&Copy") + atajo(QKeySequence::Copy), this, &CajaTexto::copy);
-    a->setEnabled(hasSelection());
-    a->setObjectName(QStringLiteral("edit-copy"));
+    anade("&Copy", QKeySequence::Copy, &CajaTexto::copy, hasSelection(), "edit-copy");
     if (!soloLectura_) {
-        a = menu->addAction(traduceMenu("&Paste") + atajo(QKeySequence::Paste), this, &CajaTexto::paste);
         const QMimeData* datos = QApplication::clipboard()->mimeData();
-        a->setEnabled(datos && datos->hasText() && !datos->text().isEmpty());
-        a->setObjectName(QStringLiteral("edit-paste"));
-        a = menu->addAction(traduceMenu("Delete"), this, [this] { reemplaza(selectionStart(), selectionEnd(), {}); });
-        a->setEnabled(hasSelection());
-        a->setObjectName(QStringLiteral("edit-delete"));
+        anade("&Paste", QKeySequence::Paste, &CajaTexto::paste, datos && datos->hasText() && !datos->text().isEmpty(),
+              "edit-paste");
+        // No shortcut shown for Delete, as in Qt's own menu.
+        anade(
+            "Delete", QKeySequence::UnknownKey, [this] { reemplaza(selectionStart(), selectionEnd(), {}); },
+            hasSelection(), "edit-delete");
     }
     menu->addSeparator();
-    a = menu->addAction(traduceMenu("Select All") + atajo(QKeySequence::SelectAll), this, &CajaTexto::selectAll);
-    a->setEnabled(!texto_.isEmpty());
-    a->setObjectName(QStringLiteral("select-all"));
+    anade("Select All", QKeySequence::SelectAll, &CajaTexto::selectAll, !texto_.isEmpty(), "select-all");
     return menu;
 }
 
