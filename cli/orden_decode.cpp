@@ -44,9 +44,7 @@ int decode(const Argumentos& a) {
     const bool lf = a.tiene('l');
     const bool completa = areaCompleta(entrada);
     if (!cabeEnMemoria(c->ancho, c->alto)) return errorDeLectura(*imagen, ErrorBitmap::DemasiadoGrande);
-    // This process is the run's own: the walk may map the file (and take a file cut
-    // short under it as the short read it is) and use a second thread.
-    LecturaMosaicos leidos = leeMosaicos(std::move(entrada), c->ancho, c->alto, {}, LecturaArchivo::ProcesoPropio);
+    LecturaMosaicos leidos = leeMosaicos(std::move(entrada), c->ancho, c->alto);
     // Opened where they were read, once the pixels are released: the key derivation
     // takes its memory then. The tag vouches for every symbol, so there is no tile
     // check to make afterwards.

@@ -4,11 +4,9 @@
 #include <cstring>
 #include <new>
 #include <string_view>
-#include <type_traits>
 
 #include "bitmap/imagen.h"
 #include "bitmap/limites.h"
-#include "bitmap/mapa.h"
 #include "bitmap/matriz.h"
 #include "bitmap/memoria.h"
 #include "codec/alfabeto.h"
@@ -47,22 +45,10 @@ struct EstadoLectura {
     Paso paso = Paso::Sigue;
 };
 
-// Rows of a picture's file mapped in memory, in file order, each `paso` bytes after
-// the one before: every row of the bands walked is there whole. They start where the
-// file has them (62 bytes in, usually), not on a boundary the wide reads like.
-struct FilasMapeadas {
-    const uint8_t* datos;
-    size_t paso;
-};
-inline size_t pasoDe(const MatrizPixeles& m) { return static_cast<size_t>(m.columnas()); }
-inline size_t pasoDe(const FilasMapeadas& m) { return m.paso; }
-inline const uint8_t* filaDe(const MatrizPixeles& m, int32_t f) { return m.fila(f); }
-inline const uint8_t* filaDe(const FilasMapeadas& m, int32_t f) { return m.datos + m.paso * static_cast<size_t>(f); }
-
 // Bands 0..bandas-1 of `matriz`, which are the image's bands primera.. . With kAvx2
 // (the processor has it) sound tiles are read thirty-two at a time.
-template <bool kAvx2, class Filas>
-inline void leeBandasCon(const Filas& matriz, int32_t bandas, int32_t columnasLeidas, int32_t primera,
+template <bool kAvx2>
+inline void leeBandasCon(const MatrizPixeles& matriz, int32_t bandas, int32_t columnasLeidas, int32_t primera,
                          AvisoProgreso& aviso, EstadoLectura& estado) {
     // Locals in the loop: see leeUno.
     int32_t lugar = estado.lugar;
@@ -70,31 +56,22 @@ inline void leeBandasCon(const Filas& matriz, int32_t bandas, int32_t columnasLe
     char* escribe = estado.escribe;
     Paso paso = estado.paso;
 
-    const size_t bytesFila = pasoDe(matriz);
-    bool directo = true;
-    int32_t ceros = 8 * bandas;
-    if constexpr (std::is_same_v<Filas, MatrizPixeles>) {
-        directo = matriz.filas() >= 8 * bandas && matriz.columnas() >= columnasLeidas;
-        ceros = matriz.cerosDesde();
-    }
+    const size_t bytesFila = static_cast<size_t>(matriz.columnas());
+    const bool directo = matriz.filas() >= 8 * bandas && matriz.columnas() >= columnasLeidas;
     Mosaico mosaico;
     for (int32_t b = 0; b < bandas; ++b) {
         // After the terminator the tiles are not examined: only the progress goes on.
         if (paso == Paso::Sigue) {
             const int32_t r0 = 8 * b;
-            if (directo && r0 + 8 <= ceros) {
-                const uint8_t* origen = filaDe(matriz, r0);
+            if (directo && r0 + 8 <= matriz.cerosDesde()) {
+                const uint8_t* origen = matriz.fila(r0);
                 for (int32_t c = 0; paso == Paso::Sigue && c < columnasLeidas;) {
                     // Sound tiles in a run as wide as the target reads them, then the
                     // tile that stopped the run one by one, with the rest of its group of
                     // eight and further groups while they end damaged: a noisy stretch
                     // does not try the wide readers at every tile.
-                    uint8_t* const destino = reinterpret_cast<uint8_t*>(escribe);
-                    const int32_t n = std::is_same_v<Filas, MatrizPixeles>
-                                          ? leeSimbolosSanos<kAvx2>(origen + c, bytesFila, columnasLeidas - c,
-                                                                    kLugarTerminador, destino)
-                                          : leeSimbolosSanosAlineando<kAvx2>(origen + c, bytesFila, columnasLeidas - c,
-                                                                             kLugarTerminador, destino);
+                    const int32_t n = leeSimbolosSanos<kAvx2>(origen + c, bytesFila, columnasLeidas - c,
+                                                              kLugarTerminador, reinterpret_cast<uint8_t*>(escribe));
                     if (n > 0) {
                         escribe += n;
                         c += n;
@@ -117,7 +94,7 @@ inline void leeBandasCon(const Filas& matriz, int32_t bandas, int32_t columnasLe
                         }
                     }
                 }
-            } else if constexpr (std::is_same_v<Filas, MatrizPixeles>) {
+            } else {
                 for (int32_t c = 0; paso == Paso::Sigue && c < columnasLeidas; ++c) {
                     vaciaMosaico(mosaico);
                     cortaMosaico(matriz, r0, c, mosaico);
@@ -134,24 +111,21 @@ inline void leeBandasCon(const Filas& matriz, int32_t bandas, int32_t columnasLe
 // The same walk for processors with a popcount instruction: a damaged tile's
 // background is a count of its bits, and the compiler turns the portable count into
 // that one instruction here.
-template <class Filas>
-__attribute__((target("popcnt"), flatten)) void leeBandasConPopcnt(const Filas& matriz, int32_t bandas,
+__attribute__((target("popcnt"), flatten)) void leeBandasConPopcnt(const MatrizPixeles& matriz, int32_t bandas,
                                                                    int32_t columnasLeidas, int32_t primera,
                                                                    AvisoProgreso& aviso, EstadoLectura& estado) {
     leeBandasCon<false>(matriz, bandas, columnasLeidas, primera, aviso, estado);
 }
 
 // And for those with AVX2 as well (which all have popcount).
-template <class Filas>
-__attribute__((target("avx2,popcnt"), flatten)) void leeBandasConAvx2(const Filas& matriz, int32_t bandas,
+__attribute__((target("avx2,popcnt"), flatten)) void leeBandasConAvx2(const MatrizPixeles& matriz, int32_t bandas,
                                                                       int32_t columnasLeidas, int32_t primera,
                                                                       AvisoProgreso& aviso, EstadoLectura& estado) {
     leeBandasCon<true>(matriz, bandas, columnasLeidas, primera, aviso, estado);
 }
 
-template <class Filas>
-void leeBandas(const Filas& matriz, int32_t bandas, int32_t columnasLeidas, int32_t primera, AvisoProgreso& aviso,
-               EstadoLectura& estado) {
+void leeBandas(const MatrizPixeles& matriz, int32_t bandas, int32_t columnasLeidas, int32_t primera,
+               AvisoProgreso& aviso, EstadoLectura& estado) {
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"))
         leeBandasConAvx2(matriz, bandas, columnasLeidas, primera, aviso, estado);
     else if (__builtin_cpu_supports("popcnt"))
@@ -163,67 +137,6 @@ void leeBandas(const Filas& matriz, int32_t bandas, int32_t columnasLeidas, int3
 Bloque sitioParaLugares(int32_t ancho, int32_t alto) {
     return Bloque(
         std::max<size_t>(1, static_cast<size_t>(std::max(alto / 8, 0)) * static_cast<size_t>(std::max(ancho / 8, 0))));
-}
-
-// Bands desde..hasta-1 straight from the file, mapped a few megabytes at a time, while
-// it holds them whole: returns the first band left for the copying read (desde when
-// the file is not a regular one or not whole; the stretch where it was cut short, if
-// that happens under the walk). The state is that of the bands before it; the progress
-// of a stretch cut short is told again as it is read copied.
-int32_t leeMapeadas(const ImagenAbierta& imagen, int32_t ancho, int32_t desde, int32_t hasta, AvisoProgreso& aviso,
-                    EstadoLectura& estado) {
-    const int64_t paso = bytesPorFilaAlmacenada(columnasDeBytes(ancho));
-    const int64_t desplazamiento = imagen.cabecera.desplazamiento;
-    // Resident at a time: one stretch, a few MiB, however large the picture.
-    constexpr int64_t kBytesMapa = int64_t{2} << 20;
-    const int32_t porMapa = bandasPorTramo(paso, hasta - desde, kBytesMapa);
-    int32_t b = desde;
-    for (int32_t n; b < hasta && estado.paso == Paso::Sigue; b += n) {
-        n = std::min(porMapa, hasta - b);
-        const TramoMapeado tramo =
-            TramoMapeado::mapea(imagen.archivo, desplazamiento + 8 * paso * b, static_cast<size_t>(8 * paso * n));
-        if (!tramo.valido()) break;
-        struct Lectura {
-            FilasMapeadas filas;
-            int32_t n, columnas, primera;
-            AvisoProgreso* aviso;
-            EstadoLectura estado;
-        } l{{tramo.datos(), static_cast<size_t>(paso)}, n, ancho / 8, b, &aviso, estado};
-        const auto lee = [](void* p) {
-            auto& l = *static_cast<Lectura*>(p);
-            leeBandas(l.filas, l.n, l.columnas, l.primera, *l.aviso, l.estado);
-        };
-        // Cut short under the walk: this stretch again, copied, as a short file reads.
-        if (!leeMapeado(tramo, lee, &l)) break;
-        estado = l.estado;
-    }
-    return b;
-}
-
-// Bands b..hasta-1 of the open picture into `estado`, stopping after the stretch
-// with the terminator or a tile without a symbol: mapped when `mapea` (as far as the
-// file allows), copied a stretch at a time otherwise. Leaves `b` at the first band not
-// walked; returns the failure of a read, Ninguno otherwise.
-ErrorOrden leeParte(ImagenAbierta& imagen, int32_t ancho, int32_t& b, int32_t hasta, bool mapea, AvisoProgreso& aviso,
-                    EstadoLectura& estado) {
-    if (mapea) b = leeMapeadas(imagen, ancho, b, hasta, aviso, estado);
-    if (b >= hasta || estado.paso != Paso::Sigue) return ErrorOrden::Ninguno;
-    // A stretch at a time, read into one small matrix and walked at once, while it is
-    // still in this core's cache: the picture is never held whole, and at most one
-    // stretch past the terminator is read. Just under the size that would take a
-    // huge page: its 2 MiB of fresh zeros cost a small picture's decode a tenth.
-    constexpr int64_t kBytesTramo = kMinimoGrande - 8 * 1024;
-    const auto columnas = static_cast<int32_t>(columnasDeBytes(ancho));
-    const int32_t porTramo = bandasPorTramo(columnas, hasta - b, kBytesTramo);
-    MatrizPixeles tramo(8 * porTramo, columnas, MatrizPixeles::SinIniciar{});
-    for (int32_t n; b < hasta && estado.paso == Paso::Sigue; b += n) {
-        n = std::min(porTramo, hasta - b);
-        if (const ErrorBitmap e = leeFilasBMP(tramo, int64_t{8} * b, 8 * n, columnas, imagen);
-            e != ErrorBitmap::Ninguno)
-            return e == ErrorBitmap::DemasiadoGrande ? ErrorOrden::DemasiadoGrande : ErrorOrden::NoSeLeeBase;
-        leeBandas(tramo, n, ancho / 8, b, aviso, estado);
-    }
-    return ErrorOrden::Ninguno;
 }
 
 void cierra(LecturaMosaicos& r, const EstadoLectura& estado) {
@@ -246,24 +159,30 @@ LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t 
     return r;
 }
 
-LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Progreso& progreso,
-                            LecturaArchivo lectura) {
+LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Progreso& progreso) {
     LecturaMosaicos r;
     r.datos = sitioParaLugares(ancho, alto);
     EstadoLectura estado;
     estado.escribe = r.datos.datos();
     const int32_t bandas = alto / 8;
     AvisoProgreso aviso(progreso, bandas);
-    // Rows as wide as this are read faster where they lie; narrower ones, copied:
-    // the walk reads eight rows side by side, and the processor fetches ahead only
-    // along a row long enough (measured on 512-byte to 8 KiB rows).
-    constexpr int64_t kFilaMapeable = 2048;
-    const bool mapea =
-        lectura == LecturaArchivo::ProcesoPropio && bytesPorFilaAlmacenada(columnasDeBytes(ancho)) >= kFilaMapeable;
+    // A stretch at a time, read into one small matrix and walked at once, while it is
+    // still in this core's cache: the picture is never held whole, and at most one
+    // stretch past the terminator is read. Just under the size that would take a
+    // huge page: its 2 MiB of fresh zeros cost a small picture's decode a tenth.
+    constexpr int64_t kBytesTramo = kMinimoGrande - 8 * 1024;
+    const auto columnas = static_cast<int32_t>(columnasDeBytes(ancho));
+    const int32_t porTramo = bandasPorTramo(columnas, bandas, kBytesTramo);
+    MatrizPixeles tramo(8 * porTramo, columnas, MatrizPixeles::SinIniciar{});
     int32_t b = 0;
-    if (const ErrorOrden e = leeParte(imagen, ancho, b, bandas, mapea, aviso, estado); e != ErrorOrden::Ninguno) {
-        r.error = e;
-        return r;
+    for (; b < bandas && estado.paso == Paso::Sigue; b += porTramo) {
+        const int32_t n = std::min(porTramo, bandas - b);
+        if (const ErrorBitmap e = leeFilasBMP(tramo, int64_t{8} * b, 8 * n, columnas, imagen);
+            e != ErrorBitmap::Ninguno) {
+            r.error = e == ErrorBitmap::DemasiadoGrande ? ErrorOrden::DemasiadoGrande : ErrorOrden::NoSeLeeBase;
+            return r;
+        }
+        leeBandas(tramo, n, ancho / 8, b, aviso, estado);
     }
     // Past the terminator nothing more is read; the progress still reaches its end.
     if (estado.paso == Paso::Terminador)

@@ -42,14 +42,9 @@ struct LecturaMosaicos {
     size_t cuantos = 0;
 };
 LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t alto, const Progreso& progreso = {});
-// How a walk takes a regular file's pixels: copied a stretch at a time, or, for a run
-// that owns its process (the command line), wide rows read where they lie, mapped,
-// which saves the copy but takes the process's SIGBUS (a file cut short under the walk).
-enum class LecturaArchivo { Copiada, ProcesoPropio };
 // The same straight from the open image, a stretch of bands at a time, reading at
 // most one stretch past the terminator.
-LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Progreso& progreso = {},
-                            LecturaArchivo lectura = LecturaArchivo::Copiada);
+LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Progreso& progreso = {});
 
 // leeMosaicos from the open picture after decodificaMensaje's checks (the header
 // still giving the size, within the memory cap), running out of memory as

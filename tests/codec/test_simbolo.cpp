@@ -446,44 +446,6 @@ TEST(LeeSimbolosSanos, ParaEnElPrimeroQueNoEsSanoOEstaExcluido) {
         }
     }
 }
-// Rows that start anywhere within 32 bytes (a file read where it lies): the reader
-// that takes its groups from the boundaries stops at the same tile, with the same
-// places, whatever tile stops it: before the first boundary, on either side of one,
-// in the last group.
-TEST(LeeSimbolosSanos, AlineandoComoSinAlinear) {
-    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "sin AVX2 los dos son el mismo";
-    const std::vector<uint64_t> tabla = mosaicosDePrueba();
-    std::mt19937_64 azar(11);
-    for (const size_t n : {64u, 65u, 95u, 96u, 127u, 200u, 1000u}) {
-        const size_t paso = (n + 31) / 32 * 32;
-        for (size_t desfase = 0; desfase < 32; ++desfase) {
-            for (const long donde : {-1L, 0L, 1L, 29L, 30L, 31L, 32L, 33L, 62L, 63L, 64L, static_cast<long>(n) / 2,
-                                     static_cast<long>(n) - 33, static_cast<long>(n) - 32, static_cast<long>(n) - 1}) {
-                if (donde >= static_cast<long>(n)) continue;
-                std::vector<uint64_t> m(n);
-                for (auto& w : m)
-                    w = palabraSimbolo(static_cast<uint8_t>(azar() % 64), 8, static_cast<int16_t>(azar() & 1));
-                if (donde >= 0)
-                    m[static_cast<size_t>(donde)] = donde % 2 ? tabla[azar() % tabla.size()]
-                                                              : palabraSimbolo(kLugarTerminador, 8, 0);
-                // The rows `desfase` bytes past a 32-byte boundary, `paso` apart.
-                std::vector<uint8_t> memoria(8 * paso + 64);
-                const auto base = reinterpret_cast<uintptr_t>(memoria.data());
-                uint8_t* filas = memoria.data() + ((32 - base % 32) % 32) + desfase;
-                for (size_t j = 0; j < n; ++j)
-                    for (size_t k = 0; k < 8; ++k) filas[k * paso + j] = static_cast<uint8_t>(m[j] >> (8 * k));
-                std::vector<uint8_t> debe(n + 1, 0xEE), lugares(n + 1, 0xEE);
-                const int32_t esperados = leeSimbolosSanos<true>(filas, paso, static_cast<int32_t>(n),
-                                                                 kLugarTerminador, debe.data());
-                const int32_t leidos = leeSimbolosSanosAlineando<true>(filas, paso, static_cast<int32_t>(n),
-                                                                       kLugarTerminador, lugares.data());
-                ASSERT_EQ(leidos, esperados) << n << " desfase " << desfase << " en " << donde;
-                ASSERT_EQ(lugares, debe) << n << " desfase " << desfase << " en " << donde;
-            }
-        }
-    }
-}
-
 // Tiles whose colour is close to a tie (31, 32 and 33 one-bits) and the blanks, with
 // random ones: the wide writer must take the same background as colorDePalabra.
 std::vector<uint64_t> mosaicosParaEscribir(std::mt19937_64& azar, size_t n) {

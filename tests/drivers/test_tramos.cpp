@@ -3,8 +3,6 @@
 // terminator in a later stretch, and with the file cut short in the middle of one.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "bitmap/entrada.h"
@@ -133,87 +131,5 @@ TEST(CodificacionPorTramos, LosMismosBytesQueLaMatrizEntera) {
         ASSERT_EQ(prueba::escribeMatrizBMP(leida.matriz, entrada, otra), ErrorBitmap::Ninguno);
         EXPECT_TRUE(leeArchivo(p.rutaSalida) == leeArchivo(otra));
         EXPECT_EQ(avancesTramos, avancesMatriz);
-    }
-}
-
-// Wide rows are read where the file lies, mapped a few megabytes at a time, when the
-// run owns its process: the same places, verdict and damage count as copied, with the
-// terminator or a damaged tile or a tile without a symbol in a later mapped stretch,
-// rows not a multiple of 32 bytes, rows that start off a boundary, and a file cut short.
-TEST(DecodificacionMapeada, IgualQueCopiada) {
-    CarpetaTemporal dir;
-    struct Caso {
-        const char* nombre;
-        int32_t ancho;
-        uint32_t hueco;     // bytes before the pixels: where the rows start
-        size_t caracteres;  // of the message
-        int dano;           // 0 none; 1 a second odd pixel, 2 the odd pixel removed, in band 280
-        int64_t corte;      // bytes cut off the end
-    };
-    const Caso casos[] = {
-        {"lleno", 16384, 0, 300 * 2048 - 1, 0, 0},
-        {"corto", 16384, 0, 10, 0, 0},
-        {"terminador_en_otro_tramo", 16384, 0, 270 * 2048, 0, 0},
-        {"filas_alineadas", 16384, 2, 300 * 2048 - 1, 0, 0},
-        {"filas_de_2049_bytes", 16392, 0, 300 * 2049 - 1, 0, 0},
-        {"mosaico_danado", 16384, 0, 300 * 2048 - 1, 1, 0},
-        {"mosaico_sin_simbolo", 16384, 0, 300 * 2048 - 1, 2, 0},
-        {"cortado", 16384, 0, 300 * 2048 - 1, 0, 3 * 16384 + 5},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        const int32_t alto = 8 * 300 + 3;
-        // One base for each shape: making one is most of the test's time.
-        const std::string base = dir.archivo("base_" + std::to_string(c.ancho) + "_" + std::to_string(c.hueco) + ".bmp");
-        if (!std::filesystem::exists(base)) {
-            OpcionesBMP o;
-            o.ancho = c.ancho;
-            o.alto = alto;
-            o.hueco = c.hueco;
-            escribeArchivo(base, construyeBMPAleatorio(o, 3));
-        }
-        std::u32string mensaje;
-        for (size_t i = 0; i < c.caracteres; ++i) mensaje += U"abcdefghij klm,\u00F1"[i % 16];
-        PeticionCodificacion p;
-        p.rutaEntrada = p.rutaCompleta = base;
-        p.rutaSalida = dir.archivo(std::string(c.nombre) + ".bmp");
-        p.ancho = c.ancho;
-        p.alto = alto;
-        p.mensaje = mensaje;
-        FuenteSemilla fuente(2);
-        ASSERT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente).error, ErrorOrden::Ninguno);
-
-        auto bytes = leeArchivo(p.rutaSalida);
-        const ImagenAbierta abierta = ImagenAbierta::abre(p.rutaSalida);
-        const auto desplazamiento = static_cast<size_t>(abierta.cabecera.desplazamiento);
-        const auto paso = static_cast<size_t>(bytesPorFilaAlmacenada(columnasDeBytes(c.ancho)));
-        if (c.dano != 0) {
-            // Tile 7 of band 280, whose rows are all its background byte but one.
-            uint8_t* mosaico = bytes.data() + desplazamiento + 8 * 280 * paso + 7;
-            const uint8_t fondo = mosaico[0] == mosaico[paso] ? mosaico[0] : mosaico[2 * paso];
-            for (size_t f = 0; f < 8; ++f) {
-                if (c.dano == 2) mosaico[f * paso] = fondo;                           // no odd pixel left
-                else if (mosaico[f * paso] == fondo && f % 2 == 1) mosaico[f * paso] ^= 0x10;  // and more
-            }
-        }
-        bytes.resize(bytes.size() - static_cast<size_t>(c.corte));
-        escribeArchivo(p.rutaSalida, bytes);
-
-        const LecturaMosaicos copiada = leeMosaicos(ImagenAbierta::abre(p.rutaSalida), c.ancho, alto);
-        const LecturaMosaicos mapeada =
-            leeMosaicos(ImagenAbierta::abre(p.rutaSalida), c.ancho, alto, {}, LecturaArchivo::ProcesoPropio);
-        EXPECT_EQ(mapeada.error, copiada.error);
-        EXPECT_EQ(mapeada.terminador, copiada.terminador);
-        EXPECT_EQ(mapeada.danados, copiada.danados);
-        EXPECT_EQ(mapeada.lugares(), copiada.lugares());
-        if (c.dano == 0 && c.corte == 0) {
-            EXPECT_EQ(textoDeLectura(mapeada).mensaje, mensaje);
-        }
-        if (c.dano == 1) {
-            EXPECT_EQ(mapeada.danados, 1);
-        }
-        if (c.dano == 2 || c.corte > 0) {
-            EXPECT_EQ(mapeada.error, ErrorOrden::SinMensaje);
-        }
     }
 }
