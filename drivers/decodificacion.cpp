@@ -168,9 +168,10 @@ LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto, c
     AvisoProgreso aviso(progreso, bandas);
     // A stretch at a time, read into one small matrix and walked at once, while it is
     // still in this core's cache: the picture is never held whole, and at most one
-    // stretch past the terminator is read. Just under the size that would take a
-    // huge page: its 2 MiB of fresh zeros cost a small picture's decode a tenth.
-    constexpr int64_t kBytesTramo = kMinimoGrande - 8 * 1024;
+    // stretch past the terminator is read. 128 KiB, as cat reads: every page of it is
+    // a fresh page to fault in and zero, which a small picture's decode feels, and a
+    // larger stretch saved nothing in reads (measured from 64 to 248 KiB).
+    constexpr int64_t kBytesTramo = int64_t{128} << 10;
     const auto columnas = static_cast<int32_t>(columnasDeBytes(ancho));
     const int32_t porTramo = bandasPorTramo(columnas, bandas, kBytesTramo);
     MatrizPixeles tramo(8 * porTramo, columnas, MatrizPixeles::SinIniciar{});

@@ -19,7 +19,7 @@ using namespace teselas::prueba;
 namespace {
 
 // 4096 pixels wide: encode takes 256 bands a stretch, so 600 bands take three;
-// decode takes 62, so ten.
+// decode takes 32, so nineteen.
 constexpr int32_t kAncho = 4096, kAlto = 8 * 600 + 5;
 
 struct Lectura {
