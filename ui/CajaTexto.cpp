@@ -22,6 +22,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ui/CajaTextoAccesible.h"
 
 namespace teselas {
@@ -37,6 +41,53 @@ constexpr size_t kCapas = 16;
 constexpr qint64 kRodajaMs = 15;
 // Idle time before that work starts, so that a key or a click is never queued behind it.
 constexpr int kEsperaResto = 60;
+
+// Which of the characters the box treats apart a text holds, found in one pass: a
+// decoded million characters are read once, not once for each character sought.
+struct Apartes {
+    bool separador = false;  // CR, or a Unicode line or paragraph separator
+    bool nbsp = false;
+    bool salto = false;  // LF
+};
+
+bool puedeHaberApartes(const char16_t* p, qsizetype n) {
+    qsizetype k = 0;
+#if defined(__SSE2__)
+    const __m128i trece = _mm_set1_epi16(0x0D), nbsp = _mm_set1_epi16(0xA0);
+    const __m128i uno = _mm_set1_epi16(1), separadores = _mm_set1_epi16(0x2029);
+    __m128i hay = _mm_setzero_si128();
+    for (; k + 8 <= n; k += 8) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        const __m128i bajo = _mm_cmpeq_epi16(_mm_subs_epu16(c, trece), _mm_setzero_si128());
+        const __m128i sep = _mm_cmpeq_epi16(_mm_or_si128(c, uno), separadores);
+        hay = _mm_or_si128(hay, _mm_or_si128(_mm_or_si128(bajo, _mm_cmpeq_epi16(c, nbsp)), sep));
+    }
+    if (_mm_movemask_epi8(hay) != 0) return true;
+#endif
+    for (; k < n; ++k)
+        if (p[k] < 0x0E || p[k] == 0xA0 || (p[k] | 1) == 0x2029) return true;
+    return false;
+}
+
+Apartes apartesDe(QStringView texto) {
+    Apartes a;
+    const char16_t* p = texto.utf16();
+    const qsizetype n = texto.size();
+    constexpr qsizetype kBloque = 64;
+    for (qsizetype i = 0; i < n; i += kBloque) {
+        const qsizetype fin = std::min(n, i + kBloque);
+        // All of them are below U+000E, U+00A0 or U+2028..U+2029: a test of eight at a
+        // time passes over the blocks without any.
+        if (!puedeHaberApartes(p + i, fin - i)) continue;
+        for (qsizetype k = i; k < fin; ++k) {
+            const char16_t c = p[k];
+            a.separador |= c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+            a.nbsp |= c == QChar::Nbsp;
+            a.salto |= c == u'\n';
+        }
+    }
+    return a;
+}
 
 QString traduceMenu(const char* texto) { return QCoreApplication::translate("QWidgetTextControl", texto); }
 
@@ -79,9 +130,7 @@ QString CajaTexto::normaliza(const QString& texto) {
     const auto separador = [](QChar c) {
         return c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
     };
-    // Searched one at a time: each search is vectorised, a million characters in a blink.
-    if (!texto.contains(u'\r') && !texto.contains(QChar::ParagraphSeparator) && !texto.contains(QChar::LineSeparator))
-        return texto;
+    if (!apartesDe(texto).separador) return texto;
     QString t;
     t.reserve(texto.size());
     for (qsizetype i = 0; i < texto.size(); ++i) {
@@ -96,10 +145,11 @@ QString CajaTexto::selectedText() const { return texto_.mid(selectionStart(), se
 
 void CajaTexto::setPlainText(const QString& texto) {
     const int cursorAntes = cursor_, anclaAntes = ancla_;
-    texto_ = normaliza(texto);
-    conNbsp_ = texto_.contains(QChar::Nbsp);
+    const Apartes apartes = apartesDe(texto);
+    texto_ = apartes.separador ? normaliza(texto) : texto;
+    conNbsp_ = apartes.nbsp;
     tramos_.clear();
-    parrafosPendientes(0, static_cast<int>(texto_.size()), tramos_);
+    parrafosPendientes(0, static_cast<int>(texto_.size()), tramos_, apartes.salto || apartes.separador);
     olvidaCapas();
     historia_.clear();
     deshechos_ = 0;
@@ -241,11 +291,11 @@ void CajaTexto::aplica(int desde, int hasta, const QString& nuevo) {
     ajustaBarras();
 }
 
-void CajaTexto::parrafosPendientes(int desde, int hasta, std::vector<Tramo>& salida) const {
+void CajaTexto::parrafosPendientes(int desde, int hasta, std::vector<Tramo>& salida, bool conSaltos) const {
     const int porLinea = caracteresPorLinea();
     int inicio = desde;
     while (true) {
-        int fin = static_cast<int>(texto_.indexOf(u'\n', inicio));
+        int fin = conSaltos ? static_cast<int>(texto_.indexOf(u'\n', inicio)) : -1;
         if (fin < 0 || fin > hasta) fin = hasta;
         Tramo t;
         t.inicio = inicio;

@@ -124,7 +124,9 @@ private:
     // The edit every change goes through: text, pieces, history, signals.
     void reemplaza(int desde, int hasta, const QString& nuevo, bool enHistoria = true, bool funde = false);
     void aplica(int desde, int hasta, const QString& nuevo);
-    void parrafosPendientes(int desde, int hasta, std::vector<Tramo>& salida) const;
+    // One piece per paragraph of desde..hasta, laid out later; without conSaltos the
+    // caller knows the text has no line break, and it is not searched for one.
+    void parrafosPendientes(int desde, int hasta, std::vector<Tramo>& salida, bool conSaltos = true) const;
 
     // Layout.
     qreal anchoLinea() const;

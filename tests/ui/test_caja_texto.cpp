@@ -137,6 +137,23 @@ TEST_F(CajaTextoPrueba, LineasYRecorridoComoQt) {
     }
 }
 
+// A line break, CR, a Unicode separator or a no-break space is found wherever it
+// falls in a text: the first or last of eight, either side of 64, the tail.
+TEST_F(CajaTextoPrueba, CaracteresApartesEnCualquierSitio) {
+    const QChar apartes[] = {u'\r', u'\n', QChar::LineSeparator, QChar::ParagraphSeparator, QChar::Nbsp};
+    for (const QChar c : apartes) {
+        for (const int sitio : {0, 7, 8, 63, 64, 65, 127, 196, 200}) {
+            SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<int>(c.unicode()) << std::dec << " en " << sitio);
+            QString t = parrafo(201);
+            t[sitio] = c;
+            if (c == u'\r' && sitio < 200) t[sitio + 1] = u'\n';  // CR LF: one break
+            ponAmbos(t);
+            EXPECT_EQ(caja->toPlainText(), qt->toPlainText());
+            EXPECT_EQ(caja->lineCount(), lineasQt());
+        }
+    }
+}
+
 // Edits at the start, the middle (on and off a piece's edge) and the end of a long
 // paragraph: the lines after them are those of a fresh layout of the new text.
 TEST_F(CajaTextoPrueba, EditarUnParrafoLargoEnCualquierSitio) {
