@@ -89,6 +89,21 @@ Apartes apartesDe(QStringView texto) {
     return a;
 }
 
+// As a QTextCursor inserts it: CR LF, CR and the Unicode separators all end a line.
+QString saltosComoLF(const QString& texto) {
+    const auto separador = [](QChar c) {
+        return c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+    };
+    QString t;
+    t.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (c == u'\r' && i + 1 < texto.size() && texto[i + 1] == u'\n') continue;
+        t += separador(c) ? QChar(u'\n') : c;
+    }
+    return t;
+}
+
 QString traduceMenu(const char* texto) { return QCoreApplication::translate("QWidgetTextControl", texto); }
 
 QString atajo(QKeySequence::StandardKey tecla) {
@@ -125,28 +140,14 @@ QString CajaTexto::toPlainText() const {
     return t;
 }
 
-QString CajaTexto::normaliza(const QString& texto) {
-    // As a QTextCursor inserts it: CR LF, CR and the Unicode separators all end a line.
-    const auto separador = [](QChar c) {
-        return c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-    };
-    if (!apartesDe(texto).separador) return texto;
-    QString t;
-    t.reserve(texto.size());
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto[i];
-        if (c == u'\r' && i + 1 < texto.size() && texto[i + 1] == u'\n') continue;
-        t += separador(c) ? QChar(u'\n') : c;
-    }
-    return t;
-}
+QString CajaTexto::normaliza(const QString& texto) { return apartesDe(texto).separador ? saltosComoLF(texto) : texto; }
 
 QString CajaTexto::selectedText() const { return texto_.mid(selectionStart(), selectionEnd() - selectionStart()); }
 
 void CajaTexto::setPlainText(const QString& texto) {
     const int cursorAntes = cursor_, anclaAntes = ancla_;
     const Apartes apartes = apartesDe(texto);
-    texto_ = apartes.separador ? normaliza(texto) : texto;
+    texto_ = apartes.separador ? saltosComoLF(texto) : texto;
     conNbsp_ = apartes.nbsp;
     tramos_.clear();
     parrafosPendientes(0, static_cast<int>(texto_.size()), tramos_, apartes.salto || apartes.separador);
