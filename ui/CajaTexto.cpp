@@ -27,6 +27,7 @@
 #endif
 
 #include "ui/CajaTextoAccesible.h"
+#include "ui/barraEnBandas.h"
 
 namespace teselas {
 namespace {
@@ -125,6 +126,7 @@ CajaTexto::CajaTexto(QWidget* padre) : QAbstractScrollArea(padre) {
     viewport()->setAutoFillBackground(true);
     setAcceptDrops(true);
     verticalScrollBar()->setSingleStep(1);
+    pintaEnBandas(verticalScrollBar());
     horizontalScrollBar()->setRange(0, 0);
     tramos_.push_back(Tramo{0, 0, 1, altoLinea(), true, true, siguienteId_++});
 }
