@@ -357,7 +357,7 @@ bool CajaTexto::disponTramo(size_t i) {
     bool alFinal = false;
     while (true) {
         int fin = std::min<qint64>(finParrafo, qint64(t.inicio) + objetivo);
-        if (fin < finParrafo && texto_[fin - 1].isHighSurrogate()) ++fin;
+        if (fin < finParrafo && texto_.at(fin - 1).isHighSurrogate()) ++fin;
         alFinal = fin == finParrafo;
         configura(capa, t.inicio, fin - t.inicio);
         capa.beginLayout();
@@ -839,7 +839,7 @@ int CajaTexto::finLinea(int posicion) {
     const Tramo& t = tramos_[i];
     // As a QTextCursor does: a wrapped line ends before the space it broke at.
     const bool ultima = fin == t.inicio + t.largo && t.finParrafo;
-    if (!ultima && fin > inicio && texto_[fin - 1].isSpace()) --fin;
+    if (!ultima && fin > inicio && texto_.at(fin - 1).isSpace()) --fin;
     return fin;
 }
 
@@ -1298,7 +1298,7 @@ void CajaTexto::keyPressEvent(QKeyEvent* e) {
         } else if (cursor_ > 0) {
             // One code point back, as a QTextCursor deletes it.
             int desde = cursor_ - 1;
-            if (desde > 0 && texto_[desde].isLowSurrogate() && texto_[desde - 1].isHighSurrogate()) --desde;
+            if (desde > 0 && texto_.at(desde).isLowSurrogate() && texto_.at(desde - 1).isHighSurrogate()) --desde;
             reemplaza(desde, cursor_, {}, true, true);
         }
     } else if (e->matches(QKeySequence::Delete)) {

@@ -156,6 +156,19 @@ TEST_F(CajaTextoPrueba, CaracteresApartesEnCualquierSitio) {
 
 // Edits at the start, the middle (on and off a piece's edge) and the end of a long
 // paragraph: the lines after them are those of a fresh layout of the new text.
+// A decoded message is a million characters: showing it, laying it out and moving
+// through it share the caller's text instead of copying it.
+TEST_F(CajaTextoPrueba, MostrarYRecorrerNoCopiaElTexto) {
+    const QString texto = parrafo(20000);
+    caja->setPlainText(texto);
+    caja->setFocus();
+    QApplication::processEvents();
+    caja->lineCount();
+    for (const Qt::Key tecla : {Qt::Key_End, Qt::Key_PageDown, Qt::Key_Down, Qt::Key_Home}) QTest::keyClick(caja, tecla);
+    QApplication::processEvents();
+    EXPECT_EQ(caja->toPlainText().constData(), texto.constData());
+}
+
 TEST_F(CajaTextoPrueba, EditarUnParrafoLargoEnCualquierSitio) {
     const QString base = parrafo(12000);
     struct Caso {
