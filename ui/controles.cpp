@@ -18,6 +18,7 @@
 #include "ui/CajaTexto.h"
 #include "ui/CuadroProgreso.h"
 #include "ui/VisorBMP.h"
+#include "ui/barraEnBandas.h"
 #include "ui/medidas.h"
 
 namespace teselas {
@@ -116,7 +117,11 @@ QWidget* creaControl(const Control& c, QWidget* padre) {
         case Tipo::TextoVariasLineas: return textoVariasLineas(padre);
         case Tipo::TextoLinea: return new QLineEdit(texto, padre);
         case Tipo::Progreso: return new CuadroProgreso(padre);
-        case Tipo::BarraVertical: return new QScrollBar(Qt::Vertical, padre);
+        case Tipo::BarraVertical: {
+            auto* b = new QScrollBar(Qt::Vertical, padre);
+            pintaEnBandas(b);
+            return b;
+        }
         case Tipo::BarraHorizontal: return new QScrollBar(Qt::Horizontal, padre);
     }
     return nullptr;
