@@ -21,28 +21,23 @@ constexpr int kFilasReparto = 96;
 // Under that, with room for an antialiased edge that needs more than one span a row.
 constexpr int kFilasBanda = 64;
 
-// The picture a band is drawn on, in the format of the one it is copied to, when that
-// copy is exact: a raster picture, at one device pixel per pixel, unscaled, whole
-// pixels apart, nothing faded or mixed otherwise; Format_Invalid when it would not be.
-QImage::Format formatoBanda(const QPainter& pintor) {
+// Whether a band drawn on a premultiplied picture and copied in gives exactly what
+// painting straight would: a 32-bit raster target, premultiplied or opaque, at one
+// device pixel per pixel, whole pixels apart, nothing faded or mixed otherwise.
+bool copiaExacta(const QPainter& pintor) {
     // What the engine paints on: a widget's painter paints on its window's picture.
     const QPaintEngine* motor = pintor.paintEngine();
     const QPaintDevice* destino = motor ? motor->paintDevice() : nullptr;
+    if (!destino || motor->type() != QPaintEngine::Raster || destino->depth() != 32) return false;
     const QTransform t = pintor.deviceTransform();
-    if (!destino || !motor || motor->type() != QPaintEngine::Raster || destino->depth() != 32)
-        return QImage::Format_Invalid;
-    if (t.type() > QTransform::TxTranslate || t.dx() != qRound(t.dx()) || t.dy() != qRound(t.dy()))
-        return QImage::Format_Invalid;
-    if (pintor.opacity() != 1.0 || pintor.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return QImage::Format_Invalid;
+    if (t.type() > QTransform::TxTranslate || t.dx() != qRound(t.dx()) || t.dy() != qRound(t.dy())) return false;
+    if (pintor.opacity() != 1.0 || pintor.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
     // A window's backing store or a grab; a 32-bit picture of another kind (unpremultiplied,
     // byte-ordered) would round differently.
-    if (destino->devType() == QInternal::Pixmap) return QImage::Format_ARGB32_Premultiplied;
-    if (destino->devType() != QInternal::Image) return QImage::Format_Invalid;
+    if (destino->devType() == QInternal::Pixmap) return true;
+    if (destino->devType() != QInternal::Image) return false;
     const QImage::Format formato = static_cast<const QImage*>(destino)->format();
-    return formato == QImage::Format_ARGB32_Premultiplied || formato == QImage::Format_RGB32
-               ? QImage::Format_ARGB32_Premultiplied
-               : QImage::Format_Invalid;
+    return formato == QImage::Format_ARGB32_Premultiplied || formato == QImage::Format_RGB32;
 }
 
 class EstiloEnBandas : public QProxyStyle {
@@ -52,16 +47,14 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* opcion, QPainter* pintor,
                             const QWidget* widget) const override {
         const QRect r = opcion->rect;
-        const QImage::Format formato =
-            control == CC_ScrollBar && r.height() >= kFilasReparto ? formatoBanda(*pintor) : QImage::Format_Invalid;
-        if (formato == QImage::Format_Invalid) {
+        if (control != CC_ScrollBar || r.height() < kFilasReparto || !copiaExacta(*pintor)) {
             QProxyStyle::drawComplexControl(control, opcion, pintor, widget);
             return;
         }
         // Each band starts transparent and is laid over what is there: drawing over
         // transparent and then over the background gives what drawing straight over
         // the background gives.
-        QImage banda(r.width(), kFilasBanda, formato);
+        QImage banda(r.width(), kFilasBanda, QImage::Format_ARGB32_Premultiplied);
         for (int y = r.top(); y <= r.bottom(); y += kFilasBanda) {
             banda.fill(Qt::transparent);
             QPainter enBanda(&banda);
