@@ -26,7 +26,8 @@ struct EstadoCodificacion {
 // kAvx2 (the processor has it) the message goes in groups of thirty-two tiles.
 template <bool kAvx2, class Fuente>
 void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto, const Mensaje& mensaje,
-             AvisoProgreso& aviso, int32_t primera, EstadoCodificacion& estado, Fuente& fuente) {
+             AvisoProgreso& aviso, int32_t primera, EstadoCodificacion& estado, Fuente& fuente,
+             BloqueProteccion* bloque) {
     // The message's places, then the terminator's.
     const size_t total = mensaje.size() + 1;
     size_t indice = estado.indice;
@@ -40,7 +41,10 @@ void recorre(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho,
     // A full-band tile of n rows, as a word: the next character while there is one,
     // then a fill.
     auto completo = [&](uint64_t filas, int32_t n) {
-        if (indice >= total) return rellenaPalabra(filas, n, 8, 8, fuente);
+        if (indice >= total) {
+            if (bloque == nullptr) return rellenaPalabra(filas, n, 8, 8, fuente);
+            return palabraSimbolo(bloque->siguiente(), 8, colorDePalabra(filas, n));
+        }
         const int16_t color = colorDePalabra(filas, n);
         const uint8_t siguiente = indice < mensaje.size() ? mensaje[indice] : kLugarTerminador;
         // A place outside the table leaves the code as it was, as codigo_Estatico does;
@@ -126,8 +130,9 @@ template <class Fuente>
 __attribute__((target("popcnt"), flatten)) void recorreConPopcnt(const MatrizPixeles& entrada, MatrizPixeles& salida,
                                                                  int32_t ancho, int32_t alto, const Mensaje& mensaje,
                                                                  AvisoProgreso& aviso, int32_t primera,
-                                                                 EstadoCodificacion& estado, Fuente& fuente) {
-    recorre<false>(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
+                                                                 EstadoCodificacion& estado, Fuente& fuente,
+                                                                 BloqueProteccion* bloque) {
+    recorre<false>(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente, bloque);
 }
 
 // And for those with AVX2 as well (which all have popcount).
@@ -135,40 +140,62 @@ template <class Fuente>
 __attribute__((target("avx2,popcnt"), flatten)) void recorreConAvx2(const MatrizPixeles& entrada, MatrizPixeles& salida,
                                                                     int32_t ancho, int32_t alto, const Mensaje& mensaje,
                                                                     AvisoProgreso& aviso, int32_t primera,
-                                                                    EstadoCodificacion& estado, Fuente& fuente) {
-    recorre<true>(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
+                                                                    EstadoCodificacion& estado, Fuente& fuente,
+                                                                    BloqueProteccion* bloque) {
+    recorre<true>(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente, bloque);
 }
 
 template <class Fuente>
 void recorreElegido(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto,
                     const Mensaje& mensaje, AvisoProgreso& aviso, int32_t primera, EstadoCodificacion& estado,
-                    Fuente& fuente) {
+                    Fuente& fuente, BloqueProteccion* bloque) {
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"))
-        recorreConAvx2(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
+        recorreConAvx2(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente, bloque);
     else if (__builtin_cpu_supports("popcnt"))
-        recorreConPopcnt(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
-    else recorre<false>(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
+        recorreConPopcnt(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente, bloque);
+    else recorre<false>(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente, bloque);
 }
 
 // One stretch of rows, with one dispatch on the source's kind instead of a virtual
 // call per draw.
 void codificaTramo(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto,
                    const Mensaje& mensaje, AvisoProgreso& aviso, int32_t primera, EstadoCodificacion& estado,
-                   FuenteAleatoria& fuente) {
+                   FuenteAleatoria& fuente, BloqueProteccion* bloque) {
     if (auto* reloj = dynamic_cast<FuenteReloj*>(&fuente))
-        recorreElegido(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, *reloj);
+        recorreElegido(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, *reloj, bloque);
     else if (auto* semilla = dynamic_cast<FuenteSemilla*>(&fuente))
-        recorreElegido(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, *semilla);
-    else recorreElegido(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente);
+        recorreElegido(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, *semilla, bloque);
+    else recorreElegido(entrada, salida, ancho, alto, mensaje, aviso, primera, estado, fuente, bloque);
 }
 
 }  // namespace
 
 void codificaMatriz(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto,
-                    const Mensaje& mensaje, const Progreso& progreso, FuenteAleatoria& fuente) {
+                    const Mensaje& mensaje, const Progreso& progreso, FuenteAleatoria& fuente,
+                    BloqueProteccion* bloque) {
     AvisoProgreso aviso(progreso, alto / 8);
     EstadoCodificacion estado;
-    codificaTramo(entrada, salida, ancho, alto, mensaje, aviso, 0, estado, fuente);
+    codificaTramo(entrada, salida, ancho, alto, mensaje, aviso, 0, estado, fuente, bloque);
+}
+
+std::optional<BloqueProteccion> bloqueParaMensaje(int32_t ancho, int32_t alto, const Mensaje& mensaje, bool sellado,
+                                                   FuenteAleatoria& fuente) {
+    const auto& lugares = mensaje.lugares();
+    // Only a message of table places other than the terminator's reads back as written.
+    if (std::any_of(lugares.begin(), lugares.end(), [](uint8_t l) { return l >= 64 || l == kLugarTerminador; }))
+        return std::nullopt;
+    auto plan = planProteccion(ancho, alto, static_cast<int64_t>(mensaje.size()));
+    if (!plan) return std::nullopt;
+    Ficha ficha;
+    fuente.remueve();
+    ficha.sal = static_cast<uint32_t>(fuente.siguiente() * 16777216.0) & 0xFFFFFF;
+    ficha.sellado = sellado;
+    ficha.largo = static_cast<int64_t>(mensaje.size());
+    ficha.ancho = ancho;
+    ficha.alto = alto;
+    const std::string_view vista(reinterpret_cast<const char*>(lugares.data()), lugares.size());
+    ficha.comprobacion = comprobacionDe(ficha.sal, vista);
+    return BloqueProteccion(std::move(*plan), ficha, vista);
 }
 
 namespace {
@@ -225,6 +252,10 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ImagenAbierta
         // stretches while the walk does the next ones.
         const int32_t bandas = p.alto / 8;
         const int32_t filasPorTramo = 8 * bandasPorTramo(columnas, bandas);
+        std::optional<BloqueProteccion> bloque;
+        if (p.proteger) bloque = bloqueParaMensaje(p.ancho, p.alto, texto, p.sellado, fuente);
+        resultado.protegido = bloque.has_value();
+        resultado.paridad = bloque ? bloque->plan().paridad : 0;
         MatrizPixeles tramos[2] = {
             MatrizPixeles(filasPorTramo, static_cast<int32_t>(columnas), MatrizPixeles::SinIniciar{}),
             MatrizPixeles(filasPorTramo, static_cast<int32_t>(columnas), MatrizPixeles::SinIniciar{})};
@@ -237,7 +268,8 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ImagenAbierta
             // Stretches start on a band: only the last one may end with the short bottom band.
             if (leeFilasBMP(tramo, primera, n, static_cast<int32_t>(columnas), imagen) != ErrorBitmap::Ninguno)
                 return {nullptr, ErrorBitmap::NoSePuedeLeer};
-            codificaTramo(tramo, tramo, p.ancho, n, texto, aviso, static_cast<int32_t>(primera / 8), estado, fuente);
+            codificaTramo(tramo, tramo, p.ancho, n, texto, aviso, static_cast<int32_t>(primera / 8), estado, fuente,
+                          bloque ? &*bloque : nullptr);
             return {&tramo};
         };
         const std::string destino =

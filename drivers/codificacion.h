@@ -1,12 +1,14 @@
 #pragma once
 // The encode walk: hides a message in every full tile, fills the rest at random.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "bitmap/imagen.h"
 #include "bitmap/salida.h"
 #include "codec/mensaje.h"
 #include "codec/relleno.h"
+#include "compartidas/proteccion.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/error.h"
 #include "drivers/progreso.h"
@@ -22,12 +24,20 @@ struct PeticionCodificacion {
     Mensaje mensaje;
     Confirmacion confirma;      // see escribeMatrizBMP; empty = always
     int descriptorSalida = -1;  // >= 0: written straight into this open file instead
+    // Check and repair data in the tiles after the terminator; off, the filler is
+    // purely random.
+    bool proteger = true;
+    bool sellado = false;  // the message is sealed with a passphrase (told in the header)
 };
 
 struct ResultadoCodificacion {
     ErrorOrden error = ErrorOrden::Ninguno;
     std::string rutaSalida;                          // the file written (on success)
     CausaEscritura causa = CausaEscritura::Ninguna;  // why, for NoSeEscribeSalida
+    // With protection asked for: parity symbols per codeword (0: the message left no
+    // room for repair data) and whether even the header fitted.
+    bool protegido = false;
+    int32_t paridad = 0;
 };
 
 class MatrizPixeles;
@@ -45,6 +55,12 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& peticion, Imagen
 // The walk itself, matrix to matrix (the file-free core of codificaMensaje).
 // `salida` may be `entrada` itself: each tile is cut before it is stored back.
 void codificaMatriz(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t ancho, int32_t alto,
-                    const Mensaje& mensaje, const Progreso& progreso, FuenteAleatoria& fuente);
+                    const Mensaje& mensaje, const Progreso& progreso, FuenteAleatoria& fuente,
+                    BloqueProteccion* bloque = nullptr);
+
+// The protection block for a message, or none when no header fits after it (or the
+// message does not fit whole). The salt is drawn from `fuente`.
+std::optional<BloqueProteccion> bloqueParaMensaje(int32_t ancho, int32_t alto, const Mensaje& mensaje, bool sellado,
+                                                   FuenteAleatoria& fuente);
 
 }  // namespace teselas

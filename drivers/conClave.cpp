@@ -62,6 +62,7 @@ ResultadoCodificacion codificaMensajeConClave(PeticionCodificacion p, ImagenAbie
     if (resultado.error != ErrorOrden::Ninguno) return resultado;
     try {
         p.mensaje = sellaMensaje(std::move(p.mensaje), *clave, sal);
+        p.sellado = true;
     } catch (const std::bad_alloc&) {
         // The key derivation's memory (64 MiB) could not be had.
         resultado.error = ErrorOrden::DemasiadoGrande;

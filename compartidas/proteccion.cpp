@@ -1,0 +1,227 @@
+#include "compartidas/proteccion.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+#include "compartidas/reedSolomon.h"
+
+namespace teselas {
+
+namespace {
+
+constexpr uint64_t kGamma = 0x9E3779B97F4A7C15ull;
+// The header's whitening is another stream of the same salt.
+constexpr uint64_t kSemillaFicha = uint64_t{1} << 32;
+// Codewords are spread along a band by this share of its width (the golden
+// section's smaller part), so that a cut side takes a few symbols of many.
+constexpr int64_t kAureoMillonesimas = 381966;
+// Copies after the first: one at the very end, the rest evenly between, at least
+// this many header lengths apart.
+constexpr int64_t kSeparacionCopias = 4;
+
+// splitmix64's output number i (from 0) for a state starting at `semilla`.
+uint64_t flujo(uint64_t semilla, uint64_t i) {
+    uint64_t z = semilla + (i + 1) * kGamma;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+uint8_t seisBits(uint64_t semilla, int64_t i) {
+    return static_cast<uint8_t>((flujo(semilla, static_cast<uint64_t>(i / 10)) >> (6 * (i % 10))) & 63);
+}
+
+// A field of n symbols, the most significant first.
+void pon(uint8_t* s, int32_t n, uint64_t valor) {
+    for (int32_t i = n - 1; i >= 0; --i, valor >>= 6) s[i] = static_cast<uint8_t>(valor & 63);
+}
+uint64_t toma(const uint8_t* s, int32_t n) {
+    uint64_t v = 0;
+    for (int32_t i = 0; i < n; ++i) v = (v << 6) | (s[i] & 63);
+    return v;
+}
+
+uint32_t crc(uint32_t previo, const uint8_t* datos, size_t n) {
+    // zlib takes lengths in uInt: long messages go in pieces.
+    constexpr size_t kTrozo = size_t{1} << 30;
+    uLong c = previo;
+    for (size_t i = 0; i < n; i += kTrozo)
+        c = crc32(c, reinterpret_cast<const Bytef*>(datos + i), static_cast<uInt>(std::min(kTrozo, n - i)));
+    return static_cast<uint32_t>(c);
+}
+
+// Header layout: salt 0-3 (plain), the rest whitened: version and sealing 4,
+// length 5-9, width 10-12, height 13-15, copy 16, check 17-22, the copy's own check 23-27.
+constexpr int32_t kSal = 0, kVersion = 4, kLargo = 5, kAncho = 10, kAlto = 13, kCopia = 16, kCheck = 17, kPropia = 23;
+
+}  // namespace
+
+uint8_t blanqueo(uint32_t sal, int64_t t) { return seisBits(sal, t); }
+
+uint32_t empiezaComprobacion(uint32_t sal) {
+    uint8_t s[4];
+    pon(s, 4, sal);
+    return crc(crc(0, nullptr, 0), s, 4);
+}
+uint32_t sigueComprobacion(uint32_t c, std::string_view lugares) {
+    return crc(c, reinterpret_cast<const uint8_t*>(lugares.data()), lugares.size());
+}
+uint32_t comprobacionDe(uint32_t sal, std::string_view lugares) {
+    return sigueComprobacion(empiezaComprobacion(sal), lugares);
+}
+
+std::array<uint8_t, kLargoFicha> simbolosDeFicha(const Ficha& f) {
+    std::array<uint8_t, kLargoFicha> s{};
+    pon(&s[kSal], 4, f.sal);
+    s[kVersion] = static_cast<uint8_t>(8 * kVersionProteccion + (f.sellado ? 1 : 0));
+    pon(&s[kLargo], 5, static_cast<uint64_t>(f.largo));
+    pon(&s[kAncho], 3, static_cast<uint64_t>(f.ancho));
+    pon(&s[kAlto], 3, static_cast<uint64_t>(f.alto));
+    s[kCopia] = static_cast<uint8_t>(f.copia);
+    pon(&s[kCheck], 6, f.comprobacion);
+    pon(&s[kPropia], 5, crc(0, s.data(), kPropia) & ((1u << 30) - 1));
+    for (int32_t i = kVersion; i < kLargoFicha; ++i) s[i] ^= seisBits(f.sal + kSemillaFicha, i);
+    return s;
+}
+
+std::optional<Ficha> fichaDeSimbolos(const uint8_t* simbolos) {
+    std::array<uint8_t, kLargoFicha> s{};
+    for (int32_t i = 0; i < kLargoFicha; ++i) s[i] = simbolos[i] & 63;
+    const auto sal = static_cast<uint32_t>(toma(&s[kSal], 4));
+    // The version symbol first: it turns away almost every stretch of tiles at once.
+    s[kVersion] ^= seisBits(sal + kSemillaFicha, kVersion);
+    if (s[kVersion] >> 1 != 4 * kVersionProteccion) return std::nullopt;
+    for (int32_t i = kVersion + 1; i < kLargoFicha; ++i) s[i] ^= seisBits(sal + kSemillaFicha, i);
+    if (toma(&s[kPropia], 5) != (crc(0, s.data(), kPropia) & ((1u << 30) - 1))) return std::nullopt;
+    const uint64_t check = toma(&s[kCheck], 6);
+    if (check >> 32) return std::nullopt;
+    Ficha f;
+    f.sal = sal;
+    f.sellado = s[kVersion] & 1;
+    f.largo = static_cast<int64_t>(toma(&s[kLargo], 5));
+    f.ancho = static_cast<int32_t>(toma(&s[kAncho], 3));
+    f.alto = static_cast<int32_t>(toma(&s[kAlto], 3));
+    f.copia = s[kCopia];
+    f.comprobacion = static_cast<uint32_t>(check);
+    const auto plan = planProteccion(f.ancho, f.alto, f.largo);
+    if (!plan || f.copia >= static_cast<int32_t>(plan->copias.size())) return std::nullopt;
+    return f;
+}
+
+bool Plan::apartada(int64_t t) const {
+    if (t == largo) return true;
+    return std::any_of(copias.begin(), copias.end(), [t](int64_t s) { return t >= s && t < s + kLargoFicha; });
+}
+
+std::optional<Plan> planProteccion(int32_t ancho, int32_t alto, int64_t largo) {
+    Plan p;
+    p.ancho = ancho;
+    p.alto = alto;
+    p.porBanda = ancho / 8;
+    p.bandas = alto / 8;
+    p.total = p.porBanda * p.bandas;
+    p.largo = largo;
+    if (ancho < 8 || alto < 8 || largo < 0 || largo + 1 + kLargoFicha > p.total) return std::nullopt;
+    const int64_t w = p.porBanda, n = p.total, h = kLargoFicha;
+
+    const int64_t minimo = (n + kLargoMaximo - 1) / kLargoMaximo;
+    const int64_t aureo = w * kAureoMillonesimas / 1000000;
+    p.codigos = std::min(n, minimo + ((aureo - minimo % w) % w + w) % w);
+    p.conDatos = std::min(p.codigos, largo);
+
+    p.copias.push_back(largo + 1);
+    const int64_t hueco = n - h - (largo + 1 + h);
+    if (hueco >= 0) {
+        const int64_t mas = 1 + std::min<int64_t>(kCopiasMaximas - 2, hueco / (kSeparacionCopias * h));
+        for (int64_t q = 1; q <= mas; ++q) {
+            int64_t s = n - h - (q - 1) * hueco / mas;
+            // Not across a band's end, where a cut picture would split it.
+            if (w >= h && s % w + h > w && s - (s % w + h - w) >= largo + 1 + h) s -= s % w + h - w;
+            p.copias.push_back(s);
+        }
+    }
+
+    if (p.conDatos > 0) {
+        std::vector<int64_t> apartados;
+        auto aparta = [&](int64_t t) {
+            if (t % p.codigos < p.conDatos) apartados.push_back(t % p.codigos);
+        };
+        aparta(largo);
+        for (const int64_t s : p.copias)
+            for (int64_t t = s; t < s + h; ++t) aparta(t);
+        std::sort(apartados.begin(), apartados.end());
+        int64_t menor = kLargoMaximo;
+        size_t i = 0;
+        for (int64_t c = 0; c < p.conDatos; ++c) {
+            int64_t fuera = 0;
+            while (i < apartados.size() && apartados[i] == c) ++fuera, ++i;
+            const int64_t miembros = (n - c + p.codigos - 1) / p.codigos;
+            menor = std::min(menor, miembros - p.datosDe(c) - fuera);
+        }
+        p.paridad = static_cast<int32_t>(std::clamp<int64_t>(menor, 0, kLargoMaximo - 1));
+    }
+    return p;
+}
+
+BloqueProteccion::BloqueProteccion(Plan plan, const Ficha& ficha, std::string_view lugares)
+    : plan_(std::move(plan)), ficha_(ficha) {
+    const int64_t cd = plan_.conDatos;
+    const int32_t r = plan_.paridad;
+    if (r > 0) {
+        paridad_.assign(static_cast<size_t>(cd * r), 0);
+        cuenta_.assign(static_cast<size_t>(cd), 0);
+        const CodificadorRS rs(r);
+        // Codewords a block at a time, their states in cache while every round of data
+        // symbols (one per codeword, in walk order) goes through them.
+        constexpr int64_t kBloque = 2048;
+        std::vector<std::array<uint8_t, 64>> estados(kBloque);
+        for (int64_t c0 = 0; c0 < cd; c0 += kBloque) {
+            const int64_t c1 = std::min(cd, c0 + kBloque);
+            for (int64_t c = c0; c < c1; ++c) estados[static_cast<size_t>(c - c0)].fill(0);
+            for (int64_t t0 = 0; t0 + c0 < plan_.largo; t0 += plan_.codigos) {
+                const int64_t hasta = std::min(c1, plan_.largo - t0);
+                for (int64_t c = c0; c < hasta; ++c)
+                    rs.paso(estados[static_cast<size_t>(c - c0)].data(), static_cast<uint8_t>(lugares[t0 + c]));
+            }
+            for (int64_t c = c0; c < c1; ++c)
+                for (int32_t j = 0; j < r; ++j)
+                    paridad_[static_cast<size_t>(j * cd + c)] = estados[static_cast<size_t>(c - c0)][j];
+        }
+    }
+    t_ = plan_.largo + 1;
+    c_ = t_ % plan_.codigos;
+    for (size_t q = 0; q < plan_.copias.size(); ++q)
+        copias_.emplace_back(plan_.copias[q], static_cast<int32_t>(q));
+    std::sort(copias_.begin(), copias_.end());
+}
+
+uint8_t BloqueProteccion::siguiente() {
+    const int64_t t = t_++;
+    const int64_t c = c_;
+    if (++c_ == plan_.codigos) c_ = 0;
+    if (copia_ < copias_.size() && t >= copias_[copia_].first) {
+        const int64_t i = t - copias_[copia_].first;
+        if (i == 0) {
+            Ficha f = ficha_;
+            f.copia = copias_[copia_].second;
+            simbolosCopia_ = simbolosDeFicha(f);
+        }
+        const uint8_t s = simbolosCopia_[static_cast<size_t>(i)];
+        if (i + 1 == kLargoFicha) ++copia_;
+        return s;
+    }
+    uint8_t p = 0;
+    if (c < plan_.conDatos && plan_.paridad > 0) {
+        uint8_t& j = cuenta_[static_cast<size_t>(c)];
+        if (j < plan_.paridad) p = paridad_[static_cast<size_t>(j++ * plan_.conDatos + c)];
+    }
+    const uint64_t bloque = static_cast<uint64_t>(t / 10);
+    if (bloque != bloque_) {
+        bloque_ = bloque;
+        palabra_ = flujo(ficha_.sal, bloque);
+    }
+    return static_cast<uint8_t>(p ^ ((palabra_ >> (6 * (t % 10))) & 63));
+}
+
+}  // namespace teselas

@@ -1,0 +1,87 @@
+#pragma once
+// The check and repair data an encoded picture carries in the tiles after the
+// terminator: a header repeated in a few copies (salt, length, sealing, the picture's
+// size, a check over salt and message) and Reed-Solomon parity, interleaved over the
+// whole picture. Every tile of it is one place like any filler tile; the message and
+// the terminator are where they always were.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace teselas {
+
+inline constexpr int32_t kLargoFicha = 28;  // tiles of one header copy
+inline constexpr int32_t kCopiasMaximas = 8;
+inline constexpr int32_t kVersionProteccion = 1;
+
+// What a header copy says.
+struct Ficha {
+    uint32_t sal = 0;  // 24 random bits
+    bool sellado = false;
+    int64_t largo = 0;  // symbols before the terminator
+    int32_t ancho = 0;  // the encoded picture, in pixels
+    int32_t alto = 0;
+    int32_t copia = 0;
+    uint32_t comprobacion = 0;  // CRC-32 over the salt's four symbols and the message
+    bool operator==(const Ficha&) const = default;
+};
+
+std::array<uint8_t, kLargoFicha> simbolosDeFicha(const Ficha& ficha);
+// The copy's own check and its fields' ranges must hold.
+std::optional<Ficha> fichaDeSimbolos(const uint8_t* simbolos);
+
+// CRC-32 over the salt's four symbols and the message's places.
+uint32_t comprobacionDe(uint32_t sal, std::string_view lugares);
+// The continuation of a check over more places (a message read in stretches).
+uint32_t sigueComprobacion(uint32_t crc, std::string_view lugares);
+uint32_t empiezaComprobacion(uint32_t sal);
+
+// The whitening of free tile `t` (its walk index): a value 0..63 from the salt.
+uint8_t blanqueo(uint32_t sal, int64_t t);
+
+// Where everything lies, from the picture's size and the message's length alone.
+struct Plan {
+    int32_t ancho = 0, alto = 0;
+    int64_t bandas = 0, porBanda = 0;  // full tiles: bands and tiles per band
+    int64_t total = 0;                 // full tiles
+    int64_t largo = 0;                 // message symbols; the terminator is tile `largo`
+    int64_t codigos = 0;               // codewords: codeword c holds tiles c, c + C, c + 2C, ...
+    int64_t conDatos = 0;              // codewords 0 .. conDatos-1 hold message symbols
+    int32_t paridad = 0;               // parity symbols of each of those
+    std::vector<int64_t> copias;       // first tile of each header copy
+
+    // The terminator's tile or a header copy's.
+    bool apartada(int64_t t) const;
+    // Data symbols of codeword c.
+    int64_t datosDe(int64_t c) const { return c < largo ? (largo - c + codigos - 1) / codigos : 0; }
+    int64_t paridadTotal() const { return conDatos * paridad; }
+};
+
+// Nothing when no header copy fits after the terminator (or the message has none).
+std::optional<Plan> planProteccion(int32_t ancho, int32_t alto, int64_t largo);
+
+// The encoder's side: the place of every full tile after the terminator, in walk order.
+class BloqueProteccion {
+public:
+    BloqueProteccion(Plan plan, const Ficha& ficha, std::string_view lugares);
+    const Plan& plan() const { return plan_; }
+    uint8_t siguiente();
+
+private:
+    Plan plan_;
+    Ficha ficha_;
+    std::vector<uint8_t> paridad_;  // paridad_[j * conDatos + c]: parity symbol j of codeword c
+    std::vector<uint8_t> cuenta_;   // parity tiles of each codeword met so far
+    int64_t t_ = 0;                 // the tile siguiente() gives
+    int64_t c_ = 0;                 // t_ mod codigos
+    std::vector<std::pair<int64_t, int32_t>> copias_;  // (first tile, number), in walk order
+    size_t copia_ = 0;                                 // the next copy at or after t_
+    std::array<uint8_t, kLargoFicha> simbolosCopia_{};
+    uint64_t bloque_ = ~uint64_t{0};
+    uint64_t palabra_ = 0;
+};
+
+}  // namespace teselas
