@@ -11,6 +11,7 @@
 #include "cli/comun.h"
 #include "cli/modulo_convert.h"
 #include "cli/ordenes.h"
+#include "cli/protegida.h"
 #include "cli/textos.h"
 #include "drivers/compartida.h"
 #include "drivers/texto.h"
@@ -61,6 +62,17 @@ std::optional<ImagenGris> leeGris(ImagenAbierta& entrada, const std::string& rut
 
 VistaGris vista(const ImagenGris& g) { return {g.gris.data(), g.ancho, g.alto}; }
 
+std::optional<Proteccion> protegida(const VistaGris& gris) {
+    auto v = verificaCompartida(gris);
+    if (!v) return std::nullopt;
+    Proteccion p;
+    p.hallada = true;
+    p.confirmada = v->confirmada;
+    p.ficha = v->ficha;
+    p.completa = std::move(v);
+    return p;
+}
+
 std::string numero(double v) {
     char texto[32];
     std::snprintf(texto, sizeof texto, "%.2f", v);
@@ -78,17 +90,18 @@ int decodeCompartida(ImagenAbierta& entrada, const std::string& ruta, const Clav
     int codigo = kBien;
     const auto gris = leeGris(entrada, ruta, codigo);
     if (!gris) return codigo;
+    if (const auto p = protegida(vista(*gris))) return decodeProtegida(*p, {}, clave, lf, ruta);
     const ResultadoCompartida r = decodificaCompartida(vista(*gris), clave);
     if (r.error != ErrorOrden::Ninguno) return errorDeOrden(ruta, r.error);
     const std::string utf8 = aUtf8(lf ? saltosALf(r.mensaje) : r.mensaje);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fflush(stdout);
     // With a passphrase the tag vouches for every character, whatever the margins.
-    if (clave == nullptr && r.dudosos > 0) {
-        error(teselas::textos::avisoDudosos(r.dudosos));
-        return kDanado;
-    }
-    return kBien;
+    if (clave != nullptr) return kBien;
+    if (r.dudosos > 0) error(teselas::textos::avisoDudosos(r.dudosos));
+    // Without check data nothing tells this text from a misread one.
+    error(teselas::textos::kSinComprobacion);
+    return kDanado;
 }
 
 int checkCompartida(ImagenAbierta& entrada, const std::string& ruta, bool json) {
@@ -96,10 +109,12 @@ int checkCompartida(ImagenAbierta& entrada, const std::string& ruta, bool json) 
     const auto gris = leeGris(entrada, ruta, codigo);
     if (!gris) return codigo;
     const LecturaCompartida l = leeCompartida(vista(*gris));
-    const bool mensaje = l.hallada && l.terminador;
-    const int64_t terminador = mensaje ? static_cast<int64_t>(l.lugares.size()) : -1;
-    // An uncertain extent may have walked the wrong bands: never a whole message.
-    const int resultado = !mensaje ? kNinguno : l.dudosos.empty() && !l.extensionDudosa ? kBien : kDanado;
+    const auto proteccion = protegida(vista(*gris));
+    const bool mensaje = (l.hallada && l.terminador) || proteccion;
+    const int64_t terminador =
+        proteccion ? proteccion->ficha.largo : l.hallada && l.terminador ? static_cast<int64_t>(l.lugares.size()) : -1;
+    // As decode: only a text its check confirms is whole.
+    const int resultado = !mensaje ? kNinguno : proteccion ? codigoProtegida(*proteccion) : kDanado;
     const Rejilla& r = l.rejilla;
     std::ostringstream dudosos;
     for (size_t i = 0; i < l.dudosos.size(); ++i) dudosos << (i ? ", " : "") << l.dudosos[i] + 1;
@@ -114,7 +129,7 @@ int checkCompartida(ImagenAbierta& entrada, const std::string& ruta, bool json) 
                       << ", \"de_arriba_abajo\": " << (l.deArribaAbajo ? "true" : "false") << "}";
         std::cout << ", \"mosaico_terminador\": " << (terminador < 0 ? "null" : std::to_string(terminador + 1))
                   << ", \"mosaicos_dudosos\": " << l.dudosos.size() << ", \"dudosos\": [" << dudosos.str()
-                  << "], \"resultado\": \""
+                  << "], " << proteccionJson(proteccion ? &*proteccion : nullptr, false) << ", \"resultado\": \""
                   << (resultado == kBien     ? "completo"
                       : resultado == kDanado ? "danado"
                                              : "ninguno")
@@ -138,6 +153,7 @@ int checkCompartida(ImagenAbierta& entrada, const std::string& ruta, bool json) 
         std::cout << textos::kDudosos << l.dudosos.size() << (l.dudosos.empty() ? "" : " (" + dudosos.str() + ")")
                   << "\n";
     }
+    std::cout << proteccionTexto(proteccion ? &*proteccion : nullptr, false);
     std::cout << (resultado == kBien     ? textos::kResultadoCompleto
                   : resultado == kDanado ? textos::kResultadoDanado
                                          : textos::kResultadoNinguno)

@@ -4,7 +4,9 @@
 #include "cli/compartida.h"
 #include "cli/comun.h"
 #include "cli/ordenes.h"
+#include "cli/protegida.h"
 #include "cli/textos.h"
+#include "drivers/confirmacion.h"
 #include "drivers/examen.h"
 
 namespace teselas::cli {
@@ -23,7 +25,7 @@ int codigoDe(FormaMensaje forma) {
 // Tiles are numbered from 1 for people and scripts alike; -1 becomes null.
 std::string mosaicoJson(int64_t indice) { return indice < 0 ? "null" : std::to_string(indice + 1); }
 
-void informeJson(const CabeceraBMP& c, const Examen& r, bool completa) {
+void informeJson(const CabeceraBMP& c, const Examen& r, bool completa, const Proteccion& p) {
     const char* resultado = r.forma == FormaMensaje::Completo ? "completo"
                             : r.forma == FormaMensaje::Danado ? "danado"
                                                               : "ninguno";
@@ -32,11 +34,12 @@ void informeJson(const CabeceraBMP& c, const Examen& r, bool completa) {
               << ", \"primer_invalido\": " << mosaicoJson(r.primerInvalido)
               << ", \"mosaico_terminador\": " << mosaicoJson(r.posicionTerminador)
               << ", \"mosaicos_danados\": " << r.danadosAntes
-              << ", \"zona_pixeles_completa\": " << (completa ? "true" : "false") << ", \"resultado\": \"" << resultado
+              << ", \"zona_pixeles_completa\": " << (completa ? "true" : "false") << ", "
+              << proteccionJson(&p, true) << ", \"resultado\": \"" << resultado
               << "\"}\n";
 }
 
-void informeTexto(const CabeceraBMP& c, const Examen& r, bool completa) {
+void informeTexto(const CabeceraBMP& c, const Examen& r, bool completa, const Proteccion& p) {
     const int64_t porFila = c.ancho / 8;
     std::cout << textos::kCompletos << r.mosaicosCompletos << "\n"
               << textos::kValidos << r.mosaicosValidos << "\n"
@@ -51,6 +54,7 @@ void informeTexto(const CabeceraBMP& c, const Examen& r, bool completa) {
                   << textos::kCaracteres << "\n";
     std::cout << textos::kDanadosAntes << r.danadosAntes << "\n";
     if (!completa) std::cout << textos::kZonaIncompleta << "\n";
+    std::cout << proteccionTexto(&p, true);
     switch (r.forma) {
         case FormaMensaje::Completo: std::cout << textos::kResultadoCompleto << "\n"; break;
         case FormaMensaje::Danado: std::cout << textos::kResultadoDanado << "\n"; break;
@@ -73,8 +77,11 @@ int check(const Argumentos& a) {
     // cannot be vouched for.
     const bool completa = areaCompleta(entrada);
     if (!completa) r.forma = FormaMensaje::Danado;
-    if (a.tiene('j')) informeJson(*c, r, completa);
-    else informeTexto(*c, r, completa);
+    // With check data, as decode: whole only when the check confirms it.
+    const Proteccion p = confirmaMatriz(leida.matriz, c->ancho, c->alto, leeMosaicos(leida.matriz, c->ancho, c->alto));
+    if (p.hallada) r.forma = p.confirmada ? FormaMensaje::Completo : FormaMensaje::Danado;
+    if (a.tiene('j')) informeJson(*c, r, completa, p);
+    else informeTexto(*c, r, completa, p);
     return codigoDe(r.forma);
 }
 

@@ -8,9 +8,11 @@
 #include "cli/comun.h"
 #include "cli/ordenes.h"
 #include "cli/pideClave.h"
+#include "cli/protegida.h"
 #include "cli/textos.h"
 #include "drivers/comprobaciones.h"
 #include "drivers/conClave.h"
+#include "drivers/confirmacion.h"
 #include "drivers/decodificacion.h"
 #include "drivers/texto.h"
 #include "textos/fallos.h"
@@ -44,21 +46,16 @@ int decode(const Argumentos& a) {
     const bool lf = a.tiene('l');
     const bool completa = areaCompleta(entrada);
     if (!cabeEnMemoria(c->ancho, c->alto)) return errorDeLectura(*imagen, ErrorBitmap::DemasiadoGrande);
-    LecturaMosaicos leidos = leeMosaicos(std::move(entrada), c->ancho, c->alto);
+    LecturaMosaicos leidos = leeMosaicosDe(entrada, c->ancho, c->alto);
+    // The check data after the terminator decide, when the picture has them.
+    const Proteccion proteccion = confirmaArchivo(entrada, c->ancho, c->alto, leidos);
+    if (proteccion.hallada) return decodeProtegida(proteccion, std::move(leidos), clave ? &*clave : nullptr, lf, *imagen);
     // Opened where they were read, once the pixels are released: the key derivation
     // takes its memory then. The tag vouches for every symbol, so there is no tile
     // check to make afterwards.
     if (clave) abreLectura(leidos, *clave);
     if (leidos.error != ErrorOrden::Ninguno) return errorDeOrden(*imagen, leidos.error);
-    // The text goes out in pieces from its places.
-    // Pieces small enough for the cache and one reused buffer (fresh pages are what
-    // costs), large enough that the writes are few.
-    constexpr size_t kTrozo = 64 * 1024;
-    const std::string_view lugares = leidos.lugares();
-    const std::unique_ptr<char[]> utf8(new char[2 * kTrozo]);
-    for (size_t i = 0; i < lugares.size(); i += kTrozo)
-        std::fwrite(utf8.get(), 1, utf8DeLugares(lugares, i, i + kTrozo, lf, utf8.get()), stdout);
-    std::fflush(stdout);
+    escribeLugares(leidos.lugares(), lf);
     // Rows past the end of the file read as 0 bits: characters may be lost even
     // when every tile read looks sound.
     if (!completa) error(textos::kArchivoCorto);

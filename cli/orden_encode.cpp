@@ -28,6 +28,8 @@ namespace teselas::cli {
 
 namespace {
 
+constexpr int kSinProteccion = kSoloLarga + 2;
+
 // Reads the message file into `lector` only as far as it needs: once the message is
 // refused (a character that cannot be hidden, more than fits) the rest stays unread.
 // False, with the cause, when the file cannot be opened or read.
@@ -124,6 +126,12 @@ int encode(const Argumentos& a) {
     }
 
     PeticionCodificacion peticion;
+    peticion.proteger = !a.tiene(kSinProteccion);
+    if (peticion.proteger) {
+        const int32_t paridad = paridadPosible(c->ancho, c->alto, static_cast<int64_t>(mensaje.size()) + extra);
+        if (paridad < 0) error(textos::kSinProteccionPosible);
+        else if (paridad == 0) error(textos::kSinParidadPosible);
+    }
     const bool png = !aSalidaEstandar && esRutaPng(destino);
     peticion.rutaEntrada = *imagen;
     peticion.rutaCompleta = *imagen;
@@ -149,6 +157,7 @@ int encode(const Argumentos& a) {
 Orden ordenEncode() {
     std::vector<Opcion> opciones{{"mensaje", 'm', true}, {"archivo", 'f', true}, {"salida", 'o', true}};
     for (const Opcion& o : opcionesClave()) opciones.push_back(o);
+    opciones.push_back({"sin-proteccion", kSinProteccion, false});
     return {"encode", textos::kAyudaEncode, opciones, &encode, &caracteres};
 }
 

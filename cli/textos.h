@@ -46,7 +46,7 @@ inline constexpr const char* kAyudaInfo =
 
 inline constexpr const char* kAyudaEncode =
     "Uso: teselas-cli encode IMAGEN (-m TEXTO | -f ARCHIVO) [-o SALIDA]\n"
-    "                            [--clave | --clave-archivo ARCHIVO]\n"
+    "                            [--clave | --clave-archivo ARCHIVO] [--sin-proteccion]\n"
     "Oculta el mensaje en la imagen y escribe el resultado en SALIDA; sin -o, junto a\n"
     "la imagen con la extensión .tmp (foto.bmp -> foto.tmp; si ese nombre es uno de\n"
     "los archivos de la orden, foto-1.tmp, foto-2.tmp...). La imagen de entrada no se\n"
@@ -64,8 +64,12 @@ inline constexpr const char* kAyudaEncode =
     "                         en el terminal\n"
     "      --clave-archivo ARCHIVO\n"
     "                         cifra con la clave de la primera línea del ARCHIVO\n"
+    "      --sin-proteccion   sin datos de comprobación y reparación: los mosaicos\n"
+    "                         tras el mensaje, solo al azar\n"
     "  -h, --help             muestra esta ayuda\n"
     "IMAGEN \"-\" es la entrada estándar y entonces -o es obligatoria.\n"
+    "Tras el mensaje van, salvo con --sin-proteccion, datos que comprueban y reparan\n"
+    "el texto aunque la imagen se gire, se recorte o se dañe al compartirla.\n"
     "Con clave caben 30 caracteres menos. Sin ella, quien lea la imagen solo ve\n"
     "símbolos sin sentido, pero sigue viendo que hay un mensaje.\n"
     "Los saltos de línea se ocultan como retorno de carro + salto de línea; las\n"
@@ -110,9 +114,11 @@ inline constexpr const char* kAyudaDecode =
     "               descifra con la clave de la primera línea del ARCHIVO\n"
     "  -h, --help   muestra esta ayuda\n"
     "Una imagen que no es un BMP de 1 bit (PNG, JPEG, GIF... tal como se comparte:\n"
-    "reescalada, recortada, con marco) se lee buscando su rejilla de mosaicos; si\n"
-    "algún mosaico no se lee con claridad, escribe lo leído, avisa de cuántos son\n"
-    "dudosos y sale con 3; sin rejilla o sin terminador, sale con 1.\n"
+    "reescalada, recortada, con marco) se lee buscando su rejilla de mosaicos. Con\n"
+    "datos de comprobación, en cualquier giro o espejo y con recortes, el texto se\n"
+    "repara y sale con 0 solo si la comprobación se cumple; si no, escribe lo leído,\n"
+    "avisa y sale con 3. Sin esos datos, escribe lo leído, avisa de que no se puede\n"
+    "confirmar y sale con 3; sin rejilla o sin terminador, sale con 1.\n"
     "Si no se encuentra el terminador del mensaje, escribe lo leído, avisa y sale con\n"
     "1; si algún mosaico antes del terminador está dañado, o el archivo es más corto\n"
     "de lo que indica su cabecera, escribe lo leído, avisa y sale con 3. Con clave,\n"
@@ -164,6 +170,23 @@ inline constexpr const char* kEntradaEstandar = "entrada estándar";
 inline constexpr const char* kNoSeLee = "No se puede leer el archivo: ";
 inline constexpr const char* kNoSeLeeMensaje = "No se puede leer el archivo del mensaje: ";
 inline constexpr const char* kSalidaEsEntrada = "La imagen codificada no puede escribirse sobre la imagen de entrada.";
+// check: the check and repair data.
+inline constexpr const char* kProteccionNo = "Datos de comprobación: no";
+inline constexpr const char* kProteccionSi = "Datos de comprobación: sí, ";
+inline constexpr const char* kMosaicosDeParidad = " mosaicos de reparación";
+inline constexpr const char* kOrientacion = "Orientación: ";
+inline constexpr const char* kRecorte = "Recorte: ";
+inline constexpr const char* kBandasY = " bandas y ";
+inline constexpr const char* kMosaicosPorLado = " mosaicos";
+inline constexpr const char* kReparados = "Mosaicos reparados: ";
+inline constexpr const char* kComprobado = "Comprobación: se cumple";
+inline constexpr const char* kNoComprobado = "Comprobación: no se cumple";
+inline constexpr const char* kNecesitaClave =
+    "El mensaje está cerrado con una clave: léalo con --clave o --clave-archivo.";
+inline constexpr const char* kSinProteccionPosible =
+    "aviso: el mensaje llena la imagen: no queda sitio para datos de comprobación ni de reparación.";
+inline constexpr const char* kSinParidadPosible =
+    "aviso: el mensaje casi llena la imagen: lleva comprobación, pero no queda sitio para datos de reparación.";
 inline constexpr const char* kSinFinal = "No se encontró el final del mensaje: lo mostrado puede estar incompleto.";
 inline constexpr const char* kArchivoCorto =
     "El archivo es más corto de lo que indica su cabecera: lo mostrado puede tener "

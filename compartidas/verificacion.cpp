@@ -111,7 +111,10 @@ std::vector<Candidato> buscaFichas(const MallaLeida& m) {
 
 }  // namespace
 
-const char* nombreOrientacion(int32_t o) {
+const char* nombreOrientacion(int32_t o, bool marcoDeArchivo) {
+    // A stored frame is the seen one flipped top to bottom: its orientations follow
+    // that flip (transposing a flipped frame flips it left to right).
+    if (marcoDeArchivo) o = (o & 4) ? o ^ 1 : o ^ 2;
     // The picture's change P = o^-1 then the flip of the bottom-up rows: tried on two
     // points, (1, 0) and (0, 1) about the centre.
     auto aplica = [](int32_t orient, Punto p) {

@@ -20,7 +20,8 @@ inline constexpr int32_t kVolteada = 2;  // a bottom-up BMP seen on screen, as i
 
 // The turn or mirror that makes the picture from the one that was encoded, for a
 // frame that shows the picture as seen (a bottom-up BMP, or any shared picture).
-const char* nombreOrientacion(int32_t orientacion);
+// With `marcoDeArchivo` the frame is a BMP's rows as stored (bottom-up).
+const char* nombreOrientacion(int32_t orientacion, bool marcoDeArchivo = false);
 
 struct Verificada {
     bool confirmada = false;  // the check over salt and message holds

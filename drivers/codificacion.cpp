@@ -178,6 +178,11 @@ void codificaMatriz(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t
     codificaTramo(entrada, salida, ancho, alto, mensaje, aviso, 0, estado, fuente, bloque);
 }
 
+int32_t paridadPosible(int32_t ancho, int32_t alto, int64_t largo) {
+    const auto plan = planProteccion(ancho, alto, largo);
+    return plan ? plan->paridad : -1;
+}
+
 std::optional<BloqueProteccion> bloqueParaMensaje(int32_t ancho, int32_t alto, const Mensaje& mensaje, bool sellado,
                                                    FuenteAleatoria& fuente) {
     const auto& lugares = mensaje.lugares();

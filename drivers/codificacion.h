@@ -58,6 +58,10 @@ void codificaMatriz(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t
                     const Mensaje& mensaje, const Progreso& progreso, FuenteAleatoria& fuente,
                     BloqueProteccion* bloque = nullptr);
 
+// Parity symbols per codeword a message of `largo` symbols leaves room for; -1 when
+// not even the header fits after it.
+int32_t paridadPosible(int32_t ancho, int32_t alto, int64_t largo);
+
 // The protection block for a message, or none when no header fits after it (or the
 // message does not fit whole). The salt is drawn from `fuente`.
 std::optional<BloqueProteccion> bloqueParaMensaje(int32_t ancho, int32_t alto, const Mensaje& mensaje, bool sellado,

@@ -6,6 +6,7 @@
 
 #include "clave/secretos.h"
 #include "compartidas/lectura.h"
+#include "compartidas/verificacion.h"
 #include "drivers/error.h"
 
 namespace teselas {
@@ -24,6 +25,10 @@ struct ResultadoCompartida {
 // a passphrase, an extent that is sure (read from the wrong band, any text looks
 // whole; only the tag could tell).
 bool puedeDarMensaje(const LecturaCompartida& lectura, bool conClave);
+
+// The check and repair data of a shared picture, in any orientation and crop; none
+// when no header copy is found (a picture never encoded, or encoded without them).
+std::optional<Verificada> verificaCompartida(const VistaGris& gris);
 
 // With a passphrase, the doubtful tiles' second places are tried, a few at a time,
 // when the places read first do not open the message (see abreConDudas).

@@ -160,6 +160,10 @@ LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t 
 }
 
 LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Progreso& progreso) {
+    return leeMosaicosDe(imagen, ancho, alto, progreso);
+}
+
+LecturaMosaicos leeMosaicosDe(ImagenAbierta& imagen, int32_t ancho, int32_t alto, const Progreso& progreso) {
     LecturaMosaicos r;
     r.datos = sitioParaLugares(ancho, alto);
     EstadoLectura estado;

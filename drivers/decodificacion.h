@@ -45,6 +45,8 @@ LecturaMosaicos leeMosaicos(const MatrizPixeles& matriz, int32_t ancho, int32_t 
 // The same straight from the open image, a stretch of bands at a time, reading at
 // most one stretch past the terminator.
 LecturaMosaicos leeMosaicos(ImagenAbierta imagen, int32_t ancho, int32_t alto, const Progreso& progreso = {});
+// The same, leaving the picture open for what comes after the walk.
+LecturaMosaicos leeMosaicosDe(ImagenAbierta& imagen, int32_t ancho, int32_t alto, const Progreso& progreso = {});
 
 // leeMosaicos from the open picture after decodificaMensaje's checks (the header
 // still giving the size, within the memory cap), running out of memory as

@@ -15,4 +15,19 @@ inline std::string avisoDudosos(int64_t dudosos) {
                               "cambiados.";
 }
 
+// After a text confirmed by its check, when tiles had to be repaired to get it.
+inline std::string avisoReparados(int64_t reparados) {
+    return reparados == 1 ? std::string("Mensaje comprobado: se ha reparado 1 mosaico.")
+                          : "Mensaje comprobado: se han reparado " + std::to_string(reparados) + " mosaicos.";
+}
+
+// The picture carries check data, and the text read does not pass it.
+inline constexpr const char* kNoConfirmado =
+    "No se ha podido comprobar el mensaje: la imagen está demasiado dañada para repararla y lo mostrado puede "
+    "tener caracteres cambiados.";
+
+// A picture without check data read any way but the format's own exact walk.
+inline constexpr const char* kSinComprobacion =
+    "La imagen no lleva datos de comprobación: no se puede confirmar que lo mostrado sea el mensaje.";
+
 }  // namespace teselas::textos

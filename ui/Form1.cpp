@@ -197,6 +197,11 @@ void Form1::construyeMenu() {
     anade(menuArch, "menuLeerImagen", kMenuLeerImagen, &Form1::menuLeerImagen_Click);
     anade(menuArch, "menuArchGuardar", kMenuGuardar, &Form1::menuArchGuardar_Click);
     anade(menuArch, "menuArchClave", kMenuClave, &Form1::menuArchClave_Click);
+    // Checked at every start: the program keeps no settings. Read by Codificar only.
+    menuArchProteger = menuArch->addAction(aTexto(kMenuProteger));
+    menuArchProteger->setObjectName(QStringLiteral("menuArchProteger"));
+    menuArchProteger->setCheckable(true);
+    menuArchProteger->setChecked(true);
     menuArch->addSeparator()->setObjectName(QStringLiteral("menuArchcSep1"));
     anade(menuArch, "menuArchSal", kMenuSalir, &Form1::menuArchSal_Click);
     anade(menuBar(), "menuAcercaDe", kMenuAcercaDe, &Form1::menuAcercaDe_Click);

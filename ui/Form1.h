@@ -10,6 +10,7 @@
 #include "clave/secretos.h"
 #include "drivers/error.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMimeData;
@@ -128,6 +129,7 @@ private:
     CuadroProgreso* Picture3 = nullptr;
     CajaTexto *Text1 = nullptr, *Text3 = nullptr;
     QLineEdit* Text2 = nullptr;
+    QAction* menuArchProteger = nullptr;  // checkable: whether Codificar adds check and repair data
 };
 
 // The Open dialog's filter for every picture this machine reads.

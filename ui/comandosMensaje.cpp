@@ -1,6 +1,7 @@
 // Encode, decode and zoom: the window's side of the two walks and the zoom window.
 // Which refusal applies and every run's outcome come from the engine; here they
 // become message boxes and the window's state.
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 
@@ -77,6 +78,7 @@ void Form1::Command1_Click() {
     peticion.ancho = static_cast<int32_t>(datos.ancho);
     peticion.alto = static_cast<int32_t>(datos.alto);
     peticion.mensaje = std::move(datos.mensaje);
+    peticion.proteger = menuArchProteger->isChecked();
     ResultadoCodificacion resultado;
     {
         CursorOcupado ocupado;

@@ -66,6 +66,8 @@ inline constexpr const char* kMenuImportar = "&Importar imagen...";
 inline constexpr const char* kMenuLeerImagen = "&Leer mensaje de una imagen...";
 inline constexpr const char* kMenuGuardar = "&Guardar";
 inline constexpr const char* kMenuClave = "&Clave...";
+// Checkable: check and repair data after the message, so that a shared copy still reads.
+inline constexpr const char* kMenuProteger = "&Proteger el mensaje para compartirlo";
 inline constexpr const char* kMenuSalir = "&Salir ";
 inline constexpr const char* kMenuAcercaDe = "A&cerca de";
 

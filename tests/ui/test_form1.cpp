@@ -303,6 +303,7 @@ TEST_F(Form1Ventana, MenuConSusTeclasDeAcceso) {
         {"menuAbrirArch", "&Abrir..."},   {"menuImportar", "&Importar imagen..."},
         {"menuLeerImagen", "&Leer mensaje de una imagen..."},
         {"menuArchGuardar", "&Guardar"},  {"menuArchClave", "&Clave..."},
+        {"menuArchProteger", "&Proteger el mensaje para compartirlo"},
         {"menuArchcSep1", ""},            {"menuArchSal", "&Salir "},
     };
     const QList<QAction*> archivo = barra[0]->menu()->actions();
@@ -313,6 +314,10 @@ TEST_F(Form1Ventana, MenuConSusTeclasDeAcceso) {
         EXPECT_EQ(archivo[i]->objectName(), QString::fromLatin1(items[i].nombre));
         EXPECT_EQ(archivo[i]->text(), QString::fromLatin1(items[i].texto));
         EXPECT_EQ(archivo[i]->isSeparator(), *items[i].texto == '\0');
+        // Only the protection is an option, and it starts checked: nothing is remembered.
+        const bool opcion = archivo[i]->objectName() == QStringLiteral("menuArchProteger");
+        EXPECT_EQ(archivo[i]->isCheckable(), opcion) << items[i].nombre;
+        EXPECT_EQ(archivo[i]->isChecked(), opcion) << items[i].nombre;
         if (archivo[i]->isSeparator()) continue;
         teclas.insert(QKeySequence::mnemonic(archivo[i]->text()));
         ++conTecla;
@@ -321,7 +326,8 @@ TEST_F(Form1Ventana, MenuConSusTeclasDeAcceso) {
     // The standard shortcuts beside the access keys, shown in the menu; no others.
     const QKeySequence atajos[] = {QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(), QKeySequence(),
                                    QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(),
-                                   QKeySequence(),                     QKeySequence(Qt::CTRL | Qt::Key_Q)};
+                                   QKeySequence(),                     QKeySequence(),
+                                   QKeySequence(Qt::CTRL | Qt::Key_Q)};
     for (qsizetype i = 0; i < archivo.size(); ++i)
         EXPECT_EQ(archivo[i]->shortcut(), atajos[i]) << items[i].nombre;
     EXPECT_TRUE(barra[1]->shortcut().isEmpty());

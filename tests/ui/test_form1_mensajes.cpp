@@ -11,8 +11,12 @@
 #include <map>
 #include <numeric>
 
+#include "bitmap/imagen.h"
+#include "bitmap/matriz.h"
 #include "bitmap/salida.h"
 #include "codec/relleno.h"
+#include "compartidas/malla.h"
+#include "compartidas/verificacion.h"
 #include "drivers/codificacion.h"
 #include "textos/fallos.h"
 #include "tests/support/forma_codificada.h"
@@ -322,6 +326,52 @@ TEST_F(Form1Camino, DecodificarTrasCodificarBorraLaSalidaUnaSolaVez) {
     EXPECT_EQ(textoCaja("Text3"), QStringLiteral("abc"));
     EXPECT_TRUE(existe(salida));
     EXPECT_TRUE(existe(QString::fromStdString(base)));
+}
+
+// ---------------------------------------------------------------- protection for sharing
+
+using Form1Proteccion = Form1Mensajes;
+
+// Checked, the tiles after the terminator carry check and repair data a reader finds
+// and confirms; unchecked, they are only random filler. The message itself reads the
+// same either way, with a passphrase too.
+TEST_F(Form1Proteccion, LaOpcionDecideQueLlevanLosMosaicosTrasElTerminador) {
+    const QString base = abreAleatoria("foto.bmp", 160, 120);
+    QAction* proteger = control<QAction>("menuArchProteger");
+    for (const bool conClave : {false, true}) {
+        if (conClave) {
+            dialogos.respuestasClave.push_back({Dialogos::RespuestaClave::Accion::Aceptar, "caballo grapa"});
+            elige("menuArchClave");
+        }
+        for (const bool protegido : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (conClave ? "con clave" : "sin clave") << ", "
+                                            << (protegido ? "protegido" : "sin proteger"));
+            abre(base);
+            ponMensaje(QStringLiteral("para compartir"));
+            // As a user does: the menu item toggles, from checked at start.
+            if (proteger->isChecked() != protegido) elige("menuArchProteger");
+            ASSERT_EQ(proteger->isChecked(), protegido);
+            pulsa("Command1");
+            esperaSinMensajes();
+
+            ImagenAbierta salida = ImagenAbierta::abre(ventana->rutaSalida().toStdString());
+            const MatrizLeida leida = leeMatrizImagen(salida);
+            ASSERT_EQ(leida.error, ErrorBitmap::Ninguno);
+            const std::optional<Verificada> verificada = verificaMalla(mallaDeMatriz(leida.matriz, 160, 120), 0);
+            if (protegido) {
+                ASSERT_TRUE(verificada);
+                EXPECT_TRUE(verificada->confirmada);
+                EXPECT_EQ(verificada->ficha.sellado, conClave);
+            } else {
+                EXPECT_FALSE(verificada);
+            }
+
+            pulsa("Command7");
+            pulsa("Command2");
+            esperaSinMensajes();
+            EXPECT_EQ(textoCaja("Text3"), QStringLiteral("para compartir"));
+        }
+    }
 }
 
 // ---------------------------------------------------------------- refusals
