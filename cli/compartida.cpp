@@ -111,8 +111,9 @@ int checkCompartida(ImagenAbierta& entrada, const std::string& ruta, bool json) 
     const LecturaCompartida l = leeCompartida(vista(*gris));
     const auto proteccion = protegida(vista(*gris));
     const bool mensaje = (l.hallada && l.terminador) || proteccion;
-    const int64_t terminador =
-        proteccion ? proteccion->ficha.largo : l.hallada && l.terminador ? static_cast<int64_t>(l.lugares.size()) : -1;
+    const int64_t terminador = proteccion                  ? proteccion->ficha.largo
+                               : l.hallada && l.terminador ? static_cast<int64_t>(l.lugares.size())
+                                                           : -1;
     // As decode: only a text its check confirms is whole.
     const int resultado = !mensaje ? kNinguno : proteccion ? codigoProtegida(*proteccion) : kDanado;
     const Rejilla& r = l.rejilla;
@@ -128,8 +129,8 @@ int checkCompartida(ImagenAbierta& entrada, const std::string& ruta, bool json) 
                       << ", \"bandas\": " << l.bandas
                       << ", \"de_arriba_abajo\": " << (l.deArribaAbajo ? "true" : "false") << "}";
         std::cout << ", \"mosaico_terminador\": " << (terminador < 0 ? "null" : std::to_string(terminador + 1))
-                  << ", \"mosaicos_dudosos\": " << l.dudosos.size() << ", \"dudosos\": [" << dudosos.str()
-                  << "], " << proteccionJson(proteccion ? &*proteccion : nullptr, false) << ", \"resultado\": \""
+                  << ", \"mosaicos_dudosos\": " << l.dudosos.size() << ", \"dudosos\": [" << dudosos.str() << "], "
+                  << proteccionJson(proteccion ? &*proteccion : nullptr, false) << ", \"resultado\": \""
                   << (resultado == kBien     ? "completo"
                       : resultado == kDanado ? "danado"
                                              : "ninguno")

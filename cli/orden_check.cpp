@@ -34,9 +34,8 @@ void informeJson(const CabeceraBMP& c, const Examen& r, bool completa, const Pro
               << ", \"primer_invalido\": " << mosaicoJson(r.primerInvalido)
               << ", \"mosaico_terminador\": " << mosaicoJson(r.posicionTerminador)
               << ", \"mosaicos_danados\": " << r.danadosAntes
-              << ", \"zona_pixeles_completa\": " << (completa ? "true" : "false") << ", "
-              << proteccionJson(&p, true) << ", \"resultado\": \"" << resultado
-              << "\"}\n";
+              << ", \"zona_pixeles_completa\": " << (completa ? "true" : "false") << ", " << proteccionJson(&p, true)
+              << ", \"resultado\": \"" << resultado << "\"}\n";
 }
 
 void informeTexto(const CabeceraBMP& c, const Examen& r, bool completa, const Proteccion& p) {

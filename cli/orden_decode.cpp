@@ -49,7 +49,8 @@ int decode(const Argumentos& a) {
     LecturaMosaicos leidos = leeMosaicosDe(entrada, c->ancho, c->alto);
     // The check data after the terminator decide, when the picture has them.
     const Proteccion proteccion = confirmaArchivo(entrada, c->ancho, c->alto, leidos);
-    if (proteccion.hallada) return decodeProtegida(proteccion, std::move(leidos), clave ? &*clave : nullptr, lf, *imagen);
+    if (proteccion.hallada)
+        return decodeProtegida(proteccion, std::move(leidos), clave ? &*clave : nullptr, lf, *imagen);
     // Opened where they were read, once the pixels are released: the key derivation
     // takes its memory then. The tag vouches for every symbol, so there is no tile
     // check to make afterwards.

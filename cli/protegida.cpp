@@ -23,8 +23,7 @@ void escribeLugares(std::string_view lugares, bool lf) {
     std::fflush(stdout);
 }
 
-int decodeProtegida(const Proteccion& p, LecturaMosaicos leidos, const Clave* clave, bool lf,
-                    const std::string& ruta) {
+int decodeProtegida(const Proteccion& p, LecturaMosaicos leidos, const Clave* clave, bool lf, const std::string& ruta) {
     // Without the key the sealed symbols are noise: say what is missing instead.
     if (p.ficha.sellado && clave == nullptr) return error(textos::kNecesitaClave);
     if (p.completa) leidos = lecturaDeLugares(p.completa->lugares);
@@ -49,8 +48,8 @@ std::string proteccionJson(const Proteccion* p, bool marcoDeArchivo) {
     if (p && p->hallada) {
         const auto plan = planProteccion(p->ficha.ancho, p->ficha.alto, p->ficha.largo);
         o << ", \"confirmada\": " << (p->confirmada ? "true" : "false")
-          << ", \"sellada\": " << (p->ficha.sellado ? "true" : "false")
-          << ", \"caracteres\": " << p->ficha.largo << ", \"paridad_mosaicos\": " << (plan ? plan->paridadTotal() : 0)
+          << ", \"sellada\": " << (p->ficha.sellado ? "true" : "false") << ", \"caracteres\": " << p->ficha.largo
+          << ", \"paridad_mosaicos\": " << (plan ? plan->paridadTotal() : 0)
           << ", \"paridad_por_palabra\": " << (plan ? plan->paridad : 0) << ", \"reparados\": " << p->reparados();
         if (p->completa) {
             const Verificada& v = *p->completa;

@@ -13,8 +13,7 @@ namespace teselas::cli {
 void escribeLugares(std::string_view lugares, bool lf);
 
 // `leidos` is the walk's reading, used when the walk itself was confirmed.
-int decodeProtegida(const Proteccion& p, LecturaMosaicos leidos, const Clave* clave, bool lf,
-                    const std::string& ruta);
+int decodeProtegida(const Proteccion& p, LecturaMosaicos leidos, const Clave* clave, bool lf, const std::string& ruta);
 
 // The check's verdict: 0 confirmed, 3 not.
 int codigoProtegida(const Proteccion& p);

@@ -46,7 +46,8 @@ inline constexpr const char* kAyudaInfo =
 
 inline constexpr const char* kAyudaEncode =
     "Uso: teselas-cli encode IMAGEN (-m TEXTO | -f ARCHIVO) [-o SALIDA]\n"
-    "                            [--clave | --clave-archivo ARCHIVO] [--sin-proteccion]\n"
+    "                            [--clave | --clave-archivo ARCHIVO]\n"
+    "                            [--sin-proteccion]\n"
     "Oculta el mensaje en la imagen y escribe el resultado en SALIDA; sin -o, junto a\n"
     "la imagen con la extensión .tmp (foto.bmp -> foto.tmp; si ese nombre es uno de\n"
     "los archivos de la orden, foto-1.tmp, foto-2.tmp...). La imagen de entrada no se\n"

@@ -9,7 +9,8 @@
 namespace teselas {
 
 MallaLeida::MallaLeida(int32_t a, int32_t h)
-    : ancho(a), alto(h),
+    : ancho(a),
+      alto(h),
       lugar(static_cast<size_t>(a) * static_cast<size_t>(h), 0),
       segundo(lugar.size(), 0),
       estado(lugar.size(), kAusente) {}

@@ -122,7 +122,11 @@ std::optional<Plan> planProteccion(int32_t ancho, int32_t alto, int64_t largo) {
     p.bandas = alto / 8;
     p.total = p.porBanda * p.bandas;
     p.largo = largo;
-    if (ancho < 8 || alto < 8 || largo < 0 || largo + 1 + kLargoFicha > p.total) return std::nullopt;
+    // The header holds each side in 18 bits and the length in 30.
+    constexpr int32_t kLadoMaximo = (1 << 18) - 1;
+    if (ancho < 8 || alto < 8 || ancho > kLadoMaximo || alto > kLadoMaximo || largo < 0 ||
+        largo >= (int64_t{1} << 30) || largo + 1 + kLargoFicha > p.total)
+        return std::nullopt;
     const int64_t w = p.porBanda, n = p.total, h = kLargoFicha;
 
     const int64_t minimo = (n + kLargoMaximo - 1) / kLargoMaximo;
@@ -175,14 +179,14 @@ BloqueProteccion::BloqueProteccion(Plan plan, const Ficha& ficha, std::string_vi
         // Codewords a block at a time, their states in cache while every round of data
         // symbols (one per codeword, in walk order) goes through them.
         constexpr int64_t kBloque = 2048;
-        std::vector<std::array<uint8_t, 64>> estados(kBloque);
+        std::vector<std::array<uint8_t, 128>> estados(kBloque);
         for (int64_t c0 = 0; c0 < cd; c0 += kBloque) {
             const int64_t c1 = std::min(cd, c0 + kBloque);
             for (int64_t c = c0; c < c1; ++c) estados[static_cast<size_t>(c - c0)].fill(0);
             for (int64_t t0 = 0; t0 + c0 < plan_.largo; t0 += plan_.codigos) {
                 const int64_t hasta = std::min(c1, plan_.largo - t0);
                 for (int64_t c = c0; c < hasta; ++c)
-                    rs.paso(estados[static_cast<size_t>(c - c0)].data(), static_cast<uint8_t>(lugares[t0 + c]));
+                    rs.pasoAncho(estados[static_cast<size_t>(c - c0)].data(), static_cast<uint8_t>(lugares[t0 + c]));
             }
             for (int64_t c = c0; c < c1; ++c)
                 for (int32_t j = 0; j < r; ++j)
@@ -191,12 +195,17 @@ BloqueProteccion::BloqueProteccion(Plan plan, const Ficha& ficha, std::string_vi
     }
     t_ = plan_.largo + 1;
     c_ = t_ % plan_.codigos;
-    for (size_t q = 0; q < plan_.copias.size(); ++q)
-        copias_.emplace_back(plan_.copias[q], static_cast<int32_t>(q));
+    for (size_t q = 0; q < plan_.copias.size(); ++q) copias_.emplace_back(plan_.copias[q], static_cast<int32_t>(q));
     std::sort(copias_.begin(), copias_.end());
+    proximaCopia_ = copias_.empty() ? plan_.total : copias_[0].first;
+    bloque_ = static_cast<uint64_t>(t_ / 10);
+    resto_ = static_cast<int32_t>(t_ % 10);
+    palabra_ = flujo(ficha_.sal, bloque_++);
 }
 
-uint8_t BloqueProteccion::siguiente() {
+uint64_t BloqueProteccion::palabraBlanqueo(uint32_t sal, uint64_t bloque) { return flujo(sal, bloque); }
+
+uint8_t BloqueProteccion::siguienteCompleto() {
     const int64_t t = t_++;
     const int64_t c = c_;
     if (++c_ == plan_.codigos) c_ = 0;
@@ -208,7 +217,12 @@ uint8_t BloqueProteccion::siguiente() {
             simbolosCopia_ = simbolosDeFicha(f);
         }
         const uint8_t s = simbolosCopia_[static_cast<size_t>(i)];
-        if (i + 1 == kLargoFicha) ++copia_;
+        if (i + 1 == kLargoFicha) {
+            ++copia_;
+            proximaCopia_ = copia_ < copias_.size() ? copias_[copia_].first : plan_.total;
+        }
+        // The whitening stream still moves on under a header tile.
+        blanqueoSiguiente();
         return s;
     }
     uint8_t p = 0;
@@ -216,12 +230,7 @@ uint8_t BloqueProteccion::siguiente() {
         uint8_t& j = cuenta_[static_cast<size_t>(c)];
         if (j < plan_.paridad) p = paridad_[static_cast<size_t>(j++ * plan_.conDatos + c)];
     }
-    const uint64_t bloque = static_cast<uint64_t>(t / 10);
-    if (bloque != bloque_) {
-        bloque_ = bloque;
-        palabra_ = flujo(ficha_.sal, bloque);
-    }
-    return static_cast<uint8_t>(p ^ ((palabra_ >> (6 * (t % 10))) & 63));
+    return static_cast<uint8_t>(p ^ blanqueoSiguiente());
 }
 
 }  // namespace teselas

@@ -68,20 +68,40 @@ class BloqueProteccion {
 public:
     BloqueProteccion(Plan plan, const Ficha& ficha, std::string_view lugares);
     const Plan& plan() const { return plan_; }
-    uint8_t siguiente();
+    // Inline for the common tile (no header copy here, a codeword without data): the
+    // encode walk calls it once per tile.
+    uint8_t siguiente() {
+        if (t_ < proximaCopia_ && c_ >= plan_.conDatos) {
+            ++t_;
+            if (++c_ == plan_.codigos) c_ = 0;
+            return blanqueoSiguiente();
+        }
+        return siguienteCompleto();
+    }
 
 private:
     Plan plan_;
     Ficha ficha_;
-    std::vector<uint8_t> paridad_;  // paridad_[j * conDatos + c]: parity symbol j of codeword c
-    std::vector<uint8_t> cuenta_;   // parity tiles of each codeword met so far
-    int64_t t_ = 0;                 // the tile siguiente() gives
-    int64_t c_ = 0;                 // t_ mod codigos
+    std::vector<uint8_t> paridad_;                     // paridad_[j * conDatos + c]: parity symbol j of codeword c
+    std::vector<uint8_t> cuenta_;                      // parity tiles of each codeword met so far
+    int64_t t_ = 0;                                    // the tile siguiente() gives
+    int64_t c_ = 0;                                    // t_ mod codigos
     std::vector<std::pair<int64_t, int32_t>> copias_;  // (first tile, number), in walk order
     size_t copia_ = 0;                                 // the next copy at or after t_
     std::array<uint8_t, kLargoFicha> simbolosCopia_{};
-    uint64_t bloque_ = ~uint64_t{0};
+    int64_t proximaCopia_ = 0;  // first tile of copias_[copia_], or past the end
+    uint64_t bloque_ = 0;       // the whitening word in use, of tiles 10 bloque_ ...
     uint64_t palabra_ = 0;
+    int32_t resto_ = 10;  // the next tile's six bits in palabra_; 10: a new word
+    uint8_t blanqueoSiguiente() {
+        if (resto_ == 10) {
+            palabra_ = palabraBlanqueo(ficha_.sal, bloque_++);
+            resto_ = 0;
+        }
+        return static_cast<uint8_t>((palabra_ >> (6 * resto_++)) & 63);
+    }
+    static uint64_t palabraBlanqueo(uint32_t sal, uint64_t bloque);
+    uint8_t siguienteCompleto();
 };
 
 }  // namespace teselas

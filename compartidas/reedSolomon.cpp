@@ -1,6 +1,7 @@
 #include "compartidas/reedSolomon.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace teselas {
 
@@ -75,6 +76,7 @@ std::vector<uint8_t> generador(int32_t r) {
 }
 
 CodificadorRS::CodificadorRS(int32_t r) : r_(r), filas_(64) {
+    for (int32_t j = 0; j + 1 < r; ++j) mascara_[static_cast<size_t>(j)] = 0xFF;
     const Poli g = generador(r);
     for (int32_t f = 0; f < 64; ++f)
         for (int32_t j = 0; j < r; ++j)
@@ -86,6 +88,17 @@ void CodificadorRS::paso(uint8_t* s, uint8_t dato) const {
     const auto& fila = filas_[(dato ^ s[0]) & 63];
     for (int32_t j = 0; j + 1 < r_; ++j) s[j] = static_cast<uint8_t>(s[j + 1] ^ fila[j]);
     s[r_ - 1] = fila[r_ - 1];
+}
+
+void CodificadorRS::pasoAncho(uint8_t* s, uint8_t dato) const {
+    using V = uint8_t __attribute__((vector_size(64)));
+    if (r_ == 0) return;
+    V siguiente, mascara, fila;
+    std::memcpy(&siguiente, s + 1, 64);
+    std::memcpy(&mascara, mascara_.data(), 64);
+    std::memcpy(&fila, filas_[(dato ^ s[0]) & 63].data(), 64);
+    const V nuevo = (siguiente & mascara) ^ fila;
+    std::memcpy(s, &nuevo, 64);
 }
 
 std::vector<uint8_t> CodificadorRS::paridad(const std::vector<uint8_t>& datos) const {
@@ -103,7 +116,8 @@ int32_t corrigeRS(std::vector<uint8_t>& v, int32_t r, const std::vector<int32_t>
     bool limpio = true;
     for (int32_t j = 0; j < r; ++j) {
         uint8_t y = 0;
-        for (int32_t i = 0; i < n; ++i) y = static_cast<uint8_t>(gf64::mul(y, gf64::pot(j)) ^ v[static_cast<size_t>(i)]);
+        for (int32_t i = 0; i < n; ++i)
+            y = static_cast<uint8_t>(gf64::mul(y, gf64::pot(j)) ^ v[static_cast<size_t>(i)]);
         s[static_cast<size_t>(j)] = y;
         limpio = limpio && y == 0;
     }
@@ -169,7 +183,8 @@ int32_t corrigeRS(std::vector<uint8_t>& v, int32_t r, const std::vector<int32_t>
     // A miscorrection beyond the code's reach leaves a nonzero syndrome.
     for (int32_t j = 0; j < r; ++j) {
         uint8_t y = 0;
-        for (int32_t i = 0; i < n; ++i) y = static_cast<uint8_t>(gf64::mul(y, gf64::pot(j)) ^ v[static_cast<size_t>(i)]);
+        for (int32_t i = 0; i < n; ++i)
+            y = static_cast<uint8_t>(gf64::mul(y, gf64::pot(j)) ^ v[static_cast<size_t>(i)]);
         if (y != 0) return -1;
     }
     return cambiados;

@@ -27,6 +27,9 @@ public:
     int32_t r() const { return r_; }
     // One step on one codeword's state (64 bytes, only the first r used).
     void paso(uint8_t* estado, uint8_t dato) const;
+    // The same a whole vector at a time: `estado` has 128 bytes, the last 64 unused
+    // (they are read, never changed).
+    void pasoAncho(uint8_t* estado, uint8_t dato) const;
     // The parity of a whole data vector.
     std::vector<uint8_t> paridad(const std::vector<uint8_t>& datos) const;
 
@@ -34,6 +37,7 @@ private:
     int32_t r_;
     // Row f: f times the generator's coefficients in state order (g[r-1] first).
     std::vector<std::array<uint8_t, 64>> filas_;
+    std::array<uint8_t, 64> mascara_{};  // 0xFF for the state bytes that shift in
 };
 
 // Corrects `v` (data then parity, n <= 63 symbols, r of them parity) in place.

@@ -160,7 +160,8 @@ Verificada reparaEnOrden(const MallaLeida& m, const Ficha& ficha, int64_t dx, in
     v.lugares.assign(static_cast<size_t>(p.largo), 0);
     if (p.paridad == 0) {
         for (int64_t t = 0; t < p.largo; ++t)
-            if (uint8_t valor = 0; lee(t, valor) != MallaLeida::kAusente) v.lugares[static_cast<size_t>(t)] = static_cast<char>(valor);
+            if (uint8_t valor = 0; lee(t, valor) != MallaLeida::kAusente)
+                v.lugares[static_cast<size_t>(t)] = static_cast<char>(valor);
     }
     std::vector<uint8_t> palabra;
     std::vector<int64_t> teselas;
@@ -200,7 +201,9 @@ Verificada reparaEnOrden(const MallaLeida& m, const Ficha& ficha, int64_t dx, in
         } else {
             v.reparados += cambiados;
         }
-        for (int64_t i = 0; i < datos; ++i) v.lugares[static_cast<size_t>(teselas[static_cast<size_t>(i)])] = static_cast<char>(intento[static_cast<size_t>(i)]);
+        for (int64_t i = 0; i < datos; ++i)
+            v.lugares[static_cast<size_t>(teselas[static_cast<size_t>(i)])] =
+                static_cast<char>(intento[static_cast<size_t>(i)]);
     }
     v.confirmada = v.fallidos == 0 && comprobacionDe(ficha.sal, v.lugares) == ficha.comprobacion;
     return v;

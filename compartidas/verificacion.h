@@ -31,10 +31,10 @@ struct Verificada {
     // Tile k of band b of the encoded picture lies at (k - dx, b - dy) of the frame once
     // oriented: a crop shows as positive offsets.
     int64_t dx = 0, dy = 0;
-    std::string lugares;     // the message's places, repaired where possible
-    int64_t reparados = 0;   // symbols set right (message and parity)
-    int64_t fallidos = 0;    // codewords beyond repair
-    int64_t mosaicos = 0;    // distinct protected mosaics found
+    std::string lugares;    // the message's places, repaired where possible
+    int64_t reparados = 0;  // symbols set right (message and parity)
+    int64_t fallidos = 0;   // codewords beyond repair
+    int64_t mosaicos = 0;   // distinct protected mosaics found
 };
 
 // Nothing when no header copy is found in any orientation. `preferida` is tried first.

@@ -184,7 +184,7 @@ int32_t paridadPosible(int32_t ancho, int32_t alto, int64_t largo) {
 }
 
 std::optional<BloqueProteccion> bloqueParaMensaje(int32_t ancho, int32_t alto, const Mensaje& mensaje, bool sellado,
-                                                   FuenteAleatoria& fuente) {
+                                                  FuenteAleatoria& fuente) {
     const auto& lugares = mensaje.lugares();
     // Only a message of table places other than the terminator's reads back as written.
     if (std::any_of(lugares.begin(), lugares.end(), [](uint8_t l) { return l >= 64 || l == kLugarTerminador; }))

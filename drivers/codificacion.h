@@ -65,6 +65,6 @@ int32_t paridadPosible(int32_t ancho, int32_t alto, int64_t largo);
 // The protection block for a message, or none when no header fits after it (or the
 // message does not fit whole). The salt is drawn from `fuente`.
 std::optional<BloqueProteccion> bloqueParaMensaje(int32_t ancho, int32_t alto, const Mensaje& mensaje, bool sellado,
-                                                   FuenteAleatoria& fuente);
+                                                  FuenteAleatoria& fuente);
 
 }  // namespace teselas

@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 segundos=${FUZZ_SEGUNDOS:-60}
 build=${FUZZ_BUILD:-build-fuzz}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-read -r -a objetivos <<<"${FUZZ_OBJETIVOS:-cabecera matriz decodificacion ida_vuelta}"
+read -r -a objetivos <<<"${FUZZ_OBJETIVOS:-cabecera matriz decodificacion ida_vuelta proteccion}"
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESELAS_FUZZ=ON -DTESELAS_SANITIZE=OFF -DTESELAS_UI=OFF -DTESELAS_BENCH=OFF >/dev/null
@@ -34,7 +34,7 @@ resumen=()
 for o in "${objetivos[@]}"; do
   corpus="$build/corpus/$o"
   registro="$build/fuzz-$o.log"
-  mkdir -p "$corpus"
+  mkdir -p "$corpus" "$build/semillas/$o"
   # The inputs kept from earlier findings, and for the readers the sample files of
   # other programs, are good starting points.
   extra=(tests/data/fuzz/$o)

@@ -42,12 +42,14 @@ struct Tamano {
     int veces;
 };
 
-enum class Operacion { EncodeLleno, EncodeCorto, Decode };
+enum class Operacion { EncodeLleno, EncodeMitad, EncodeCorto, Decode, DecodeProtegida };
 
 std::string nombre(Operacion op, const Tamano& t) {
     const char* o = op == Operacion::EncodeLleno   ? "encode_lleno"
+                    : op == Operacion::EncodeMitad ? "encode_mitad"
                     : op == Operacion::EncodeCorto ? "encode_corto"
-                                                   : "decode";
+                    : op == Operacion::Decode      ? "decode"
+                                                   : "decode_protegida";
     return std::string(o) + "/" + std::to_string(t.ancho) + "x" + std::to_string(t.alto);
 }
 
@@ -73,12 +75,20 @@ Par par(Operacion op, const Datos& d) {
                     {cli(), "encode", d.imagen, "-f", d.mensaje, "-o", salida},
                     {copia, salida},
                     copiaDuradera(d.imagen, copia)};
-        case Operacion::EncodeCorto:
+        case Operacion::EncodeMitad:
             return {{"cp", d.imagen, copia},
-                    {cli(), "encode", d.imagen, "-m", "hola", "-o", salida},
+                    {cli(), "encode", d.imagen, "-f", d.mitad, "-o", salida},
+                    {copia, salida},
+                    copiaDuradera(d.imagen, copia)};
+        case Operacion::EncodeCorto:
+            // Ten characters: the check and repair data fill the rest.
+            return {{"cp", d.imagen, copia},
+                    {cli(), "encode", d.imagen, "-m", "hola mundo", "-o", salida},
                     {copia, salida},
                     copiaDuradera(d.imagen, copia)};
         case Operacion::Decode: return {{"cat", d.codificada}, {cli(), "decode", d.codificada}, {}, {}};
+        case Operacion::DecodeProtegida:
+            return {{"cat", d.codificadaMitad}, {cli(), "decode", d.codificadaMitad}, {}, {}};
     }
     return {};
 }
@@ -173,11 +183,13 @@ void Mide(benchmark::State& st, Operacion op, Tamano t) {
     else
         std::fprintf(stderr, "%s: sin pico_MiB, el de este proceso (%ld KiB) lo tapa\n", nombre(op, t).c_str(),
                      propioKiB());
-    if (op != Operacion::Decode) {
+    if (op != Operacion::Decode && op != Operacion::DecodeProtegida) {
         // The promise: one pixel matrix, twice the message's UTF-8, and a few MiB.
         const double mib = 1024.0 * 1024.0;
         const double matriz = static_cast<double>(d.alto) * ((d.ancho + 7) / 8);
-        const double bytesMensaje = op == Operacion::EncodeLleno ? d.bytesMensaje : 4;
+        const double bytesMensaje = op == Operacion::EncodeLleno   ? d.bytesMensaje
+                                    : op == Operacion::EncodeMitad ? d.bytesMensaje / 2.0
+                                                                   : 10;
         st.counters["limite_MiB"] = (matriz + 2 * bytesMensaje) / mib + 8;
     }
 }
@@ -192,7 +204,8 @@ int main(int argc, char** argv) {
 
     // All operations of one size together: only one size's files are on disk at a time.
     for (const Tamano& t : tamanos) {
-        for (const auto op : {Operacion::EncodeLleno, Operacion::EncodeCorto, Operacion::Decode}) {
+        for (const auto op : {Operacion::EncodeLleno, Operacion::EncodeMitad, Operacion::EncodeCorto, Operacion::Decode,
+                              Operacion::DecodeProtegida}) {
             benchmark::RegisterBenchmark(nombre(op, t).c_str(), Mide, op, t)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)

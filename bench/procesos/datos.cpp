@@ -140,8 +140,28 @@ Datos prepara(int32_t ancho, int32_t alto, const std::string& cli) {
         d.error = "decode: " + e.error;
         return d;
     }
-    if (const auto p = primeraDiferencia(leido, d.esperado))
+    if (const auto p = primeraDiferencia(leido, d.esperado)) {
         d.error = "decode no devuelve el mensaje codificado: difiere en el byte " + std::to_string(*p);
+        return d;
+    }
+    // And a picture protected as encode does by default, half full.
+    d.mitad = rutaDe(d, "mitad.txt");
+    const std::string esperadoMitad = rutaDe(d, "esperado-mitad.txt");
+    d.codificadaMitad = rutaDe(d, "codificada-mitad.bmp");
+    if (!escribeMensaje(d.mitad, esperadoMitad, d.caracteres / 2)) {
+        d.error = "no se pudo escribir el mensaje en " + carpeta().string();
+        return d;
+    }
+    if (const auto e = ejecuta({cli, "encode", d.imagen, "-f", d.mitad, "-o", d.codificadaMitad}); !e.error.empty()) {
+        d.error = "encode: " + e.error;
+        return d;
+    }
+    if (const auto e = ejecuta({cli, "decode", d.codificadaMitad}, leido); !e.error.empty()) {
+        d.error = "decode: " + e.error;
+        return d;
+    }
+    if (const auto p = primeraDiferencia(leido, esperadoMitad))
+        d.error = "decode no devuelve el mensaje protegido: difiere en el byte " + std::to_string(*p);
     std::error_code ec;
     fs::remove(leido, ec);
     return d;

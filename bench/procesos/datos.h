@@ -8,10 +8,12 @@ namespace teselas::medida {
 
 struct Datos {
     int32_t ancho = 0, alto = 0;
-    std::string imagen;      // random pixels, bottom-up
-    std::string mensaje;     // UTF-8, exactly the picture's capacity in characters
-    std::string esperado;    // the message as decode writes it (accents folded)
-    std::string codificada;  // the picture encoded by the program with `mensaje`
+    std::string imagen;           // random pixels, bottom-up
+    std::string mensaje;          // UTF-8, exactly the picture's capacity in characters
+    std::string esperado;         // the message as decode writes it (accents folded)
+    std::string codificada;       // the picture encoded by the program with `mensaje`
+    std::string mitad;            // half the capacity: room left for the check and repair data
+    std::string codificadaMitad;  // the picture encoded with `mitad`, protected
     uint64_t bytesMensaje = 0;
     int64_t caracteres = 0;
     std::string error;  // why the files could not be made; empty when all is well

@@ -24,6 +24,8 @@ namespace {
 
 
 constexpr const char* kIncorrecta = "teselas-cli: La clave no es correcta o el mensaje está dañado.\n";
+constexpr const char* kNecesitaClave =
+    "teselas-cli: El mensaje está cerrado con una clave: léalo con --clave o --clave-archivo.\n";
 
 struct Carpeta {
     CarpetaTemporal dir;
@@ -84,11 +86,27 @@ TEST(CliClave, ArchivoDeClave) {
             EXPECT_NE(d.err.find("clave"), std::string::npos) << caso.nombre;
         }
     }
-    // Without the passphrase: 30 more symbols that mean nothing.
-    const auto sin = cli({"decode", salida});
-    EXPECT_EQ(sin.codigo, 0);
     EXPECT_EQ(teselas::prueba::leeArchivo(salida).size(), teselas::prueba::leeArchivo(c.imagen).size());
-    EXPECT_NE(sin.out, "hola\r\nmundo");
+    // Without the passphrase: the check data say the message is sealed, and nothing
+    // is shown.
+    const auto sin = cli({"decode", salida});
+    EXPECT_EQ(sin.codigo, 1);
+    EXPECT_EQ(sin.out, "");
+    EXPECT_EQ(sin.err, kNecesitaClave);
+    // Without check data nothing says so: the walk shows the sealed symbols, 30 more
+    // than the message's, which mean nothing.
+    const std::string sinProteccion = c.dir.archivo("sin_proteccion.bmp");
+    ASSERT_EQ(cli({"encode", c.imagen, "-m", "Hola\nmundo", "--clave-archivo", clave, "--sin-proteccion", "-o",
+                   sinProteccion})
+                  .codigo,
+              0);
+    const auto ruido = cli({"decode", sinProteccion});
+    EXPECT_EQ(ruido.codigo, 0) << ruido.err;
+    EXPECT_GT(ruido.out.size(), std::string("hola\r\nmundo").size()) << ruido.out;
+    EXPECT_NE(ruido.out, "hola\r\nmundo");
+    const auto conClave = cli({"decode", sinProteccion, "--clave-archivo", clave});
+    EXPECT_EQ(conClave.codigo, 0) << conClave.err;
+    EXPECT_EQ(conClave.out, "hola\r\nmundo");
 }
 
 // The first line is read in blocks, and no further than it takes to see that it
@@ -158,14 +176,30 @@ TEST(CliClave, JuntoALasDemasOpciones) {
                            tuberia);
     ASSERT_EQ(e.codigo, 0) << e.err;
 
-    auto bytes = leeArchivo(codificada);
     // Four more odd pixels in the first row of each tile of the first band: every one
     // reads as an odd pixel in row 1, so the symbols change (all twelve keeping
     // theirs has a chance below 1 in 8^12).
-    for (int mosaico = 0; mosaico < 12; ++mosaico) bytes[desplazamientoDe(bytes) + mosaico] ^= 0x3C;
-    const std::string danada = c.dir.archivo("danada.bmp");
-    escribeArchivo(danada, bytes);
-    ASSERT_EQ(cli({"decode", danada}).codigo, 3);
+    auto dana = [&](const std::string& origen, const std::string& nombre) {
+        auto bytes = leeArchivo(origen);
+        for (int mosaico = 0; mosaico < 12; ++mosaico) bytes[desplazamientoDe(bytes) + mosaico] ^= 0x3C;
+        escribeArchivo(c.dir.archivo(nombre), bytes);
+        return c.dir.archivo(nombre);
+    };
+    // Past what the check data can repair: check cannot confirm it, and decode without
+    // the passphrase still knows it is sealed.
+    const std::string danada = dana(codificada, "danada.bmp");
+    ASSERT_EQ(cli({"check", danada}).codigo, 3);
+    const auto sinClave = cli({"decode", danada});
+    EXPECT_EQ(sinClave.codigo, 1);
+    EXPECT_EQ(sinClave.err, kNecesitaClave);
+    // Without check data the walk itself warns of the damage.
+    const std::string sinProteccion = c.dir.archivo("sin_proteccion.bmp");
+    ASSERT_EQ(cli({"encode", c.imagen, "-m", "Hola\nmundo", "--clave-archivo", clave, "--sin-proteccion", "-o",
+                   sinProteccion})
+                  .codigo,
+              0);
+    const std::string danadaSinProteccion = dana(sinProteccion, "danada_sin_proteccion.bmp");
+    ASSERT_EQ(cli({"decode", danadaSinProteccion}).codigo, 3);
 
     struct Caso {
         const char* nombre;
@@ -180,6 +214,8 @@ TEST(CliClave, JuntoALasDemasOpciones) {
         {"imagen escrita en la salida estándar", {"decode", "--clave-archivo", clave, porTuberia}, "", 0,
          "adios ¡ya!", ""},
         {"mosaico dañado", {"decode", "--clave-archivo", clave, danada}, "", 1, "", kIncorrecta},
+        {"mosaico dañado sin datos de comprobación", {"decode", "--clave-archivo", clave, danadaSinProteccion}, "",
+         1, "", kIncorrecta},
         {"--clave=", {"decode", "--clave=x", codificada}, "", 2, "", ""},
     };
     for (const auto& caso : casos) {

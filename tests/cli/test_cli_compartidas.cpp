@@ -20,9 +20,12 @@ namespace {
 using prueba::cli;
 
 const std::string kMensaje = "quedamos a las ocho en la estacion";
+const std::string kSinComprobacion =
+    "teselas-cli: La imagen no lleva datos de comprobación: no se puede confirmar que lo mostrado sea el "
+    "mensaje.\n";
 
 // A 1-bit base with large shapes, encoded by the program itself as a PNG.
-std::string pngCodificado(const prueba::CarpetaTemporal& dir, const std::vector<std::string>& clave = {}) {
+std::string pngCodificado(const prueba::CarpetaTemporal& dir, const std::vector<std::string>& opciones = {}) {
     prueba::OpcionesBMP o;
     o.ancho = 240;
     o.alto = 160;
@@ -32,7 +35,7 @@ std::string pngCodificado(const prueba::CarpetaTemporal& dir, const std::vector<
                            }));
     const std::string png = dir.archivo("codificada.png");
     std::vector<std::string> args{"encode", base, "-m", kMensaje, "-o", png};
-    args.insert(args.end(), clave.begin(), clave.end());
+    args.insert(args.end(), opciones.begin(), opciones.end());
     const prueba::Salida s = cli(args);
     EXPECT_EQ(s.codigo, 0) << s.err;
     EXPECT_EQ(s.out, png + "\n");
@@ -65,29 +68,50 @@ TEST(CliCompartidas, ElPngDeEncodeEsDeUnBitYSeLeeExacto) {
     EXPECT_EQ(archivos, 2);
 }
 
+// Protected, the text read is confirmed by its check; unprotected, the same text
+// comes with a warning and exit 3, as nothing tells it from a misread one.
 TEST(CliCompartidas, UnaFotoReenviadaSeLeeYCheckDiceSuRejilla) {
-    prueba::CarpetaTemporal dir;
-    const QImage original(QString::fromStdString(pngCodificado(dir)));
-    const QImage gris = original.convertToFormat(QImage::Format_Grayscale8);
-    const std::string jpeg = guarda(gris, dir, "chat.jpg", 50);
-    const std::string doble =
-        guarda(gris.scaled(480, 320, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), dir, "doble.jpg", 85);
-    for (const std::string& ruta : {jpeg, doble}) {
-        const prueba::Salida s = cli({"decode", ruta});
-        EXPECT_EQ(s.codigo, 0) << ruta << s.err;
-        EXPECT_EQ(s.out, kMensaje) << ruta;
+    for (const bool proteger : {true, false}) {
+        SCOPED_TRACE(proteger ? "protegida" : "sin proteccion");
+        prueba::CarpetaTemporal dir;
+        const std::vector<std::string> opciones =
+            proteger ? std::vector<std::string>{} : std::vector<std::string>{"--sin-proteccion"};
+        const QImage original(QString::fromStdString(pngCodificado(dir, opciones)));
+        const QImage gris = original.convertToFormat(QImage::Format_Grayscale8);
+        const std::string jpeg = guarda(gris, dir, "chat.jpg", 50);
+        const std::string doble =
+            guarda(gris.scaled(480, 320, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), dir, "doble.jpg", 85);
+        const int codigo = proteger ? 0 : 3;
+        for (const std::string& ruta : {jpeg, doble}) {
+            const prueba::Salida s = cli({"decode", ruta});
+            EXPECT_EQ(s.codigo, codigo) << ruta << s.err;
+            EXPECT_EQ(s.out, kMensaje) << ruta;
+            EXPECT_EQ(s.err, proteger ? "" : kSinComprobacion) << ruta;
+        }
+        const prueba::Salida palabras = cli({"check", doble});
+        EXPECT_EQ(palabras.codigo, codigo);
+        EXPECT_NE(palabras.out.find("Rejilla de mosaicos: 16.00 x 16.00 pixels"), std::string::npos)
+            << palabras.out;
+        EXPECT_NE(palabras.out.find("Mosaicos dudosos antes del terminador: 0\n"
+                                    "Datos de comprobación: " +
+                                    std::string(proteger ? "sí" : "no\n")),
+                  std::string::npos)
+            << palabras.out;
+        EXPECT_TRUE(palabras.out.ends_with(proteger ? "Comprobación: se cumple\nResultado: mensaje completo\n"
+                                                    : "Resultado: mensaje dañado\n"))
+            << palabras.out;
+        const prueba::Salida json = cli({"check", "--json", jpeg});
+        EXPECT_EQ(json.codigo, codigo);
+        EXPECT_NE(json.out.find("\"tesela_x\": 8.00"), std::string::npos) << json.out;
+        EXPECT_NE(json.out.find("\"mosaicos_por_banda\": 30, \"bandas\": 20"), std::string::npos);
+        EXPECT_NE(json.out.find("\"mosaico_terminador\": " + std::to_string(kMensaje.size() + 1)), std::string::npos);
+        const std::string proteccion =
+            proteger ? "{\"presente\": true, \"confirmada\": true, " : "{\"presente\": false}, ";
+        EXPECT_NE(json.out.find("\"dudosos\": [], \"proteccion\": " + proteccion), std::string::npos)
+            << json.out;
+        EXPECT_TRUE(json.out.ends_with(proteger ? "\"resultado\": \"completo\"}\n" : "\"resultado\": \"danado\"}\n"))
+            << json.out;
     }
-    const prueba::Salida palabras = cli({"check", doble});
-    EXPECT_EQ(palabras.codigo, 0);
-    EXPECT_NE(palabras.out.find("Rejilla de mosaicos: 16.00 x 16.00 pixels"), std::string::npos) << palabras.out;
-    EXPECT_NE(palabras.out.find("Mosaicos dudosos antes del terminador: 0"), std::string::npos);
-    EXPECT_NE(palabras.out.find("Resultado: mensaje completo"), std::string::npos);
-    const prueba::Salida json = cli({"check", "--json", jpeg});
-    EXPECT_EQ(json.codigo, 0);
-    EXPECT_NE(json.out.find("\"tesela_x\": 8.00"), std::string::npos) << json.out;
-    EXPECT_NE(json.out.find("\"mosaicos_por_banda\": 30, \"bandas\": 20"), std::string::npos);
-    EXPECT_NE(json.out.find("\"mosaico_terminador\": " + std::to_string(kMensaje.size() + 1)), std::string::npos);
-    EXPECT_NE(json.out.find("\"dudosos\": [], \"resultado\": \"completo\""), std::string::npos);
 }
 
 // A shared picture on standard input, a pipe or a process substitution reads as
@@ -152,10 +176,9 @@ TEST(CliCompartidas, UnPaisajeEncogidoNoDaUnMensajeEquivocadoComoBueno) {
     }
 }
 
-TEST(CliCompartidas, SiNoSeSabeDondeAcabaElMosaicoNoHayMensajeEntero) {
-    prueba::CarpetaTemporal dir;
-    const QImage original(QString::fromStdString(pngCodificado(dir)));
-    // A bottom margin of dark blots, neither plain nor mosaic.
+// The encoded PNG with a bottom margin of dark blots, neither plain nor mosaic.
+std::string conManchasDebajo(const prueba::CarpetaTemporal& dir, const std::vector<std::string>& opciones) {
+    const QImage original(QString::fromStdString(pngCodificado(dir, opciones)));
     QImage captura(240, 208, QImage::Format_Grayscale8);
     captura.fill(Qt::white);
     QPainter pintor(&captura);
@@ -163,11 +186,32 @@ TEST(CliCompartidas, SiNoSeSabeDondeAcabaElMosaicoNoHayMensajeEntero) {
     for (int y = 160; y < 208; y += 8)
         for (int x = 0; x < 240; x += 24) pintor.fillRect(x + 2, y + 2, 3, 3, Qt::black);
     pintor.end();
-    const std::string ruta = guarda(captura, dir, "captura.png");
+    return guarda(captura, dir, "captura.png");
+}
+
+TEST(CliCompartidas, SiNoSeSabeDondeAcabaElMosaicoNoHayMensajeEntero) {
+    prueba::CarpetaTemporal dir;
+    const std::string ruta = conManchasDebajo(dir, {"--sin-proteccion"});
     EXPECT_EQ(cli({"decode", ruta}).codigo, 1);
     const prueba::Salida json = cli({"check", "--json", ruta});
     EXPECT_EQ(json.codigo, 3) << json.out;
-    EXPECT_NE(json.out.find("\"resultado\": \"danado\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"proteccion\": {\"presente\": false}, \"resultado\": \"danado\""), std::string::npos)
+        << json.out;
+}
+
+// The same margin over a protected picture: the check data say where the message
+// lies, and it reads whole.
+TEST(CliCompartidas, ConDatosDeComprobacionElMargenNoImpideElMensajeEntero) {
+    prueba::CarpetaTemporal dir;
+    const std::string ruta = conManchasDebajo(dir, {});
+    const prueba::Salida s = cli({"decode", ruta});
+    EXPECT_EQ(s.codigo, 0) << s.err;
+    EXPECT_EQ(s.out, kMensaje);
+    const prueba::Salida json = cli({"check", "--json", ruta});
+    EXPECT_EQ(json.codigo, 0) << json.out;
+    EXPECT_NE(json.out.find("\"proteccion\": {\"presente\": true, \"confirmada\": true, "), std::string::npos)
+        << json.out;
+    EXPECT_TRUE(json.out.ends_with("\"resultado\": \"completo\"}\n")) << json.out;
 }
 
 TEST(CliCompartidas, UnBMPDeOtraProfundidadEnBlancoYNegroSeLeeExacto) {
@@ -181,20 +225,49 @@ TEST(CliCompartidas, UnBMPDeOtraProfundidadEnBlancoYNegroSeLeeExacto) {
     EXPECT_EQ(cli({"info", bmp}).codigo, 1);
 }
 
+// Three pixels off the left and the bottom of the encoded PNG: the message's first
+// tiles are cut.
+std::string recortada(const prueba::CarpetaTemporal& dir, const std::vector<std::string>& opciones) {
+    const QImage original(QString::fromStdString(pngCodificado(dir, opciones)));
+    return guarda(original.copy(3, 0, 237, 157), dir, "recorte.png");
+}
+
 TEST(CliCompartidas, UnRecorteDaMosaicosDudososYSale3) {
     prueba::CarpetaTemporal dir;
-    const QImage original(QString::fromStdString(pngCodificado(dir)));
-    // Three pixels off the left and the bottom: the message's first tiles are cut.
-    const std::string ruta = guarda(original.copy(3, 0, 237, 157), dir, "recorte.png");
+    const std::string ruta = recortada(dir, {"--sin-proteccion"});
     const prueba::Salida s = cli({"decode", ruta});
     EXPECT_EQ(s.codigo, 3);
     EXPECT_EQ(s.out.size(), kMensaje.size());
-    EXPECT_NE(s.err.find("dudoso"), std::string::npos) << s.err;
-    EXPECT_EQ(s.err.find('\n'), s.err.size() - 1) << "one line: " << s.err;
+    // The doubtful tiles on one line, then that nothing could confirm the text.
+    EXPECT_TRUE(s.err.starts_with("teselas-cli: Hay ")) << s.err;
+    EXPECT_LT(s.err.find("dudoso"), s.err.find('\n')) << s.err;
+    EXPECT_TRUE(s.err.ends_with(kSinComprobacion)) << s.err;
+    EXPECT_EQ(s.err.find('\n'), s.err.size() - kSinComprobacion.size() - 1) << "two lines: " << s.err;
     const prueba::Salida json = cli({"check", "-j", ruta});
     EXPECT_EQ(json.codigo, 3);
     EXPECT_NE(json.out.find("\"dudosos\": [1, "), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"resultado\": \"danado\""), std::string::npos);
+}
+
+// The same crop of a protected picture: the cut tiles are repaired, the text is
+// exact and confirmed, and the repair is told on one line.
+TEST(CliCompartidas, UnRecorteConDatosDeComprobacionSeReparaYSeLeeExacto) {
+    prueba::CarpetaTemporal dir;
+    const std::string ruta = recortada(dir, {});
+    const prueba::Salida s = cli({"decode", ruta});
+    EXPECT_EQ(s.codigo, 0) << s.err;
+    EXPECT_EQ(s.out, kMensaje);
+    EXPECT_TRUE(s.err.starts_with("teselas-cli: Mensaje comprobado: se han reparado ")) << s.err;
+    EXPECT_EQ(s.err.find('\n'), s.err.size() - 1) << "one line: " << s.err;
+    const prueba::Salida json = cli({"check", "-j", ruta});
+    EXPECT_EQ(json.codigo, 0);
+    // The grid still shows the cut tiles as doubtful; the check data repaired them.
+    EXPECT_NE(json.out.find("\"dudosos\": [1, "), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"proteccion\": {\"presente\": true, \"confirmada\": true, "), std::string::npos)
+        << json.out;
+    EXPECT_EQ(json.out.find("\"reparados\": 0,"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"palabras_sin_reparar\": 0,"), std::string::npos) << json.out;
+    EXPECT_TRUE(json.out.ends_with("\"resultado\": \"completo\"}\n")) << json.out;
 }
 
 // Every place but the terminator's once, in table order: the first eight sit in the
@@ -204,6 +277,8 @@ const std::string kTodosLosLugares =
 
 class RecorteDeAbajo : public ::testing::TestWithParam<int> {};
 
+// Unprotected, the doubtful characters are read as best they can be; protected,
+// those same tiles, and only they, are repaired.
 TEST_P(RecorteDeAbajo, SoloDudanLasTeselasQuePierdenSuLugar) {
     const int filas = GetParam();
     prueba::CarpetaTemporal dir;
@@ -214,24 +289,42 @@ TEST_P(RecorteDeAbajo, SoloDudanLasTeselasQuePierdenSuLugar) {
     prueba::escribeArchivo(base, prueba::construyeBMP(o, [](int32_t x, int32_t y) {
                                return std::hypot(x - 300.0, y - 40.0) < 50 ? 1 : 0;
                            }));
-    const std::string png = dir.archivo("codificada.png");
-    ASSERT_EQ(cli({"encode", base, "-m", kTodosLosLugares, "-o", png}).codigo, 0);
-    const QImage original(QString::fromStdString(png));
-    const std::string ruta =
-        guarda(original.copy(0, 0, original.width(), original.height() - filas), dir, "recorte.png");
     // The characters whose odd place lay in the lost rows, and only they, are in doubt.
     const int perdidos = 8 * filas;
     std::string esperados;
     for (int i = 1; i <= perdidos; ++i) esperados += (i > 1 ? ", " : "") + std::to_string(i);
-    const prueba::Salida json = cli({"check", "-j", ruta});
-    EXPECT_EQ(json.codigo, 3);
-    EXPECT_NE(json.out.find("\"dudosos\": [" + esperados + "]"), std::string::npos) << json.out;
-    // Every other character reads exactly.
-    const prueba::Salida s = cli({"decode", ruta});
-    EXPECT_EQ(s.codigo, 3) << s.err;
-    const QString leido = QString::fromStdString(s.out), mensaje = QString::fromStdString(kTodosLosLugares);
-    ASSERT_EQ(leido.size(), mensaje.size()) << s.out;
-    EXPECT_EQ(leido.mid(perdidos), mensaje.mid(perdidos));
+    for (const bool proteger : {false, true}) {
+        SCOPED_TRACE(proteger ? "protegida" : "sin proteccion");
+        const std::string png = dir.archivo(proteger ? "protegida.png" : "codificada.png");
+        std::vector<std::string> args{"encode", base, "-m", kTodosLosLugares, "-o", png};
+        if (!proteger) args.push_back("--sin-proteccion");
+        ASSERT_EQ(cli(args).codigo, 0);
+        const QImage original(QString::fromStdString(png));
+        const std::string ruta =
+            guarda(original.copy(0, 0, original.width(), original.height() - filas), dir, "recorte.png");
+        const prueba::Salida json = cli({"check", "-j", ruta});
+        EXPECT_EQ(json.codigo, proteger ? 0 : 3);
+        EXPECT_NE(json.out.find("\"dudosos\": [" + esperados + "]"), std::string::npos) << json.out;
+        const prueba::Salida s = cli({"decode", ruta});
+        const QString leido = QString::fromStdString(s.out), mensaje = QString::fromStdString(kTodosLosLugares);
+        ASSERT_EQ(leido.size(), mensaje.size()) << s.out;
+        if (proteger) {
+            EXPECT_NE(json.out.find("\"reparados\": " + std::to_string(perdidos) + ","), std::string::npos)
+                << json.out;
+            EXPECT_EQ(s.codigo, 0) << s.err;
+            EXPECT_EQ(leido, mensaje);
+            EXPECT_EQ(s.err,
+                      "teselas-cli: Mensaje comprobado: se han reparado " + std::to_string(perdidos) + " mosaicos.\n");
+        } else {
+            // Every other character reads exactly.
+            EXPECT_EQ(s.codigo, 3) << s.err;
+            EXPECT_EQ(leido.mid(perdidos), mensaje.mid(perdidos));
+            EXPECT_EQ(s.err, "teselas-cli: Hay " + std::to_string(perdidos) +
+                                 " mosaicos dudosos antes del final del mensaje: algunos caracteres pueden estar "
+                                 "cambiados.\n" +
+                                 kSinComprobacion);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CliCompartidas, RecorteDeAbajo, ::testing::Values(1, 3, 5));

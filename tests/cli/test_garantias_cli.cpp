@@ -266,6 +266,7 @@ TEST(ExitoDelCli, MensajeSinFinalSaleConError) {
 // 0 bits: whatever survives is shown, but never as a sound result. The 72 x 16
 // fixture has rows of 9 data bytes and 3 of padding, 9 tiles a band, and hides 10
 // characters: the first band holds "abcdefghi", the second "j" and the terminator.
+// The seven tiles left after it have no room for check data.
 TEST(ZonaDePixelesCorta, DecodeAvisaYCheckDiceDanado) {
     const std::vector<uint8_t> bien = codificada("abcdefghij", 72, 16);
     const struct {
@@ -297,8 +298,10 @@ TEST(ZonaDePixelesCorta, DecodeAvisaYCheckDiceDanado) {
         EXPECT_EQ(c.salida.find("Zona de pixels: incompleta") != std::string::npos, caso.codigo != 0) << c.salida;
         const Ejecucion j = ejecuta({"check", "--json", ruta});
         EXPECT_EQ(j.codigo, caso.codigo);
-        const std::string final = caso.codigo == 0 ? "\"zona_pixeles_completa\": true, \"resultado\": \"completo\"}\n"
-                                                   : "\"zona_pixeles_completa\": false, \"resultado\": \"danado\"}\n";
+        const bool completo = caso.codigo == 0;
+        const std::string final = std::string("\"zona_pixeles_completa\": ") + (completo ? "true" : "false") +
+                                  ", \"proteccion\": {\"presente\": false}, \"resultado\": \"" +
+                                  (completo ? "completo" : "danado") + "\"}\n";
         EXPECT_TRUE(j.salida.ends_with(final)) << j.salida;
     }
 }

@@ -306,6 +306,7 @@ TEST(ArchivoDelMensaje, LfPartidoEntreDosTrozos) {
 }
 
 // A 32 x 16 white image holding "abcdef", its second tile given two more odd pixels.
+// The one tile after the terminator leaves no room for check data.
 std::string conMosaicoDanado(const CarpetaTemporal& dir) {
     prueba::OpcionesBMP o;
     o.ancho = 32;
@@ -338,7 +339,64 @@ TEST(MensajeDanado, DecodeAvisaYCheckLoCuenta) {
               "Primer mosaico sin esa forma: 2 (banda 1, columna 2)\n"
               "Terminador: en el mosaico 7 (mensaje de 6 caracteres)\n"
               "Mosaicos dañados antes del terminador: 1\n"
+              "Datos de comprobación: no\n"
               "Resultado: mensaje dañado\n");
+}
+
+// The same message in a 100 x 50 white image, which has room for check data: a
+// damaged tile that still reads right is confirmed as it is, and one that reads
+// as another character is repaired; either way the text is whole.
+TEST(MensajeDanado, ConDatosDeComprobacionSeLeeEntero) {
+    CarpetaTemporal dir;
+    prueba::OpcionesBMP o;
+    o.ancho = 100;
+    o.alto = 50;
+    prueba::escribeArchivo(dir.archivo("blanca.bmp"), prueba::construyeBMP(o, [](int, int) { return 1; }));
+    ASSERT_EQ(cli({"encode", dir.archivo("blanca.bmp"), "-m", "abcdef"}).codigo, 0);
+    const auto codificada = prueba::leeArchivo(dir.archivo("blanca.tmp"));
+    constexpr size_t kFila = 16;  // bytes a stored row: 13 and 3 of padding
+    const size_t mosaico2 = prueba::desplazamientoDe(codificada) + 1;  // band 1, tile 2, its first row
+    struct Caso {
+        const char* nombre;
+        std::vector<uint8_t> bytes;
+        std::string err, informe;
+    } casos[] = {
+        {"dos pixels más", codificada, "",
+         "Mosaicos con un único pixel distinto: 71\n"
+         "Primer mosaico sin esa forma: 2 (banda 1, columna 2)\n"
+         "Terminador: en el mosaico 7 (mensaje de 6 caracteres)\n"
+         "Mosaicos dañados antes del terminador: 1\n"
+         "Datos de comprobación: sí, 8 mosaicos de reparación\n"
+         "Mosaicos reparados: 0\n"},
+        {"otro carácter", codificada, "teselas-cli: Mensaje comprobado: se ha reparado 1 mosaico.\n",
+         "Mosaicos con un único pixel distinto: 72\n"
+         "Primer mosaico sin esa forma: ninguno\n"
+         "Terminador: en el mosaico 7 (mensaje de 6 caracteres)\n"
+         "Mosaicos dañados antes del terminador: 0\n"
+         "Datos de comprobación: sí, 8 mosaicos de reparación\n"
+         "Orientación: ninguno\n"
+         "Recorte: 0 bandas y 0 mosaicos\n"
+         "Mosaicos reparados: 1\n"},
+    };
+    casos[0].bytes[mosaico2 + 7 * kFila] ^= 0x3C;
+    // The tile's rows moved up by one: still one odd pixel, in another row.
+    std::vector<uint8_t>& movido = casos[1].bytes;
+    const uint8_t primera = movido[mosaico2];
+    for (size_t f = 0; f < 7; ++f) movido[mosaico2 + f * kFila] = movido[mosaico2 + (f + 1) * kFila];
+    movido[mosaico2 + 7 * kFila] = primera;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        prueba::escribeArchivo(dir.archivo("danada.bmp"), caso.bytes);
+        const Salida d = cli({"decode", dir.archivo("danada.bmp")});
+        EXPECT_EQ(d.codigo, 0);
+        EXPECT_EQ(d.out, "abcdef");
+        EXPECT_EQ(d.err, caso.err);
+        const Salida c = cli({"check", dir.archivo("danada.bmp")});
+        EXPECT_EQ(c.codigo, 0);
+        EXPECT_EQ(c.out, "Mosaicos completos: 72\n" + caso.informe +
+                             "Comprobación: se cumple\n"
+                             "Resultado: mensaje completo\n");
+    }
 }
 
 TEST(InformesJson, InfoYCheck) {
@@ -348,26 +406,54 @@ TEST(InformesJson, InfoYCheck) {
     EXPECT_EQ(cli({"info", "--json", kFoto}).out,
               "{\"ancho\": 100, \"alto\": 50, \"capacidad\": 71, \"desplazamiento_pixeles\": 62, "
               "\"tamano_cabecera\": 40, \"de_arriba_abajo\": false}\n");
+    // kFoto has room for check data after a short message, sealed or not.
+    const std::string clave = dir.archivo("clave.txt");
+    prueba::escribeArchivo(clave, {'x', '\n'});
+    ASSERT_EQ(cli({"encode", kFoto, "-m", "abcdef", "-o", dir.archivo("protegida.bmp")}).codigo, 0);
+    ASSERT_EQ(cli({"encode", kFoto, "-m", "abcdef", "-o", dir.archivo("sellada.bmp"), "--clave-archivo", clave}).codigo,
+              0);
+    const std::string blanca = "{\"ancho\": 32, \"alto\": 16, \"capacidad\": 7, \"desplazamiento_pixeles\": 62, "
+                               "\"tamano_cabecera\": 40, \"de_arriba_abajo\": false, ";
+    const std::string foto = "{\"ancho\": 100, \"alto\": 50, \"capacidad\": 71, \"desplazamiento_pixeles\": 62, "
+                             "\"tamano_cabecera\": 40, \"de_arriba_abajo\": false, ";
     const struct {
         std::string imagen;
         int codigo;
+        const std::string& marco;
         std::string campos;
     } casos[] = {
-        {danada, 3,
+        {danada, 3, blanca,
          "\"mosaicos_completos\": 8, \"mosaicos_validos\": 7, \"primer_invalido\": 2, \"mosaico_terminador\": 7, "
-         "\"mosaicos_danados\": 1, \"zona_pixeles_completa\": true, \"resultado\": \"danado\"}\n"},
-        {dir.archivo("blanca.tmp"), 0,
+         "\"mosaicos_danados\": 1, \"zona_pixeles_completa\": true, \"proteccion\": {\"presente\": false}, "
+         "\"resultado\": \"danado\"}\n"},
+        {dir.archivo("blanca.tmp"), 0, blanca,
          "\"mosaicos_completos\": 8, \"mosaicos_validos\": 8, \"primer_invalido\": null, \"mosaico_terminador\": 7, "
-         "\"mosaicos_danados\": 0, \"zona_pixeles_completa\": true, \"resultado\": \"completo\"}\n"},
-        {dir.archivo("blanca.bmp"), 4,
+         "\"mosaicos_danados\": 0, \"zona_pixeles_completa\": true, \"proteccion\": {\"presente\": false}, "
+         "\"resultado\": \"completo\"}\n"},
+        {dir.archivo("blanca.bmp"), 4, blanca,
          "\"mosaicos_completos\": 8, \"mosaicos_validos\": 0, \"primer_invalido\": 1, \"mosaico_terminador\": null, "
-         "\"mosaicos_danados\": 1, \"zona_pixeles_completa\": true, \"resultado\": \"ninguno\"}\n"},
+         "\"mosaicos_danados\": 1, \"zona_pixeles_completa\": true, \"proteccion\": {\"presente\": false}, "
+         "\"resultado\": \"ninguno\"}\n"},
+        {dir.archivo("protegida.bmp"), 0, foto,
+         "\"mosaicos_completos\": 72, \"mosaicos_validos\": 72, \"primer_invalido\": null, "
+         "\"mosaico_terminador\": 7, \"mosaicos_danados\": 0, \"zona_pixeles_completa\": true, "
+         "\"proteccion\": {\"presente\": true, \"confirmada\": true, \"sellada\": false, \"caracteres\": 6, "
+         "\"paridad_mosaicos\": 8, \"paridad_por_palabra\": 2, \"reparados\": 0, \"palabras_sin_reparar\": 0, "
+         "\"orientacion\": \"ninguno\", \"recorte\": {\"bandas\": 0, \"mosaicos\": 0}, "
+         "\"mosaicos_hallados\": 1}, \"resultado\": \"completo\"}\n"},
+        // Sealed, the check still confirms the picture without the passphrase.
+        {dir.archivo("sellada.bmp"), 0, foto,
+         "\"mosaicos_completos\": 72, \"mosaicos_validos\": 72, \"primer_invalido\": null, "
+         "\"mosaico_terminador\": 37, \"mosaicos_danados\": 0, \"zona_pixeles_completa\": true, "
+         "\"proteccion\": {\"presente\": true, \"confirmada\": true, \"sellada\": true, \"caracteres\": 36, "
+         "\"paridad_mosaicos\": 4, \"paridad_por_palabra\": 1, \"reparados\": 0, \"palabras_sin_reparar\": 0, "
+         "\"orientacion\": \"ninguno\", \"recorte\": {\"bandas\": 0, \"mosaicos\": 0}, "
+         "\"mosaicos_hallados\": 1}, \"resultado\": \"completo\"}\n"},
     };
     for (const auto& c : casos) {
         const Salida s = cli({"check", "-j", c.imagen});
-        EXPECT_EQ(s.codigo, c.codigo);
-        EXPECT_EQ(s.out, "{\"ancho\": 32, \"alto\": 16, \"capacidad\": 7, \"desplazamiento_pixeles\": 62, "
-                         "\"tamano_cabecera\": 40, \"de_arriba_abajo\": false, " + c.campos);
+        EXPECT_EQ(s.codigo, c.codigo) << c.imagen;
+        EXPECT_EQ(s.out, c.marco + c.campos);
     }
 }
 

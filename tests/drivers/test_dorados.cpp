@@ -5,8 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
+#include "bitmap/matriz.h"
 #include "drivers/codificacion.h"
+#include "drivers/confirmacion.h"
 #include "drivers/decodificacion.h"
 #include "tests/support/bmp_prueba.h"
 #include "tests/support/carpeta_temporal.h"
@@ -106,19 +109,45 @@ TEST(Dorados, ImagenesGrandesConSemilla) {
         CarpetaTemporal dir;
         const std::string entrada = dir.archivo("entrada.bmp");
         escribeArchivo(entrada, construyeBMPAleatorio(o, 99));
-        PeticionCodificacion p;
-        p.rutaEntrada = p.rutaCompleta = entrada;
-        p.ancho = c.ancho;
-        p.alto = c.alto;
-        p.mensaje = c.mensaje;
-        FuenteSemilla fuente(c.semilla);
-        const auto r = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente);
-        ASSERT_EQ(r.error, ErrorOrden::Ninguno);
-        EXPECT_EQ(huella(leeArchivo(r.rutaSalida)), c.esperado);
-        const auto d = decodificaMensaje(ImagenAbierta::abre(r.rutaSalida), c.ancho, c.alto);
         std::u32string minusculas = c.mensaje;
         for (auto& ch : minusculas) ch = (ch >= U'A' && ch <= U'Z') ? ch + 32 : ch;
-        EXPECT_EQ(d.mensaje, minusculas);
+        auto codifica = [&](bool proteger, const std::string& salida) {
+            PeticionCodificacion p;
+            p.rutaEntrada = p.rutaCompleta = entrada;
+            p.rutaSalida = salida;
+            p.ancho = c.ancho;
+            p.alto = c.alto;
+            p.mensaje = c.mensaje;
+            p.proteger = proteger;
+            FuenteSemilla fuente(c.semilla);
+            const auto r = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), {}, fuente);
+            EXPECT_EQ(r.error, ErrorOrden::Ninguno);
+            EXPECT_EQ(r.protegido, proteger);
+            EXPECT_EQ(decodificaMensaje(ImagenAbierta::abre(salida), c.ancho, c.alto).mensaje, minusculas);
+            ImagenAbierta abierta = ImagenAbierta::abre(salida);
+            MatrizLeida leida = leeMatrizImagen(abierta);
+            EXPECT_EQ(leida.error, ErrorBitmap::Ninguno);
+            return std::move(leida.matriz);
+        };
+        // The digests are of the unprotected format: its bytes must not change.
+        const std::string sinProteccion = dir.archivo("sin_proteccion.bmp");
+        const MatrizPixeles dorada = codifica(false, sinProteccion);
+        EXPECT_EQ(huella(leeArchivo(sinProteccion)), c.esperado);
+
+        // Protection changes only the filler: every tile up to the terminator is as
+        // above, and the picture confirms itself.
+        const MatrizPixeles protegida = codifica(true, dir.archivo("protegida.bmp"));
+        const auto largo = static_cast<int64_t>(Mensaje(c.mensaje).size());
+        const int64_t porBanda = c.ancho / 8;
+        for (int64_t t = 0; t <= largo; ++t) {
+            const auto fila = static_cast<int32_t>(8 * (t / porBanda)), columna = static_cast<int32_t>(t % porBanda);
+            for (int32_t f = 0; f < 8; ++f)
+                ASSERT_EQ(dorada.fila(fila + f)[columna], protegida.fila(fila + f)[columna]) << "tile " << t;
+        }
+        const LecturaMosaicos leidos = leeMosaicos(protegida, c.ancho, c.alto);
+        const Proteccion proteccion = confirmaMatriz(protegida, c.ancho, c.alto, leidos);
+        EXPECT_TRUE(proteccion.confirmada);
+        EXPECT_FALSE(proteccion.completa.has_value());  // confirmed by the walk alone
     }
 }
 

@@ -2,6 +2,8 @@
 // back from a picture turned, mirrored, cut or damaged, and never confirmed wrongly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <random>
 #include <string>
@@ -105,6 +107,21 @@ TEST(ReedSolomon, CorrigeErroresYBorradosHastaSuAlcance) {
         for (int32_t i = 0; i < borrados + errores; ++i) v[sitio[i]] ^= static_cast<uint8_t>(1 + azar() % 63);
         ASSERT_GE(corrigeRS(v, r, {sitio.begin(), sitio.begin() + borrados}), 0) << n << " " << r;
         ASSERT_EQ(v, original);
+    }
+}
+
+TEST(ReedSolomon, ElPasoAnchoDaLaMismaParidad) {
+    std::mt19937 azar(6);
+    for (int32_t r = 1; r < 63; ++r) {
+        const CodificadorRS rs(r);
+        std::array<uint8_t, 128> ancho{};
+        std::vector<uint8_t> datos(static_cast<size_t>(63 - r));
+        for (auto& d : datos) {
+            d = azar() % 64;
+            rs.pasoAncho(ancho.data(), d);
+        }
+        const auto paridad = rs.paridad(datos);
+        ASSERT_TRUE(std::equal(paridad.begin(), paridad.end(), ancho.begin())) << r;
     }
 }
 

@@ -3,6 +3,8 @@
 // terminator in a later stretch, and with the file cut short in the middle of one.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "bitmap/entrada.h"
@@ -100,36 +102,48 @@ TEST(DecodificacionPorTramos, IgualQueLaMatrizEntera) {
 
 TEST(CodificacionPorTramos, LosMismosBytesQueLaMatrizEntera) {
     CarpetaTemporal dir;
+    std::u32string mensaje;
+    for (size_t i = 0; i < 250000; ++i) mensaje += U"0123456789 ;:\u00BF?"[i % 15];
+    const Mensaje texto(mensaje);
     for (const int32_t alto : {kAlto, 8 * 600}) {  // with and without a short bottom band
-        SCOPED_TRACE(alto);
         OpcionesBMP o;
         o.ancho = kAncho;
         o.alto = alto;
         const std::string base = dir.archivo("base.bmp");
         escribeArchivo(base, construyeBMPAleatorio(o, 8));
-        std::u32string mensaje;
-        for (size_t i = 0; i < 250000; ++i) mensaje += U"0123456789 ;:\u00BF?"[i % 15];
+        // Protected, the check data runs across the stretches; unprotected, the filler
+        // is random tile after tile.
+        for (const bool proteger : {true, false}) {
+            SCOPED_TRACE(std::to_string(alto) + (proteger ? " protected" : " unprotected"));
+            PeticionCodificacion p;
+            p.rutaEntrada = p.rutaCompleta = base;
+            p.rutaSalida = dir.archivo("por_tramos.bmp");
+            p.ancho = kAncho;
+            p.alto = alto;
+            p.mensaje = mensaje;
+            p.proteger = proteger;
+            std::vector<int> avancesTramos, avancesMatriz;
+            FuenteSemilla porTramos(11);
+            const auto r = codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada),
+                                           [&](int a) { avancesTramos.push_back(a); }, porTramos);
+            ASSERT_EQ(r.error, ErrorOrden::Ninguno);
+            ASSERT_EQ(r.protegido, proteger);
 
-        PeticionCodificacion p;
-        p.rutaEntrada = p.rutaCompleta = base;
-        p.rutaSalida = dir.archivo("por_tramos.bmp");
-        p.ancho = kAncho;
-        p.alto = alto;
-        p.mensaje = mensaje;
-        std::vector<int> avancesTramos, avancesMatriz;
-        FuenteSemilla porTramos(11);
-        ASSERT_EQ(codificaMensaje(p, ImagenAbierta::abre(p.rutaEntrada), [&](int a) { avancesTramos.push_back(a); }, porTramos).error,
-                  ErrorOrden::Ninguno);
-
-        ImagenAbierta entrada = ImagenAbierta::abre(base);
-        MatrizLeida leida = leeMatrizImagen(entrada);
-        ASSERT_EQ(leida.error, ErrorBitmap::Ninguno);
-        FuenteSemilla entera(11);
-        codificaMatriz(leida.matriz, leida.matriz, kAncho, alto, Mensaje(mensaje),
-                       [&](int a) { avancesMatriz.push_back(a); }, entera);
-        const std::string otra = dir.archivo("entera.bmp");
-        ASSERT_EQ(prueba::escribeMatrizBMP(leida.matriz, entrada, otra), ErrorBitmap::Ninguno);
-        EXPECT_TRUE(leeArchivo(p.rutaSalida) == leeArchivo(otra));
-        EXPECT_EQ(avancesTramos, avancesMatriz);
+            ImagenAbierta entrada = ImagenAbierta::abre(base);
+            MatrizLeida leida = leeMatrizImagen(entrada);
+            ASSERT_EQ(leida.error, ErrorBitmap::Ninguno);
+            // The file encode draws the salt before the walk; the same draw here keeps
+            // both on the same sequence, filler and check data alike.
+            FuenteSemilla entera(11);
+            std::optional<BloqueProteccion> bloque;
+            if (proteger) bloque = bloqueParaMensaje(kAncho, alto, texto, false, entera);
+            ASSERT_EQ(bloque.has_value(), proteger);
+            codificaMatriz(leida.matriz, leida.matriz, kAncho, alto, texto,
+                           [&](int a) { avancesMatriz.push_back(a); }, entera, bloque ? &*bloque : nullptr);
+            const std::string otra = dir.archivo("entera.bmp");
+            ASSERT_EQ(prueba::escribeMatrizBMP(leida.matriz, entrada, otra), ErrorBitmap::Ninguno);
+            EXPECT_TRUE(leeArchivo(p.rutaSalida) == leeArchivo(otra));
+            EXPECT_EQ(avancesTramos, avancesMatriz);
+        }
     }
 }
