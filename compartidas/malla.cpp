@@ -44,11 +44,7 @@ MallaLeida mallaDeMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t alt
     return m;
 }
 
-MallaLeida mallaDeGris(const VistaGris& gris) {
-    const Niveles niveles = nivelesDe(gris);
-    const auto hallada = buscaRejilla(gris, niveles);
-    if (!hallada) return {};
-    const Rejilla& r = hallada->rejilla;
+MallaLeida mallaConRejilla(const VistaGris& gris, const Niveles& niveles, const Rejilla& r) {
     MallaLeida m(r.columnas(gris.ancho), r.filas(gris.alto));
     for (int32_t y = 0; y < m.alto; ++y)
         for (int32_t x = 0; x < m.ancho; ++x) {
@@ -60,6 +56,13 @@ MallaLeida mallaDeGris(const VistaGris& gris) {
             m.estado[i] = t.clara ? MallaLeida::kClara : MallaLeida::kDudosa;
         }
     return m;
+}
+
+MallaLeida mallaDeGris(const VistaGris& gris) {
+    const Niveles niveles = nivelesDe(gris);
+    const auto hallada = buscaRejilla(gris, niveles);
+    if (!hallada) return {};
+    return mallaConRejilla(gris, niveles, hallada->rejilla);
 }
 
 }  // namespace teselas

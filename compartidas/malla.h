@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "compartidas/gris.h"
+#include "compartidas/tesela.h"
 
 namespace teselas {
 
@@ -32,5 +33,7 @@ MallaLeida mallaDeMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t alt
 // Every tile of the grid found in a shared picture, as seen (row 0 at the top); an
 // empty frame when no grid is found.
 MallaLeida mallaDeGris(const VistaGris& gris);
+// The same on a grid given (one of candidatasRejilla's).
+MallaLeida mallaConRejilla(const VistaGris& gris, const Niveles& niveles, const Rejilla& rejilla);
 
 }  // namespace teselas

@@ -85,6 +85,11 @@ std::array<uint8_t, kLargoFicha> simbolosDeFicha(const Ficha& f) {
     return s;
 }
 
+bool puedeSerFicha(const uint8_t* s) {
+    const auto sal = static_cast<uint32_t>(toma(&s[kSal], 4));
+    return ((s[kVersion] & 63) ^ seisBits(sal + kSemillaFicha, kVersion)) >> 1 == 4 * kVersionProteccion;
+}
+
 std::optional<Ficha> fichaDeSimbolos(const uint8_t* simbolos) {
     std::array<uint8_t, kLargoFicha> s{};
     for (int32_t i = 0; i < kLargoFicha; ++i) s[i] = simbolos[i] & 63;

@@ -30,6 +30,9 @@ struct Ficha {
 };
 
 std::array<uint8_t, kLargoFicha> simbolosDeFicha(const Ficha& ficha);
+// Whether the first five symbols can start a copy (the version symbol, unwhitened
+// with the salt they carry): what turns away almost every stretch of tiles at once.
+bool puedeSerFicha(const uint8_t* simbolos);
 // The copy's own check and its fields' ranges must hold.
 std::optional<Ficha> fichaDeSimbolos(const uint8_t* simbolos);
 

@@ -18,6 +18,15 @@ constexpr double kPasoMaximo = 4.2;  // tiles of about 32 pixels
 constexpr int32_t kVentana = 256;    // the middle of the picture where the step is looked for
 constexpr int32_t kFracciones = 8;   // edge places are kept to an eighth of a pixel
 constexpr float kContrasteMinimo = 8000;
+// A grid is taken when this share of its tiles read clearly (a never-encoded picture
+// reads far fewer), and one candidate beats another by this much.
+constexpr double kClarasMinimas = 0.6;
+constexpr double kMasClara = 0.02;
+// A whole picture's lattice: enough lone pixels to fit, and how many pixels of the
+// encoded picture's side either way of the estimate are tried (a step off by 0.05 %
+// on a 1600-pixel page is one pixel).
+constexpr size_t kCentrosMinimos = 64;
+constexpr int32_t kHolguraLado = 12;
 
 // The runs of a line of the picture on one side of the middle level: where the gray
 // crosses the level at each end, and the run's centre. A wide run (a stretch of
@@ -323,12 +332,13 @@ RejillaHallada eligeFase(const VistaGris& g, const Niveles& n, const Eje& x, con
 
 }  // namespace
 
-std::optional<RejillaHallada> buscaRejilla(const VistaGris& g, const Niveles& n) {
-    if (g.ancho < 4 || g.alto < 4 || n.contraste() < kContrasteMinimo) return std::nullopt;
+std::vector<RejillaHallada> candidatasRejilla(const VistaGris& g, const Niveles& n, bool propia) {
+    std::vector<RejillaHallada> r;
+    if (g.ancho < 4 || g.alto < 4 || n.contraste() < kContrasteMinimo) return r;
     // The encoder's own grid first: a re-save at the same size, or a lossless copy.
     for (const double y0 : {static_cast<double>(g.alto % 8), 0.0}) {
-        const Rejilla propia = normaliza({1, 1, 0, y0});
-        if (const double s = puntua(g, n, propia, 16); s >= 0.9) return RejillaHallada{propia, s};
+        const Rejilla suya = normaliza({1, 1, 0, y0});
+        if (const double s = puntua(g, n, suya, 16); propia && s >= 0.9) return {RejillaHallada{suya, s}};
     }
     const int32_t wx0 = std::max(0, g.ancho / 2 - kVentana / 2), wx1 = std::min(g.ancho, wx0 + kVentana);
     const int32_t wy0 = std::max(0, g.alto / 2 - kVentana / 2), wy1 = std::min(g.alto, wy0 + kVentana);
@@ -337,7 +347,7 @@ std::optional<RejillaHallada> buscaRejilla(const VistaGris& g, const Niveles& n)
     double total = 0;
     for (const float c : hx) total += std::fabs(c);
     for (const float c : hy) total += std::fabs(c);
-    if (total < 64) return std::nullopt;
+    if (total < 64) return r;
 
     // The lattice's step: where the edges line up best, as a share of all edges.
     struct Pico {
@@ -360,7 +370,6 @@ std::optional<RejillaHallada> buscaRejilla(const VistaGris& g, const Niveles& n)
     const Rasgos todosX = rasgosX(g, n, 0, g.ancho, pasoFilas / 2, g.alto, pasoFilas, false);
     const Rasgos todosY = rasgosY(g, n, pasoColumnas / 2, g.ancho, 0, g.alto, pasoColumnas, false);
 
-    std::optional<RejillaHallada> mejor;
     for (const Pico& pico : picos) {
         auto eje = [&](const std::vector<float>& h, int32_t origen, const Rasgos& bordes, int32_t largo) {
             const double fase = origen + std::arg(fasor(h, pico.paso)) * pico.paso / (2 * std::numbers::pi);
@@ -368,11 +377,69 @@ std::optional<RejillaHallada> buscaRejilla(const VistaGris& g, const Niveles& n)
         };
         const Eje x = eje(hx, wx0, todosX, g.ancho);
         const Eje y = eje(hy, wy0, todosY, g.alto);
-        const RejillaHallada r = eligeFase(g, n, x, y, todosX, todosY);
-        if (!mejor || r.claras > mejor->claras + 0.02) mejor = r;
+        r.push_back(eligeFase(g, n, x, y, todosX, todosY));
     }
-    if (!mejor || mejor->claras < 0.6) return std::nullopt;
-    return mejor;
+    // The strongest peak first among near equals: only a clearly clearer grid beats it.
+    if (r.empty()) return r;
+    size_t mejor = 0;
+    for (size_t i = 1; i < r.size(); ++i)
+        if (r[i].claras > r[mejor].claras + kMasClara) mejor = i;
+    std::swap(r[0], r[mejor]);
+    std::sort(r.begin() + 1, r.end(),
+              [](const RejillaHallada& a, const RejillaHallada& b) { return a.claras > b.claras; });
+    return r;
+}
+
+std::vector<Rejilla> rejillasDeImagenEntera(const VistaGris& g, const Niveles& n, const Rejilla& aproximada) {
+    std::vector<Rejilla> r;
+    if (aproximada.pasoX <= 0 || aproximada.pasoY <= 0) return r;
+    // The lone pixels' centres on a few lines across the whole picture.
+    auto centros = [](const Rasgos& rasgos) {
+        std::vector<double> c;
+        recorre(
+            rasgos, [](const Tramo& t) { return t.hasta - t.desde > 2.5; }, [](double) {},
+            [&](double x) { c.push_back(x); });
+        return c;
+    };
+    const int32_t pasoFilas = std::max(1, g.alto / 48), pasoColumnas = std::max(1, g.ancho / 48);
+    const std::vector<double> cx = centros(rasgosX(g, n, 0, g.ancho, pasoFilas / 2, g.alto, pasoFilas, false));
+    const std::vector<double> cy = centros(rasgosY(g, n, pasoColumnas / 2, g.ancho, 0, g.alto, pasoColumnas, false));
+    if (cx.size() < kCentrosMinimos || cy.size() < kCentrosMinimos) return r;
+    // The encoded width in pixels whose lattice, from the picture's edge, the centres
+    // fit best: each centre half a step past a lattice line.
+    auto lado = [](const std::vector<double>& c, int32_t largo, double paso) {
+        const auto estimado = static_cast<int32_t>(std::lround(largo / paso));
+        int32_t mejor = estimado;
+        double fuerza = -1;
+        for (int32_t w = std::max(8, estimado - kHolguraLado); w <= estimado + kHolguraLado; ++w) {
+            const double p = static_cast<double>(largo) / w;
+            std::complex<double> suma = 0;
+            for (const double x : c) suma += std::polar(1.0, 2 * std::numbers::pi * (x / p - 0.5));
+            if (std::abs(suma) > fuerza) fuerza = std::abs(suma), mejor = w;
+        }
+        return mejor;
+    };
+    const int32_t w = lado(cx, g.ancho, aproximada.pasoX), h = lado(cy, g.alto, aproximada.pasoY);
+    Rejilla base;
+    base.pasoX = static_cast<double>(g.ancho) / w;
+    base.pasoY = static_cast<double>(g.alto) / h;
+    // Tiles start at the corner, or past the encoder's partial column or band.
+    for (const int32_t dx : {0, w % 8})
+        for (const int32_t dy : {0, h % 8}) {
+            Rejilla k = base;
+            k.x0 = dx * base.pasoX;
+            k.y0 = dy * base.pasoY;
+            k = normaliza(k);
+            if (std::none_of(r.begin(), r.end(), [&](const Rejilla& o) { return o.x0 == k.x0 && o.y0 == k.y0; }))
+                r.push_back(k);
+        }
+    return r;
+}
+
+std::optional<RejillaHallada> buscaRejilla(const VistaGris& g, const Niveles& n) {
+    const auto r = candidatasRejilla(g, n);
+    if (r.empty() || r.front().claras < kClarasMinimas) return std::nullopt;
+    return r.front();
 }
 
 }  // namespace teselas

@@ -2,6 +2,7 @@
 // Finding the tile grid of a shared picture: its scale and offset, from the picture
 // itself.
 #include <optional>
+#include <vector>
 
 #include "compartidas/gris.h"
 #include "compartidas/tesela.h"
@@ -19,5 +20,13 @@ struct RejillaHallada {
 // is a tile edge from how many tiles then read one clear odd place. Nothing when no
 // grid reads clearly: a picture that was never encoded has none.
 std::optional<RejillaHallada> buscaRejilla(const VistaGris& gris, const Niveles& niveles);
+// Every grid tried, the likeliest first, whatever share of tiles reads clearly: the
+// check data can still confirm one the clear share alone would turn away.
+// With `propia`, the encoder's own scale alone when it reads clearly enough.
+// The grids of a picture that is a whole encoded picture, only rescaled (a chat's
+// fit to a size): the step from the picture's side and a whole number of encoded
+// pixels near `aproximada`'s, the tiles from a corner.
+std::vector<Rejilla> rejillasDeImagenEntera(const VistaGris& gris, const Niveles& niveles, const Rejilla& aproximada);
+std::vector<RejillaHallada> candidatasRejilla(const VistaGris& gris, const Niveles& niveles, bool propia = true);
 
 }  // namespace teselas

@@ -51,27 +51,47 @@ MallaLeida orientada(const MallaLeida& m, int32_t o) {
     return r;
 }
 
-// A header copy at (x, y) of an oriented frame, tried as read and, for one or two
-// tiles not read clearly, with their second places.
-// The tiles from index `desde` of the frame in reading order (rows one after another).
+// Doubtful tiles of a copy whose second places are tried, alone or two at a time:
+// a shared picture's doubtful tiles are mostly read right, and a wrong one's second
+// place is mostly the right one (measured on chat-like JPEGs at quality 70-80).
+constexpr int32_t kDudasSueltas = 8;
+constexpr int32_t kDudasEnPareja = 5;
+
+// The tiles from index `desde` of the frame in reading order (rows one after
+// another), as read and with the second places of a few doubtful tiles.
 std::optional<Ficha> fichaEn(const MallaLeida& m, size_t desde) {
     std::array<uint8_t, kLargoFicha> s{};
-    std::array<size_t, 2> dudosas{};
-    int32_t n = 0;
+    std::array<int32_t, kLargoFicha> dudas{};
+    int32_t n = 0, enCabeza = 0;
     for (int32_t i = 0; i < kLargoFicha; ++i) {
         const size_t k = desde + static_cast<size_t>(i);
         if (m.estado[k] == MallaLeida::kAusente) return std::nullopt;
         s[i] = m.lugar[k];
         if (m.estado[k] == MallaLeida::kDudosa) {
-            if (n == 2) return std::nullopt;
-            dudosas[n++] = static_cast<size_t>(i);
+            dudas[n++] = i;
+            if (i < 5) ++enCabeza;
         }
     }
-    for (int32_t combinacion = 0; combinacion < (1 << n); ++combinacion) {
+    auto segundo = [&](int32_t d) { return m.segundo[desde + static_cast<size_t>(dudas[d])]; };
+    // The first five symbols decide at once whether a copy can start here: each
+    // choice for their doubtful tiles is tried before the rest.
+    for (int32_t cabeza = 0; cabeza < (1 << enCabeza); ++cabeza) {
         auto t = s;
-        for (int32_t d = 0; d < n; ++d)
-            if (combinacion & (1 << d)) t[dudosas[d]] = m.segundo[desde + dudosas[d]];
+        for (int32_t d = 0; d < enCabeza; ++d)
+            if (cabeza & (1 << d)) t[dudas[d]] = segundo(d);
+        if (!puedeSerFicha(t.data())) continue;
         if (auto f = fichaDeSimbolos(t.data())) return f;
+        const int32_t resto = n - enCabeza;
+        for (int32_t a = 0; a < std::min(resto, kDudasSueltas); ++a) {
+            auto u = t;
+            u[dudas[enCabeza + a]] = segundo(enCabeza + a);
+            if (auto f = fichaDeSimbolos(u.data())) return f;
+            for (int32_t b = a + 1; resto <= kDudasEnPareja && b < resto; ++b) {
+                auto w = u;
+                w[dudas[enCabeza + b]] = segundo(enCabeza + b);
+                if (auto f = fichaDeSimbolos(w.data())) return f;
+            }
+        }
     }
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "compartidas/gris.h"
 #include "compartidas/malla.h"
 #include "compartidas/proteccion.h"
 
@@ -39,6 +40,10 @@ struct Verificada {
 
 // Nothing when no header copy is found in any orientation. `preferida` is tried first.
 std::optional<Verificada> verificaMalla(const MallaLeida& malla, int32_t preferida);
+
+// A shared picture: its tile grid found, its tiles read, the check data looked for
+// (verificaMalla). Nothing when no header copy is found on any grid tried.
+std::optional<Verificada> verificaGris(const VistaGris& gris);
 
 // With the orientation and offset known (the picture read in the encoder's file
 // order): repairs and checks. The header from the copy after the terminator.

@@ -8,15 +8,10 @@
 #include "clave/sellado.h"
 #include "clave/valores.h"
 #include "codec/alfabeto.h"
-#include "compartidas/malla.h"
 
 namespace teselas {
 
-std::optional<Verificada> verificaCompartida(const VistaGris& gris) {
-    const MallaLeida malla = mallaDeGris(gris);
-    if (malla.lugar.empty()) return std::nullopt;
-    return verificaMalla(malla, kVolteada);
-}
+std::optional<Verificada> verificaCompartida(const VistaGris& gris) { return verificaGris(gris); }
 
 bool puedeDarMensaje(const LecturaCompartida& l, bool conClave) {
     return l.hallada && l.terminador && (conClave || !l.extensionDudosa);

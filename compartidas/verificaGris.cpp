@@ -1,0 +1,75 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "compartidas/malla.h"
+#include "compartidas/rejilla.h"
+#include "compartidas/verificacion.h"
+
+namespace teselas {
+
+namespace {
+
+// Grids tried from the finder: its likeliest may be a wrong one that still reads
+// many clear tiles (a Box-filtered downscale taken at the old scale).
+constexpr size_t kRejillasProbadas = 4;
+
+bool misma(const Rejilla& a, const Rejilla& b) {
+    return a.pasoX == b.pasoX && a.pasoY == b.pasoY && a.x0 == b.x0 && a.y0 == b.y0;
+}
+
+Rejilla normalizada(Rejilla r) {
+    r.x0 -= std::ceil(r.x0 / r.teselaX()) * r.teselaX();
+    r.y0 -= std::ceil(r.y0 / r.teselaY()) * r.teselaY();
+    return r;
+}
+
+}  // namespace
+
+std::optional<Verificada> verificaGris(const VistaGris& gris) {
+    const Niveles niveles = nivelesDe(gris);
+    std::optional<Verificada> mejor;
+    std::vector<Rejilla> probadas;
+    auto prueba = [&](const Rejilla& r) -> std::optional<Verificada> {
+        if (std::any_of(probadas.begin(), probadas.end(), [&](const Rejilla& p) { return misma(p, r); }))
+            return std::nullopt;
+        probadas.push_back(r);
+        auto v = verificaMalla(mallaConRejilla(gris, niveles, r), kVolteada);
+        if (v && v->confirmada) return v;
+        if (v && (!mejor || v->fallidos < mejor->fallidos)) mejor = std::move(v);
+        return std::nullopt;
+    };
+    // The encoder's own scale alone first when it reads clearly (a lossless copy);
+    // then every scale the finder sees.
+    for (const bool propia : {true, false}) {
+        const auto candidatas = candidatasRejilla(gris, niveles, propia);
+        for (size_t i = 0; i < std::min(kRejillasProbadas, candidatas.size()); ++i)
+            if (auto v = prueba(candidatas[i].rejilla)) return v;
+    }
+    // A plain page's step, found near the middle, drifts off toward the edges. If the
+    // picture is a whole encoded picture only rescaled (a chat's fit to a size), its
+    // sides fix the step exactly. With a header read, they are known; otherwise the
+    // lone pixels across the picture tell the encoded size.
+    if (mejor) {
+        const bool traspuesta = mejor->orientacion & 4;
+        const double anchoCodificado = traspuesta ? mejor->ficha.alto : mejor->ficha.ancho;
+        const double altoCodificado = traspuesta ? mejor->ficha.ancho : mejor->ficha.alto;
+        Rejilla r;
+        r.pasoX = gris.ancho / anchoCodificado;
+        r.pasoY = gris.alto / altoCodificado;
+        const auto restoX = static_cast<int32_t>(anchoCodificado) % 8,
+                   restoY = static_cast<int32_t>(altoCodificado) % 8;
+        for (const int32_t dx : {0, restoX})
+            for (const int32_t dy : {0, restoY}) {
+                r.x0 = dx * r.pasoX;
+                r.y0 = dy * r.pasoY;
+                if (auto v = prueba(normalizada(r))) return v;
+            }
+    } else if (!probadas.empty()) {
+        for (const Rejilla& r : rejillasDeImagenEntera(gris, niveles, probadas.front()))
+            if (auto v = prueba(r)) return v;
+    }
+    return mejor;
+}
+
+}  // namespace teselas
