@@ -15,6 +15,7 @@
 #include "drivers/confirmacion.h"
 #include "drivers/decodificacion.h"
 #include "drivers/texto.h"
+#include "textos/compartidas.h"
 #include "textos/fallos.h"
 
 namespace teselas::cli {
@@ -51,6 +52,12 @@ int decode(const Argumentos& a) {
     const Proteccion proteccion = confirmaArchivo(entrada, c->ancho, c->alto, leidos);
     if (proteccion.hallada)
         return decodeProtegida(proteccion, std::move(leidos), clave ? &*clave : nullptr, lf, *imagen);
+    if (proteccion.girada && !clave) {
+        // What the walk reads here is noise; the picture was turned or mirrored.
+        escribeLugares(*proteccion.girada, lf);
+        error(teselas::textos::kGiradaSinComprobacion);
+        return kDanado;
+    }
     // Opened where they were read, once the pixels are released: the key derivation
     // takes its memory then. The tag vouches for every symbol, so there is no tile
     // check to make afterwards.

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <system_error>
 
 #include "compartidas/reedSolomon.h"
 
@@ -162,41 +163,72 @@ std::optional<Plan> planProteccion(int32_t ancho, int32_t alto, int64_t largo) {
         std::sort(apartados.begin(), apartados.end());
         int64_t menor = kLargoMaximo;
         size_t i = 0;
+        // Codeword c has n / C tiles, one more for c < n mod C; and likewise of data.
+        const int64_t restoTotal = n % p.codigos, restoLargo = largo % p.codigos;
+        const int64_t baseTotal = n / p.codigos, baseLargo = largo / p.codigos;
         for (int64_t c = 0; c < p.conDatos; ++c) {
             int64_t fuera = 0;
             while (i < apartados.size() && apartados[i] == c) ++fuera, ++i;
-            const int64_t miembros = (n - c + p.codigos - 1) / p.codigos;
-            menor = std::min(menor, miembros - p.datosDe(c) - fuera);
+            const int64_t miembros = baseTotal + (c < restoTotal), datos = baseLargo + (c < restoLargo);
+            menor = std::min(menor, miembros - datos - fuera);
         }
         p.paridad = static_cast<int32_t>(std::clamp<int64_t>(menor, 0, kLargoMaximo - 1));
     }
     return p;
 }
 
+namespace {
+
+// The parity of every codeword with data, row j of it at paridad + j * conDatos.
+void calculaParidad(const Plan& plan, std::string_view lugares, uint8_t* paridad) {
+    const int64_t cd = plan.conDatos;
+    const int32_t r = plan.paridad;
+    const CodificadorRS rs(r);
+    // Codewords a block at a time, their states in cache while every round of data
+    // symbols (one per codeword, in walk order) goes through them.
+    constexpr int64_t kBloque = 2048;
+    std::vector<std::array<uint8_t, 128>> estados(kBloque);
+    for (int64_t c0 = 0; c0 < cd; c0 += kBloque) {
+        const int64_t c1 = std::min(cd, c0 + kBloque);
+        for (int64_t c = c0; c < c1; ++c) estados[static_cast<size_t>(c - c0)].fill(0);
+        for (int64_t t0 = 0; t0 + c0 < plan.largo; t0 += plan.codigos) {
+            const int64_t hasta = std::min(c1, plan.largo - t0);
+            for (int64_t c = c0; c < hasta; ++c)
+                rs.pasoAncho(estados[static_cast<size_t>(c - c0)].data(), static_cast<uint8_t>(lugares[t0 + c]));
+        }
+        // Row by row, so that the writes go in order.
+        for (int32_t j = 0; j < r; ++j) {
+            uint8_t* fila = paridad + static_cast<size_t>(j * cd);
+            for (int64_t c = c0; c < c1; ++c) fila[c] = estados[static_cast<size_t>(c - c0)][j];
+        }
+    }
+}
+
+// Below this many data symbols the parity takes less than starting a thread.
+constexpr int64_t kDatosParaHilo = int64_t{1} << 18;
+
+}  // namespace
+
 BloqueProteccion::BloqueProteccion(Plan plan, const Ficha& ficha, std::string_view lugares)
     : plan_(std::move(plan)), ficha_(ficha) {
-    const int64_t cd = plan_.conDatos;
-    const int32_t r = plan_.paridad;
-    if (r > 0) {
-        paridad_.assign(static_cast<size_t>(cd * r), 0);
-        cuenta_.assign(static_cast<size_t>(cd), 0);
-        const CodificadorRS rs(r);
-        // Codewords a block at a time, their states in cache while every round of data
-        // symbols (one per codeword, in walk order) goes through them.
-        constexpr int64_t kBloque = 2048;
-        std::vector<std::array<uint8_t, 128>> estados(kBloque);
-        for (int64_t c0 = 0; c0 < cd; c0 += kBloque) {
-            const int64_t c1 = std::min(cd, c0 + kBloque);
-            for (int64_t c = c0; c < c1; ++c) estados[static_cast<size_t>(c - c0)].fill(0);
-            for (int64_t t0 = 0; t0 + c0 < plan_.largo; t0 += plan_.codigos) {
-                const int64_t hasta = std::min(c1, plan_.largo - t0);
-                for (int64_t c = c0; c < hasta; ++c)
-                    rs.pasoAncho(estados[static_cast<size_t>(c - c0)].data(), static_cast<uint8_t>(lugares[t0 + c]));
-            }
-            for (int64_t c = c0; c < c1; ++c)
-                for (int32_t j = 0; j < r; ++j)
-                    paridad_[static_cast<size_t>(j * cd + c)] = estados[static_cast<size_t>(c - c0)][j];
+    if (plan_.paridad > 0) {
+        paridad_.assign(static_cast<size_t>(plan_.conDatos * plan_.paridad), 0);
+        cuenta_.assign(static_cast<size_t>(plan_.conDatos), 0);
+    }
+    // Nothing of this block is needed before the walk is past the message: the check
+    // and the parity are worked out meanwhile, on the processor the walk leaves free.
+    auto trabajo = [plan = plan_, lugares, paridad = paridad_.data(), ficha = &ficha_] {
+        ficha->comprobacion = comprobacionDe(ficha->sal, lugares);
+        if (plan.paridad > 0) calculaParidad(plan, lugares, paridad);
+    };
+    if (plan_.largo >= kDatosParaHilo) {
+        try {
+            hilo_ = std::thread(std::move(trabajo));
+        } catch (const std::system_error&) {
+            trabajo();
         }
+    } else {
+        trabajo();
     }
     t_ = plan_.largo + 1;
     c_ = t_ % plan_.codigos;
@@ -208,34 +240,32 @@ BloqueProteccion::BloqueProteccion(Plan plan, const Ficha& ficha, std::string_vi
     palabra_ = flujo(ficha_.sal, bloque_++);
 }
 
+BloqueProteccion::~BloqueProteccion() {
+    if (hilo_.joinable()) hilo_.join();
+}
+
 uint64_t BloqueProteccion::palabraBlanqueo(uint32_t sal, uint64_t bloque) { return flujo(sal, bloque); }
 
-uint8_t BloqueProteccion::siguienteCompleto() {
-    const int64_t t = t_++;
-    const int64_t c = c_;
+uint8_t BloqueProteccion::siguienteDeCopia() {
+    // The first tile after the terminator is always copy 0's: from here on the
+    // check and the parity are needed.
+    if (hilo_.joinable()) hilo_.join();
+    // Every tile from proximaCopia_ on belongs to that copy: a copy is never split.
+    const int64_t i = t_++ - copias_[copia_].first;
     if (++c_ == plan_.codigos) c_ = 0;
-    if (copia_ < copias_.size() && t >= copias_[copia_].first) {
-        const int64_t i = t - copias_[copia_].first;
-        if (i == 0) {
-            Ficha f = ficha_;
-            f.copia = copias_[copia_].second;
-            simbolosCopia_ = simbolosDeFicha(f);
-        }
-        const uint8_t s = simbolosCopia_[static_cast<size_t>(i)];
-        if (i + 1 == kLargoFicha) {
-            ++copia_;
-            proximaCopia_ = copia_ < copias_.size() ? copias_[copia_].first : plan_.total;
-        }
-        // The whitening stream still moves on under a header tile.
-        blanqueoSiguiente();
-        return s;
+    if (i == 0) {
+        Ficha f = ficha_;
+        f.copia = copias_[copia_].second;
+        simbolosCopia_ = simbolosDeFicha(f);
     }
-    uint8_t p = 0;
-    if (c < plan_.conDatos && plan_.paridad > 0) {
-        uint8_t& j = cuenta_[static_cast<size_t>(c)];
-        if (j < plan_.paridad) p = paridad_[static_cast<size_t>(j++ * plan_.conDatos + c)];
+    const uint8_t s = simbolosCopia_[static_cast<size_t>(i)];
+    if (i + 1 == kLargoFicha) {
+        ++copia_;
+        proximaCopia_ = copia_ < copias_.size() ? copias_[copia_].first : plan_.total;
     }
-    return static_cast<uint8_t>(p ^ blanqueoSiguiente());
+    // The whitening stream still moves on under a header tile.
+    blanqueoSiguiente();
+    return s;
 }
 
 }  // namespace teselas

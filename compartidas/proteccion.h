@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -69,22 +70,33 @@ std::optional<Plan> planProteccion(int32_t ancho, int32_t alto, int64_t largo);
 // The encoder's side: the place of every full tile after the terminator, in walk order.
 class BloqueProteccion {
 public:
+    // `lugares` must outlive the block and stay as it is: for a long message the check
+    // and the parity are worked out on another thread until the first tile after the
+    // terminator is asked for. The ficha's check is filled in here.
     BloqueProteccion(Plan plan, const Ficha& ficha, std::string_view lugares);
+    ~BloqueProteccion();
+    BloqueProteccion(BloqueProteccion&&) = delete;
+    BloqueProteccion& operator=(BloqueProteccion&&) = delete;
     const Plan& plan() const { return plan_; }
-    // Inline for the common tile (no header copy here, a codeword without data): the
-    // encode walk calls it once per tile.
+    // Inline for every tile but a header copy's: the encode walk calls it once per
+    // tile, and for a large picture that is tens of millions of calls.
     uint8_t siguiente() {
-        if (t_ < proximaCopia_ && c_ >= plan_.conDatos) {
-            ++t_;
-            if (++c_ == plan_.codigos) c_ = 0;
-            return blanqueoSiguiente();
+        if (t_ >= proximaCopia_) return siguienteDeCopia();
+        ++t_;
+        const int64_t c = c_;
+        if (++c_ == plan_.codigos) c_ = 0;
+        uint8_t p = 0;
+        if (c < plan_.conDatos && plan_.paridad > 0) {
+            uint8_t& j = cuenta_[static_cast<size_t>(c)];
+            if (j < plan_.paridad) p = paridad_[static_cast<size_t>(j++ * plan_.conDatos + c)];
         }
-        return siguienteCompleto();
+        return static_cast<uint8_t>(p ^ blanqueoSiguiente());
     }
 
 private:
     Plan plan_;
     Ficha ficha_;
+    std::thread hilo_;
     std::vector<uint8_t> paridad_;                     // paridad_[j * conDatos + c]: parity symbol j of codeword c
     std::vector<uint8_t> cuenta_;                      // parity tiles of each codeword met so far
     int64_t t_ = 0;                                    // the tile siguiente() gives
@@ -104,7 +116,7 @@ private:
         return static_cast<uint8_t>((palabra_ >> (6 * resto_++)) & 63);
     }
     static uint64_t palabraBlanqueo(uint32_t sal, uint64_t bloque);
-    uint8_t siguienteCompleto();
+    uint8_t siguienteDeCopia();
 };
 
 }  // namespace teselas

@@ -92,7 +92,18 @@ void CodificadorRS::paso(uint8_t* s, uint8_t dato) const {
 
 void CodificadorRS::pasoAncho(uint8_t* s, uint8_t dato) const {
     using V = uint8_t __attribute__((vector_size(64)));
+    using V32 = uint8_t __attribute__((vector_size(32)));
     if (r_ == 0) return;
+    if (r_ <= 32) {
+        // Half a picture's message leaves about 31 parity symbols: half the vector.
+        V32 siguiente, mascara, fila;
+        std::memcpy(&siguiente, s + 1, 32);
+        std::memcpy(&mascara, mascara_.data(), 32);
+        std::memcpy(&fila, filas_[(dato ^ s[0]) & 63].data(), 32);
+        const V32 nuevo = (siguiente & mascara) ^ fila;
+        std::memcpy(s, &nuevo, 32);
+        return;
+    }
     V siguiente, mascara, fila;
     std::memcpy(&siguiente, s + 1, 64);
     std::memcpy(&mascara, mascara_.data(), 64);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <tuple>
 
+#include "codec/alfabeto.h"
 #include "compartidas/reedSolomon.h"
 
 namespace teselas {
@@ -227,6 +229,55 @@ Verificada reparaEnOrden(const MallaLeida& m, const Ficha& ficha, int64_t dx, in
     }
     v.confirmada = v.fallidos == 0 && comprobacionDe(ficha.sal, v.lugares) == ficha.comprobacion;
     return v;
+}
+
+std::optional<std::string> lecturaOrientada(const MallaLeida& malla, int32_t o) {
+    const MallaLeida m = orientada(malla, o);
+    std::string r;
+    for (size_t i = 0; i < m.lugar.size(); ++i) {
+        if (m.estado[i] == MallaLeida::kAusente) return std::nullopt;
+        if (m.lugar[i] == kLugarTerminador) return r;
+        r.push_back(static_cast<char>(m.lugar[i]));
+    }
+    return std::nullopt;
+}
+
+bool pareceTexto(std::string_view lugares) {
+    // Letters (a to z and ñ, places 0-26), space, comma, period, CR and LF: about 97 %
+    // of a Spanish text as people write it; half of an even spread over the 63 places
+    // (32 of 63). The line between is drawn well clear of both, and a text too short
+    // to tell is not judged.
+    constexpr size_t kMinimo = 12;
+    constexpr double kParteComun = 0.8;
+    if (lugares.size() < kMinimo) return false;
+    size_t comunes = 0;
+    for (const char c : lugares) {
+        const auto l = static_cast<uint8_t>(c);
+        comunes += l <= 26 || l == 56 || l == 37 || l == 38 || l == kLugarCR || l == kLugarLF;
+    }
+    return static_cast<double>(comunes) >= kParteComun * static_cast<double>(lugares.size());
+}
+
+double verosimilitudTexto(std::string_view lugares) {
+    // Per thousand characters of Spanish prose: the letters in the table's order
+    // (a b c d e f g h / i j k l m n ñ o / p q r s t u v w / x y z), the space, and an
+    // even share for the rest.
+    static const std::array<double, 64> kLog = [] {
+        constexpr double kLetras[27] = {104, 12, 39, 49, 114, 6,  8,  6,  52, 3,   0.1, 41, 26, 56,
+                                        3,   72, 21, 7,  57,  66, 38, 32, 8,  0.1, 2,   8,  4};
+        std::array<double, 64> t{};
+        t.fill(std::log(0.5 / 1000));
+        for (int32_t i = 0; i < 27; ++i) t[static_cast<size_t>(i)] = std::log(kLetras[i] / 1000);
+        t[56] = std::log(170.0 / 1000);                                                       // space
+        t[37] = t[38] = std::log(8.0 / 1000);                                                 // comma, period
+        t[kLugarCR] = t[kLugarLF] = std::log(3.0 / 1000);                                     // line breaks
+        for (int32_t d = 27; d <= 36; ++d) t[static_cast<size_t>(d)] = std::log(2.0 / 1000);  // digits
+        return t;
+    }();
+    if (lugares.empty()) return -1e9;
+    double s = 0;
+    for (const char c : lugares) s += kLog[static_cast<uint8_t>(c) & 63];
+    return s / static_cast<double>(lugares.size());
 }
 
 std::optional<Verificada> verificaMalla(const MallaLeida& malla, int32_t preferida) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compartidas/gris.h"
@@ -44,6 +45,18 @@ std::optional<Verificada> verificaMalla(const MallaLeida& malla, int32_t preferi
 // A shared picture: its tile grid found, its tiles read, the check data looked for
 // (verificaMalla). Nothing when no header copy is found on any grid tried.
 std::optional<Verificada> verificaGris(const VistaGris& gris);
+
+// The places read in reading order (rows one after another) of the frame once
+// oriented, up to the terminator; nothing when a tile is missing before it or there is
+// no terminator.
+std::optional<std::string> lecturaOrientada(const MallaLeida& malla, int32_t orientacion);
+
+// Whether places read look like a text people write (letters, spaces, a few signs)
+// rather than the even spread of symbols a misread or turned picture gives.
+bool pareceTexto(std::string_view lugares);
+// How much places read look like Spanish, symbol by symbol (the mean log-likelihood
+// under the letters' frequencies): a mirror keeps letters letters, but not its e's and a's.
+double verosimilitudTexto(std::string_view lugares);
 
 // With the orientation and offset known (the picture read in the encoder's file
 // order): repairs and checks. The header from the copy after the terminator.

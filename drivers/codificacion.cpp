@@ -183,14 +183,14 @@ int32_t paridadPosible(int32_t ancho, int32_t alto, int64_t largo) {
     return plan ? plan->paridad : -1;
 }
 
-std::optional<BloqueProteccion> bloqueParaMensaje(int32_t ancho, int32_t alto, const Mensaje& mensaje, bool sellado,
-                                                  FuenteAleatoria& fuente) {
+std::unique_ptr<BloqueProteccion> bloqueParaMensaje(int32_t ancho, int32_t alto, const Mensaje& mensaje, bool sellado,
+                                                    FuenteAleatoria& fuente) {
     const auto& lugares = mensaje.lugares();
     // Only a message of table places other than the terminator's reads back as written.
     if (std::any_of(lugares.begin(), lugares.end(), [](uint8_t l) { return l >= 64 || l == kLugarTerminador; }))
-        return std::nullopt;
+        return nullptr;
     auto plan = planProteccion(ancho, alto, static_cast<int64_t>(mensaje.size()));
-    if (!plan) return std::nullopt;
+    if (!plan) return nullptr;
     Ficha ficha;
     fuente.remueve();
     ficha.sal = static_cast<uint32_t>(fuente.siguiente() * 16777216.0) & 0xFFFFFF;
@@ -199,8 +199,7 @@ std::optional<BloqueProteccion> bloqueParaMensaje(int32_t ancho, int32_t alto, c
     ficha.ancho = ancho;
     ficha.alto = alto;
     const std::string_view vista(reinterpret_cast<const char*>(lugares.data()), lugares.size());
-    ficha.comprobacion = comprobacionDe(ficha.sal, vista);
-    return BloqueProteccion(std::move(*plan), ficha, vista);
+    return std::make_unique<BloqueProteccion>(std::move(*plan), ficha, vista);
 }
 
 namespace {
@@ -257,9 +256,9 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ImagenAbierta
         // stretches while the walk does the next ones.
         const int32_t bandas = p.alto / 8;
         const int32_t filasPorTramo = 8 * bandasPorTramo(columnas, bandas);
-        std::optional<BloqueProteccion> bloque;
+        std::unique_ptr<BloqueProteccion> bloque;
         if (p.proteger) bloque = bloqueParaMensaje(p.ancho, p.alto, texto, p.sellado, fuente);
-        resultado.protegido = bloque.has_value();
+        resultado.protegido = bloque != nullptr;
         resultado.paridad = bloque ? bloque->plan().paridad : 0;
         MatrizPixeles tramos[2] = {
             MatrizPixeles(filasPorTramo, static_cast<int32_t>(columnas), MatrizPixeles::SinIniciar{}),
@@ -274,7 +273,7 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ImagenAbierta
             if (leeFilasBMP(tramo, primera, n, static_cast<int32_t>(columnas), imagen) != ErrorBitmap::Ninguno)
                 return {nullptr, ErrorBitmap::NoSePuedeLeer};
             codificaTramo(tramo, tramo, p.ancho, n, texto, aviso, static_cast<int32_t>(primera / 8), estado, fuente,
-                          bloque ? &*bloque : nullptr);
+                          bloque.get());
             return {&tramo};
         };
         const std::string destino =

@@ -1,6 +1,7 @@
 #pragma once
 // The encode walk: hides a message in every full tile, fills the rest at random.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -64,7 +65,7 @@ int32_t paridadPosible(int32_t ancho, int32_t alto, int64_t largo);
 
 // The protection block for a message, or none when no header fits after it (or the
 // message does not fit whole). The salt is drawn from `fuente`.
-std::optional<BloqueProteccion> bloqueParaMensaje(int32_t ancho, int32_t alto, const Mensaje& mensaje, bool sellado,
-                                                  FuenteAleatoria& fuente);
+std::unique_ptr<BloqueProteccion> bloqueParaMensaje(int32_t ancho, int32_t alto, const Mensaje& mensaje, bool sellado,
+                                                    FuenteAleatoria& fuente);
 
 }  // namespace teselas

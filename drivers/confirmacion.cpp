@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <new>
 
 #include "bitmap/limites.h"
@@ -14,6 +15,12 @@
 namespace teselas {
 
 namespace {
+
+// Nats per symbol by which another orientation's reading must beat the walk's own
+// to be taken instead: a Spanish text scores about -2.8, its mirror about -4.6, an
+// even spread of symbols about -5 (measured on the readings of turned pictures).
+constexpr double kMasVerosimil = 0.5;
+constexpr size_t kLecturaJuzgable = 12;
 
 // The header copy that follows the terminator, read exactly through `palabra` (the
 // word of full tile t); it confirms the walk when its check matches what was read.
@@ -36,10 +43,25 @@ Proteccion rapida(int32_t ancho, int32_t alto, const LecturaMosaicos& leidos,
     return p;
 }
 
-Proteccion completa(const MatrizPixeles& matriz, int32_t ancho, int32_t alto) {
+Proteccion completa(const MatrizPixeles& matriz, int32_t ancho, int32_t alto, const LecturaMosaicos& leidos) {
     Proteccion p;
-    auto v = verificaMalla(mallaDeMatriz(matriz, ancho, alto), 0);
-    if (!v) return p;
+    const MallaLeida malla = mallaDeMatriz(matriz, ancho, alto);
+    auto v = verificaMalla(malla, 0);
+    if (!v) {
+        // Nothing to check against: a turned picture still reads as some text. Only
+        // when another orientation reads clearly more like Spanish (a mirror keeps
+        // letters letters, but not its e's, a's and spaces) is the walk's own reading
+        // taken for noise.
+        if (leidos.error == ErrorOrden::Ninguno && leidos.terminador) {
+            // A reading too short to judge stands for nothing.
+            double mejor = leidos.cuantos >= kLecturaJuzgable ? verosimilitudTexto(leidos.lugares()) + kMasVerosimil
+                                                              : -std::numeric_limits<double>::infinity();
+            for (int32_t o = 1; o < kOrientaciones; ++o)
+                if (auto t = lecturaOrientada(malla, o); t && pareceTexto(*t))
+                    if (const double v = verosimilitudTexto(*t); v > mejor) mejor = v, p.girada = std::move(t);
+        }
+        return p;
+    }
     p.hallada = true;
     p.confirmada = v->confirmada;
     p.ficha = v->ficha;
@@ -61,7 +83,7 @@ Proteccion confirmaMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t al
     });
     if (p.confirmada || !buscable(ancho, alto)) return p;
     try {
-        return completa(matriz, ancho, alto);
+        return completa(matriz, ancho, alto, leidos);
     } catch (const std::bad_alloc&) {
         return p;
     }
@@ -86,7 +108,7 @@ Proteccion confirmaArchivo(ImagenAbierta& imagen, int32_t ancho, int32_t alto, c
     try {
         const MatrizLeida todo = leeMatrizImagen(imagen);
         if (todo.error != ErrorBitmap::Ninguno) return p;
-        return completa(todo.matriz, ancho, alto);
+        return completa(todo.matriz, ancho, alto, leidos);
     } catch (const std::bad_alloc&) {
         return p;
     }

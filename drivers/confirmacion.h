@@ -5,6 +5,7 @@
 // looks for the data in every orientation and offset.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "bitmap/imagen.h"
 #include "bitmap/matriz.h"
@@ -24,6 +25,9 @@ struct Proteccion {
     // From the whole picture, when the walk alone did not confirm: the repaired
     // message and where it was found. Empty when the walk was confirmed as read.
     std::optional<Verificada> completa;
+    // Without check data: the text another orientation reads, when the walk's own
+    // reading does not look like a text and that one does (a turned picture).
+    std::optional<std::string> girada;
     int64_t reparados() const { return completa ? completa->reparados : 0; }
 };
 

@@ -26,6 +26,11 @@ inline constexpr const char* kNoConfirmado =
     "No se ha podido comprobar el mensaje: la imagen está demasiado dañada para repararla y lo mostrado puede "
     "tener caracteres cambiados.";
 
+// A 1-bit BMP without check data whose tiles only read as a text once turned.
+inline constexpr const char* kGiradaSinComprobacion =
+    "La imagen parece girada o reflejada y no lleva datos de comprobación: lo mostrado se ha leído girándola y no "
+    "se puede confirmar.";
+
 // A picture without check data read any way but the format's own exact walk.
 inline constexpr const char* kSinComprobacion =
     "La imagen no lleva datos de comprobación: no se puede confirmar que lo mostrado sea el mensaje.";

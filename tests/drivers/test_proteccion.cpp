@@ -58,7 +58,7 @@ Codificada codifica(int32_t ancho, int32_t alto, size_t largo, uint64_t semilla,
     Mensaje mensaje(std::move(lugares));
     FuenteSemilla fuente(semilla);
     MatrizPixeles salida(alto, base.columnas());
-    auto bloque = proteger ? bloqueParaMensaje(ancho, alto, mensaje, false, fuente) : std::nullopt;
+    auto bloque = proteger ? bloqueParaMensaje(ancho, alto, mensaje, false, fuente) : nullptr;
     codificaMatriz(base, salida, ancho, alto, mensaje, {}, fuente, bloque ? &*bloque : nullptr);
     return {pixelsDe(salida, ancho, alto), std::string(mensaje.lugares().begin(), mensaje.lugares().end())};
 }

@@ -3,6 +3,8 @@
 // terminator in a later stretch, and with the file cut short in the middle of one.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -135,11 +137,11 @@ TEST(CodificacionPorTramos, LosMismosBytesQueLaMatrizEntera) {
             // The file encode draws the salt before the walk; the same draw here keeps
             // both on the same sequence, filler and check data alike.
             FuenteSemilla entera(11);
-            std::optional<BloqueProteccion> bloque;
+            std::unique_ptr<BloqueProteccion> bloque;
             if (proteger) bloque = bloqueParaMensaje(kAncho, alto, texto, false, entera);
-            ASSERT_EQ(bloque.has_value(), proteger);
+            ASSERT_EQ(bloque != nullptr, proteger);
             codificaMatriz(leida.matriz, leida.matriz, kAncho, alto, texto,
-                           [&](int a) { avancesMatriz.push_back(a); }, entera, bloque ? &*bloque : nullptr);
+                           [&](int a) { avancesMatriz.push_back(a); }, entera, bloque.get());
             const std::string otra = dir.archivo("entera.bmp");
             ASSERT_EQ(prueba::escribeMatrizBMP(leida.matriz, entrada, otra), ErrorBitmap::Ninguno);
             EXPECT_TRUE(leeArchivo(p.rutaSalida) == leeArchivo(otra));
