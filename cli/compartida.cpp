@@ -90,12 +90,20 @@ int decodeCompartida(ImagenAbierta& entrada, const std::string& ruta, const Clav
     int codigo = kBien;
     const auto gris = leeGris(entrada, ruta, codigo);
     if (!gris) return codigo;
-    if (const auto p = protegida(vista(*gris))) return decodeProtegida(*p, {}, clave, lf, ruta);
     const ResultadoCompartida r = decodificaCompartida(vista(*gris), clave);
+    if (r.error == ErrorOrden::NecesitaClave) return error(textos::kNecesitaClave);
     if (r.error != ErrorOrden::Ninguno) return errorDeOrden(ruta, r.error);
     const std::string utf8 = aUtf8(lf ? saltosALf(r.mensaje) : r.mensaje);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fflush(stdout);
+    if (r.protegida) {
+        if (!r.confirmada) {
+            error(teselas::textos::kNoConfirmado);
+            return kDanado;
+        }
+        if (r.reparados > 0) error(teselas::textos::avisoReparados(r.reparados));
+        return kBien;
+    }
     // With a passphrase the tag vouches for every character, whatever the margins.
     if (clave != nullptr) return kBien;
     if (r.dudosos > 0) error(teselas::textos::avisoDudosos(r.dudosos));

@@ -8,6 +8,8 @@
 #include "clave/sellado.h"
 #include "clave/valores.h"
 #include "codec/alfabeto.h"
+#include "drivers/conClave.h"
+#include "drivers/confirmacion.h"
 
 namespace teselas {
 
@@ -18,7 +20,31 @@ bool puedeDarMensaje(const LecturaCompartida& l, bool conClave) {
 }
 
 ResultadoCompartida decodificaCompartida(const VistaGris& gris, const Clave* clave) {
+    if (const auto v = verificaCompartida(gris)) return decodificaVerificada(*v, clave);
     return decodificaLectura(leeCompartida(gris), clave);
+}
+
+ResultadoCompartida decodificaVerificada(const Verificada& v, const Clave* clave) {
+    ResultadoCompartida r;
+    r.protegida = true;
+    r.confirmada = v.confirmada;
+    r.reparados = v.reparados;
+    // Without the key the sealed symbols are noise: say what is missing instead.
+    if (v.ficha.sellado && clave == nullptr) {
+        r.error = ErrorOrden::NecesitaClave;
+        return r;
+    }
+    try {
+        LecturaMosaicos l = lecturaDeLugares(v.lugares);
+        if (clave != nullptr) abreLectura(l, *clave);
+        r.error = l.error;
+        // The tag is a check of its own: a message it opens is the one sealed.
+        if (clave != nullptr) r.confirmada = r.error == ErrorOrden::Ninguno;
+        if (r.error == ErrorOrden::Ninguno) r.mensaje = textoDeLugares(l.lugares());
+    } catch (const std::bad_alloc&) {
+        r.error = ErrorOrden::DemasiadoGrande;
+    }
+    return r;
 }
 
 ResultadoCompartida decodificaLectura(LecturaCompartida lectura, const Clave* clave) {

@@ -19,6 +19,10 @@ struct ResultadoCompartida {
     std::u32string mensaje;  // empty on any error
     int64_t dudosos = 0;     // tiles up to the terminator not read clearly
     LecturaCompartida lectura;
+    // Read through its check and repair data: the message is exact when confirmed.
+    bool protegida = false;
+    bool confirmada = false;
+    int64_t reparados = 0;
 };
 
 // Whether a reading can give a message at all: a grid and a terminator, and, without
@@ -30,9 +34,13 @@ bool puedeDarMensaje(const LecturaCompartida& lectura, bool conClave);
 // when no header copy is found (a picture never encoded, or encoded without them).
 std::optional<Verificada> verificaCompartida(const VistaGris& gris);
 
-// With a passphrase, the doubtful tiles' second places are tried, a few at a time,
-// when the places read first do not open the message (see abreConDudas).
+// Through the check and repair data when the picture has them (NecesitaClave for a
+// sealed message without a passphrase); otherwise as read, and with a passphrase the
+// doubtful tiles' second places are tried, a few at a time, when the places read
+// first do not open the message (see abreConDudas).
 ResultadoCompartida decodificaCompartida(const VistaGris& gris, const Clave* clave = nullptr);
+// The message of a protected reading (verificaCompartida's).
+ResultadoCompartida decodificaVerificada(const Verificada& verificada, const Clave* clave = nullptr);
 // The same from a reading already made (leeCompartida).
 ResultadoCompartida decodificaLectura(LecturaCompartida lectura, const Clave* clave = nullptr);
 

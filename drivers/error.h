@@ -16,6 +16,7 @@ enum class ErrorOrden {
     // Failures of a run.
     SinMensaje,              // decode: a tile before the terminator shows no symbol
     ClaveIncorrecta,         // decode with a passphrase: wrong passphrase, or damaged symbols
+    NecesitaClave,           // decode without a passphrase of a message its check data say is sealed
     DemasiadoGrande,         // the matrix, or the key derivation, would pass the memory cap
     NoSeLeeBase,             // the base image file cannot be opened or read
     BaseCambiada,            // its header no longer gives the request's size, or it was rewritten meanwhile

@@ -25,6 +25,7 @@ std::string textoError(ErrorOrden e, CausaEscritura causa) {
         case ErrorOrden::DecTamanoMinimo: return kDecTamanoMinimo;
         case ErrorOrden::SinMensaje: return kDecSinMensaje;
         case ErrorOrden::ClaveIncorrecta: return kClaveIncorrecta;
+        case ErrorOrden::NecesitaClave: return kNecesitaClave;
         case ErrorOrden::DemasiadoGrande: return kMensajeDemasiadoGrande;
         case ErrorOrden::NoSeLeeBase: return kNoSeLeeBase;
         case ErrorOrden::BaseCambiada: return kBaseCambiada;

@@ -56,6 +56,7 @@ inline constexpr const char* kMosaicosDanados =
 
 // With a passphrase.
 inline constexpr const char* kClaveIncorrecta = "La clave no es correcta o el mensaje está dañado.";
+inline constexpr const char* kNecesitaClave = "El mensaje está cerrado con una clave: hace falta la clave para leerlo.";
 
 // Failures during a run.
 inline constexpr const char* kNoSeLeeBase =

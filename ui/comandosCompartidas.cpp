@@ -58,7 +58,15 @@ void Form1::leeMensajeCompartido(const ImagenGris& imagen) {
 }
 
 void Form1::muestraCompartida(const ResultadoCompartida& r) {
-    muestraLeido(r.error, r.mensaje, r.dudosos > 0 ? textos::avisoDudosos(r.dudosos) : std::string());
+    std::string aviso;
+    if (r.protegida) {
+        if (!r.confirmada) aviso = textos::kNoConfirmado;
+    } else {
+        // Without check data nothing tells this text from a misread one.
+        if (r.dudosos > 0) aviso = textos::avisoDudosos(r.dudosos) + " ";
+        aviso += textos::kSinComprobacion;
+    }
+    muestraLeido(r.error, r.mensaje, aviso);
 }
 
 void Form1::muestraLeido(ErrorOrden error, const std::u32string& mensaje, const std::string& aviso) {
@@ -76,19 +84,23 @@ void Form1::muestraLeido(ErrorOrden error, const std::u32string& mensaje, const 
 }
 
 bool Form1::ofreceLeer(const ImagenGris& imagen) {
+    const VistaGris vista{imagen.gris.data(), imagen.ancho, imagen.alto};
+    std::optional<Verificada> verificada;
     LecturaCompartida lectura;
     {
         CursorOcupado ocupado;
-        lectura = leeCompartida(VistaGris{imagen.gris.data(), imagen.ancho, imagen.alto});
+        verificada = verificaCompartida(vista);
+        if (!verificada) lectura = leeCompartida(vista);
     }
     // Asked only when reading it can give a message.
-    if (!puedeDarMensaje(lectura, clave_.has_value())) return false;
+    if (!verificada && !puedeDarMensaje(lectura, clave_.has_value())) return false;
     if (!dialogos_.pregunta(this, aTexto(kPreguntaLeer), aTexto(kTituloImportar))) return false;
     // The grid is already found: only the message is left to read.
     ResultadoCompartida r;
     {
         CursorOcupado ocupado;
-        r = decodificaLectura(std::move(lectura), clave_ ? &*clave_ : nullptr);
+        r = verificada ? decodificaVerificada(*verificada, clave_ ? &*clave_ : nullptr)
+                       : decodificaLectura(std::move(lectura), clave_ ? &*clave_ : nullptr);
     }
     muestraCompartida(r);
     return true;

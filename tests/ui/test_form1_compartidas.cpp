@@ -41,12 +41,22 @@ TEST_F(Form1Compartidas, UnaCopiaReenviadaLlenaElMensajeOculto) {
     EXPECT_EQ(ventana->rutaEntrada(), QString::fromStdString(ruta("base.bmp")));
 }
 
-TEST_F(Form1Compartidas, UnRecorteAvisaDeLosMosaicosDudosos) {
-    // Three pixels off the left and the bottom: the first tiles are cut.
+TEST_F(Form1Compartidas, UnRecorteSeReparaConLosDatosDeComprobacion) {
+    // Three pixels off the left and the bottom: the first tiles are cut, and the check
+    // and repair data put them back.
+    lee(compartida("recorte.png", -1, QRect(3, 0, 197, 117)));
+    EXPECT_EQ(textoCaja("Text3"), kMensaje);
+    EXPECT_TRUE(dialogos.mensajes.empty());
+}
+
+TEST_F(Form1Compartidas, SinDatosDeComprobacionUnRecorteAvisaDeLosMosaicosDudosos) {
+    elige("menuArchProteger");
     lee(compartida("recorte.png", -1, QRect(3, 0, 197, 117)));
     EXPECT_EQ(textoCaja("Text3").size(), kMensaje.size());
     ASSERT_EQ(dialogos.mensajes.size(), 1u);
-    EXPECT_TRUE(dialogos.mensajes[0].texto.contains(QStringLiteral("dudoso"))) << dialogos.mensajes[0].texto.toStdString();
+    const QString& aviso = dialogos.mensajes[0].texto;
+    EXPECT_TRUE(aviso.contains(QStringLiteral("dudoso"))) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("no lleva datos de comprobación"))) << aviso.toStdString();
     EXPECT_EQ(dialogos.mensajes[0].titulo, kTituloError);
     EXPECT_EQ(dialogos.mensajes[0].icono, Dialogos::Icono::Exclamacion);
 }
@@ -97,7 +107,7 @@ TEST_F(Form1Compartidas, ImportarPreguntaAntesDeTramarUnaImagenConMensaje) {
     QImage liso(64, 64, QImage::Format_RGB32);
     liso.fill(qRgb(200, 120, 40));
     sinPregunta(liso, "liso.png");
-    // Nor one whose mosaic has no sure end: reading it would only say there is no message.
+    // A mosaic with no sure end is still asked about: its check data place it.
     QImage captura(200, 168, QImage::Format_Grayscale8);
     captura.fill(Qt::white);
     QPainter pintor(&captura);
@@ -105,7 +115,14 @@ TEST_F(Form1Compartidas, ImportarPreguntaAntesDeTramarUnaImagenConMensaje) {
     for (int y = 120; y < 168; y += 8)
         for (int x = 0; x < 200; x += 24) pintor.fillRect(x + 2, y + 2, 3, 3, Qt::black);
     pintor.end();
-    sinPregunta(captura, "captura.png");
+    const QString archivo = QString::fromStdString(ruta("captura.png"));
+    ASSERT_TRUE(captura.save(archivo));
+    control<CajaTexto>("Text3")->clear();
+    dialogos.respuestasAbrir.push_back(archivo);
+    dialogos.respuestasPregunta.push_back(true);
+    elige("menuImportar");
+    EXPECT_EQ(dialogos.preguntas.size(), 3u);
+    EXPECT_EQ(textoCaja("Text3"), kMensaje);
 }
 
 }  // namespace
