@@ -42,14 +42,27 @@ MallaLeida orientada(const MallaLeida& m, int32_t o) {
     MallaLeida r(traspuesta ? m.alto : m.ancho, traspuesta ? m.ancho : m.alto);
     std::array<uint8_t, 64> tabla{};
     for (int32_t l = 0; l < 64; ++l) tabla[l] = orientaLugar(o, static_cast<uint8_t>(l));
-    for (int32_t y = 0; y < m.alto; ++y)
-        for (int32_t x = 0; x < m.ancho; ++x) {
-            const Punto p = orienta(o, x, y, m.ancho, m.alto);
-            const size_t i = m.indice(x, y), j = r.indice(p.x, p.y);
-            r.lugar[j] = tabla[m.lugar[i] & 63];
-            r.segundo[j] = tabla[m.segundo[i] & 63];
-            r.estado[j] = m.estado[i];
+    // Where source tile (x, y) goes: a + x * pasoX + y * pasoY in the oriented frame.
+    const auto w = static_cast<int64_t>(r.ancho), h = static_cast<int64_t>(r.alto);
+    int64_t a = 0, pasoX = traspuesta ? w : 1, pasoY = traspuesta ? 1 : w;
+    if (o & 1) {  // the oriented x runs backwards
+        if (traspuesta) a += w - 1, pasoY = -1;
+        else a += w - 1, pasoX = -1;
+    }
+    if (o & 2) {  // the oriented y runs backwards
+        if (traspuesta) a += (h - 1) * w, pasoX = -w;
+        else a += (h - 1) * w, pasoY = -w;
+    }
+    for (int32_t y = 0; y < m.alto; ++y) {
+        const size_t i0 = m.indice(0, y);
+        int64_t j = a + y * pasoY;
+        for (int32_t x = 0; x < m.ancho; ++x, j += pasoX) {
+            const size_t i = i0 + static_cast<size_t>(x);
+            r.lugar[static_cast<size_t>(j)] = tabla[m.lugar[i] & 63];
+            r.segundo[static_cast<size_t>(j)] = tabla[m.segundo[i] & 63];
+            r.estado[static_cast<size_t>(j)] = m.estado[i];
         }
+    }
     return r;
 }
 
@@ -62,6 +75,11 @@ constexpr int32_t kDudasEnPareja = 5;
 // The tiles from index `desde` of the frame in reading order (rows one after
 // another), as read and with the second places of a few doubtful tiles.
 std::optional<Ficha> fichaEn(const MallaLeida& m, size_t desde) {
+    // Most stretches are turned away by their first five symbols alone.
+    if (m.estado[desde] == MallaLeida::kClara && m.estado[desde + 1] == MallaLeida::kClara &&
+        m.estado[desde + 2] == MallaLeida::kClara && m.estado[desde + 3] == MallaLeida::kClara &&
+        m.estado[desde + 4] == MallaLeida::kClara && !puedeSerFicha(&m.lugar[desde]))
+        return std::nullopt;
     std::array<uint8_t, kLargoFicha> s{};
     std::array<int32_t, kLargoFicha> dudas{};
     int32_t n = 0, enCabeza = 0;
@@ -232,13 +250,20 @@ Verificada reparaEnOrden(const MallaLeida& m, const Ficha& ficha, int64_t dx, in
 }
 
 std::optional<std::string> lecturaOrientada(const MallaLeida& malla, int32_t o) {
-    const MallaLeida m = orientada(malla, o);
+    // Read through the orientation, tile by tile, up to the terminator: a reading
+    // mostly stops long before the end.
+    const bool traspuesta = o & 4;
+    const int32_t w = traspuesta ? malla.alto : malla.ancho, h = traspuesta ? malla.ancho : malla.alto;
     std::string r;
-    for (size_t i = 0; i < m.lugar.size(); ++i) {
-        if (m.estado[i] == MallaLeida::kAusente) return std::nullopt;
-        if (m.lugar[i] == kLugarTerminador) return r;
-        r.push_back(static_cast<char>(m.lugar[i]));
-    }
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t x1 = (o & 1) ? w - 1 - x : x, y1 = (o & 2) ? h - 1 - y : y;
+            const size_t i = traspuesta ? malla.indice(y1, x1) : malla.indice(x1, y1);
+            if (malla.estado[i] == MallaLeida::kAusente) return std::nullopt;
+            const uint8_t lugar = orientaLugar(o, malla.lugar[i] & 63);
+            if (lugar == kLugarTerminador) return r;
+            r.push_back(static_cast<char>(lugar));
+        }
     return std::nullopt;
 }
 
