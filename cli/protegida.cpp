@@ -49,7 +49,7 @@ std::string proteccionJson(const Proteccion* p, bool marcoDeArchivo) {
         const auto plan = planProteccion(p->ficha.ancho, p->ficha.alto, p->ficha.largo);
         o << ", \"confirmada\": " << (p->confirmada ? "true" : "false")
           << ", \"sellada\": " << (p->ficha.sellado ? "true" : "false") << ", \"caracteres\": " << p->ficha.largo
-          << ", \"paridad_mosaicos\": " << (plan ? plan->paridadTotal() : 0)
+          << ", \"paridad_mosaicos\": " << (plan ? plan->paridadTotal : 0)
           << ", \"paridad_por_palabra\": " << (plan ? plan->paridad : 0) << ", \"reparados\": " << p->reparados();
         if (p->completa) {
             const Verificada& v = *p->completa;
@@ -72,7 +72,7 @@ std::string proteccionTexto(const Proteccion* p, bool marcoDeArchivo) {
         return o.str();
     }
     const auto plan = planProteccion(p->ficha.ancho, p->ficha.alto, p->ficha.largo);
-    o << textos::kProteccionSi << (plan ? plan->paridadTotal() : 0) << textos::kMosaicosDeParidad << "\n";
+    o << textos::kProteccionSi << (plan ? plan->paridadTotal : 0) << textos::kMosaicosDeParidad << "\n";
     if (p->completa) {
         const Verificada& v = *p->completa;
         o << textos::kOrientacion << nombreOrientacion(v.orientacion, marcoDeArchivo) << "\n"

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
 #include <system_error>
 
 #include "compartidas/reedSolomon.h"
@@ -12,14 +13,18 @@ namespace teselas {
 namespace {
 
 constexpr uint64_t kGamma = 0x9E3779B97F4A7C15ull;
-// The header's whitening is another stream of the same salt.
+// The header's whitening is another stream of the same salt; the copies' masks, one
+// stream each, from seeds no salt reaches.
 constexpr uint64_t kSemillaFicha = uint64_t{1} << 32;
+constexpr uint64_t kSemillaMascaras = uint64_t{1} << 40;
 // Codewords are spread along a band by this share of its width (the golden
 // section's smaller part), so that a cut side takes a few symbols of many.
 constexpr int64_t kAureoMillonesimas = 381966;
 // Copies after the first: one at the very end, the rest evenly between, at least
-// this many header lengths apart.
+// this many header lengths apart, and no more of them than one for every so many
+// header lengths of free tiles (a tenth of them).
 constexpr int64_t kSeparacionCopias = 4;
+constexpr int64_t kPartesPorCopia = 10;
 
 // splitmix64's output number i (from 0) for a state starting at `semilla`.
 uint64_t flujo(uint64_t semilla, uint64_t i) {
@@ -60,6 +65,20 @@ constexpr int32_t kSal = 0, kVersion = 4, kLargo = 5, kAncho = 10, kAlto = 13, k
 
 uint8_t blanqueo(uint32_t sal, int64_t t) { return seisBits(sal, t); }
 
+void quitaMascara(uint8_t* simbolos, int32_t copia) {
+    static const auto kMascaras = [] {
+        std::array<std::array<uint8_t, kLargoFicha>, kCopiasMaximas> m{};
+        for (int32_t q = 0; q < kCopiasMaximas; ++q)
+            for (int32_t i = 0; i < kLargoFicha; ++i)
+                m[static_cast<size_t>(q)][static_cast<size_t>(i)] =
+                    seisBits(kSemillaMascaras + static_cast<uint64_t>(q), i);
+        return m;
+    }();
+    if (copia < 0 || copia >= kCopiasMaximas) return;
+    for (int32_t i = 0; i < kLargoFicha; ++i)
+        simbolos[i] ^= kMascaras[static_cast<size_t>(copia)][static_cast<size_t>(i)];
+}
+
 uint32_t empiezaComprobacion(uint32_t sal) {
     uint8_t s[4];
     pon(s, 4, sal);
@@ -83,6 +102,7 @@ std::array<uint8_t, kLargoFicha> simbolosDeFicha(const Ficha& f) {
     pon(&s[kCheck], 6, f.comprobacion);
     pon(&s[kPropia], 5, crc(0, s.data(), kPropia) & ((1u << 30) - 1));
     for (int32_t i = kVersion; i < kLargoFicha; ++i) s[i] ^= seisBits(f.sal + kSemillaFicha, i);
+    quitaMascara(s.data(), f.copia);
     return s;
 }
 
@@ -91,7 +111,7 @@ bool puedeSerFicha(const uint8_t* s) {
     return ((s[kVersion] & 63) ^ seisBits(sal + kSemillaFicha, kVersion)) >> 1 == 4 * kVersionProteccion;
 }
 
-std::optional<Ficha> fichaDeSimbolos(const uint8_t* simbolos) {
+std::optional<Ficha> fichaDeSimbolos(const uint8_t* simbolos, bool comprobada) {
     std::array<uint8_t, kLargoFicha> s{};
     for (int32_t i = 0; i < kLargoFicha; ++i) s[i] = simbolos[i] & 63;
     const auto sal = static_cast<uint32_t>(toma(&s[kSal], 4));
@@ -99,7 +119,7 @@ std::optional<Ficha> fichaDeSimbolos(const uint8_t* simbolos) {
     s[kVersion] ^= seisBits(sal + kSemillaFicha, kVersion);
     if (s[kVersion] >> 1 != 4 * kVersionProteccion) return std::nullopt;
     for (int32_t i = kVersion + 1; i < kLargoFicha; ++i) s[i] ^= seisBits(sal + kSemillaFicha, i);
-    if (toma(&s[kPropia], 5) != (crc(0, s.data(), kPropia) & ((1u << 30) - 1))) return std::nullopt;
+    if (comprobada && toma(&s[kPropia], 5) != (crc(0, s.data(), kPropia) & ((1u << 30) - 1))) return std::nullopt;
     const uint64_t check = toma(&s[kCheck], 6);
     if (check >> 32) return std::nullopt;
     Ficha f;
@@ -110,17 +130,21 @@ std::optional<Ficha> fichaDeSimbolos(const uint8_t* simbolos) {
     f.alto = static_cast<int32_t>(toma(&s[kAlto], 3));
     f.copia = s[kCopia];
     f.comprobacion = static_cast<uint32_t>(check);
-    const auto plan = planProteccion(f.ancho, f.alto, f.largo);
+    const auto plan = planProteccion(f.ancho, f.alto, f.largo, false);
     if (!plan || f.copia >= static_cast<int32_t>(plan->copias.size())) return std::nullopt;
     return f;
 }
+
+std::optional<Ficha> fichaDeSimbolos(const uint8_t* simbolos) { return fichaDeSimbolos(simbolos, true); }
+
+std::optional<Ficha> fichaSinComprobar(const uint8_t* simbolos) { return fichaDeSimbolos(simbolos, false); }
 
 bool Plan::apartada(int64_t t) const {
     if (t == largo) return true;
     return std::any_of(copias.begin(), copias.end(), [t](int64_t s) { return t >= s && t < s + kLargoFicha; });
 }
 
-std::optional<Plan> planProteccion(int32_t ancho, int32_t alto, int64_t largo) {
+std::optional<Plan> planProteccion(int32_t ancho, int32_t alto, int64_t largo, bool conParidad) {
     Plan p;
     p.ancho = ancho;
     p.alto = alto;
@@ -135,15 +159,21 @@ std::optional<Plan> planProteccion(int32_t ancho, int32_t alto, int64_t largo) {
         return std::nullopt;
     const int64_t w = p.porBanda, n = p.total, h = kLargoFicha;
 
+    // The fewest codewords that keep each within 63 tiles, and then the first count
+    // that moves a codeword's next tile along the band by a golden share of it.
     const int64_t minimo = (n + kLargoMaximo - 1) / kLargoMaximo;
-    const int64_t aureo = w * kAureoMillonesimas / 1000000;
-    p.codigos = std::min(n, minimo + ((aureo - minimo % w) % w + w) % w);
+    const int64_t aureoMenor = w * kAureoMillonesimas / 1000000, aureoMayor = w - aureoMenor;
+    auto hasta = [&](int64_t resto) { return ((resto - minimo % w) % w + w) % w; };
+    p.codigos = std::min(n, minimo + std::min(hasta(aureoMenor), hasta(aureoMayor)));
     p.conDatos = std::min(p.codigos, largo);
 
     p.copias.push_back(largo + 1);
+    const int64_t libres = n - largo - 1;
     const int64_t hueco = n - h - (largo + 1 + h);
     if (hueco >= 0) {
-        const int64_t mas = 1 + std::min<int64_t>(kCopiasMaximas - 2, hueco / (kSeparacionCopias * h));
+        // As many as a tenth of the free tiles allows, kept apart.
+        const int64_t mas = std::clamp<int64_t>(
+            std::min(libres / (kPartesPorCopia * h), hueco / (kSeparacionCopias * h)), 1, kCopiasMaximas - 1);
         for (int64_t q = 1; q <= mas; ++q) {
             int64_t s = n - h - (q - 1) * hueco / mas;
             // Not across a band's end, where a cut picture would split it.
@@ -152,27 +182,28 @@ std::optional<Plan> planProteccion(int32_t ancho, int32_t alto, int64_t largo) {
         }
     }
 
-    if (p.conDatos > 0) {
-        std::vector<int64_t> apartados;
+    if (conParidad && p.conDatos > 0) {
+        // Codeword c has n / C tiles, one more for c < n mod C; and likewise of data.
+        const int64_t restoTotal = n % p.codigos, restoLargo = largo % p.codigos;
+        const int64_t baseTotal = n / p.codigos, baseLargo = largo / p.codigos;
+        std::vector<int64_t> paridades(static_cast<size_t>(p.conDatos));
+        for (int64_t c = 0; c < p.conDatos; ++c)
+            paridades[static_cast<size_t>(c)] = baseTotal + (c < restoTotal) - baseLargo - (c < restoLargo);
         auto aparta = [&](int64_t t) {
-            if (t % p.codigos < p.conDatos) apartados.push_back(t % p.codigos);
+            if (t % p.codigos < p.conDatos) --paridades[static_cast<size_t>(t % p.codigos)];
         };
         aparta(largo);
         for (const int64_t s : p.copias)
             for (int64_t t = s; t < s + h; ++t) aparta(t);
-        std::sort(apartados.begin(), apartados.end());
-        int64_t menor = kLargoMaximo;
-        size_t i = 0;
-        // Codeword c has n / C tiles, one more for c < n mod C; and likewise of data.
-        const int64_t restoTotal = n % p.codigos, restoLargo = largo % p.codigos;
-        const int64_t baseTotal = n / p.codigos, baseLargo = largo / p.codigos;
-        for (int64_t c = 0; c < p.conDatos; ++c) {
-            int64_t fuera = 0;
-            while (i < apartados.size() && apartados[i] == c) ++fuera, ++i;
-            const int64_t miembros = baseTotal + (c < restoTotal), datos = baseLargo + (c < restoLargo);
-            menor = std::min(menor, miembros - datos - fuera);
+        p.paridades.resize(paridades.size());
+        p.paridad = kLargoMaximo;
+        for (size_t c = 0; c < paridades.size(); ++c) {
+            const auto r = static_cast<int32_t>(std::clamp<int64_t>(paridades[c], 0, kLargoMaximo - 1));
+            p.paridades[c] = static_cast<uint8_t>(r);
+            p.paridad = std::min(p.paridad, r);
+            p.paridadMaxima = std::max(p.paridadMaxima, r);
+            p.paridadTotal += r;
         }
-        p.paridad = static_cast<int32_t>(std::clamp<int64_t>(menor, 0, kLargoMaximo - 1));
     }
     return p;
 }
@@ -182,22 +213,29 @@ namespace {
 // The parity of every codeword with data, row j of it at paridad + j * conDatos.
 void calculaParidad(const Plan& plan, std::string_view lugares, uint8_t* paridad) {
     const int64_t cd = plan.conDatos;
-    const int32_t r = plan.paridad;
-    const CodificadorRS rs(r);
+    // One encoder for each parity count the codewords have (a handful).
+    std::array<std::unique_ptr<CodificadorRS>, kLargoMaximo> codificadores;
+    for (const uint8_t r : plan.paridades)
+        if (!codificadores[r]) codificadores[r] = std::make_unique<CodificadorRS>(r);
     // Codewords a block at a time, their states in cache while every round of data
     // symbols (one per codeword, in walk order) goes through them.
     constexpr int64_t kBloque = 2048;
     std::vector<std::array<uint8_t, 128>> estados(kBloque);
+    std::vector<const CodificadorRS*> suyo(kBloque);
     for (int64_t c0 = 0; c0 < cd; c0 += kBloque) {
         const int64_t c1 = std::min(cd, c0 + kBloque);
-        for (int64_t c = c0; c < c1; ++c) estados[static_cast<size_t>(c - c0)].fill(0);
+        for (int64_t c = c0; c < c1; ++c) {
+            estados[static_cast<size_t>(c - c0)].fill(0);
+            suyo[static_cast<size_t>(c - c0)] = codificadores[plan.paridades[static_cast<size_t>(c)]].get();
+        }
         for (int64_t t0 = 0; t0 + c0 < plan.largo; t0 += plan.codigos) {
             const int64_t hasta = std::min(c1, plan.largo - t0);
             for (int64_t c = c0; c < hasta; ++c)
-                rs.pasoAncho(estados[static_cast<size_t>(c - c0)].data(), static_cast<uint8_t>(lugares[t0 + c]));
+                suyo[static_cast<size_t>(c - c0)]->pasoAncho(estados[static_cast<size_t>(c - c0)].data(),
+                                                             static_cast<uint8_t>(lugares[t0 + c]));
         }
         // Row by row, so that the writes go in order.
-        for (int32_t j = 0; j < r; ++j) {
+        for (int32_t j = 0; j < plan.paridadMaxima; ++j) {
             uint8_t* fila = paridad + static_cast<size_t>(j * cd);
             for (int64_t c = c0; c < c1; ++c) fila[c] = estados[static_cast<size_t>(c - c0)][j];
         }
@@ -211,15 +249,15 @@ constexpr int64_t kDatosParaHilo = int64_t{1} << 18;
 
 BloqueProteccion::BloqueProteccion(Plan plan, const Ficha& ficha, std::string_view lugares)
     : plan_(std::move(plan)), ficha_(ficha) {
-    if (plan_.paridad > 0) {
-        paridad_.assign(static_cast<size_t>(plan_.conDatos * plan_.paridad), 0);
+    if (plan_.paridadMaxima > 0) {
+        paridad_.assign(static_cast<size_t>(plan_.conDatos * plan_.paridadMaxima), 0);
         cuenta_.assign(static_cast<size_t>(plan_.conDatos), 0);
     }
     // Nothing of this block is needed before the walk is past the message: the check
     // and the parity are worked out meanwhile, on the processor the walk leaves free.
     auto trabajo = [plan = plan_, lugares, paridad = paridad_.data(), ficha = &ficha_] {
         ficha->comprobacion = comprobacionDe(ficha->sal, lugares);
-        if (plan.paridad > 0) calculaParidad(plan, lugares, paridad);
+        if (plan.paridadMaxima > 0) calculaParidad(plan, lugares, paridad);
     };
     if (plan_.largo >= kDatosParaHilo) {
         try {

@@ -30,12 +30,20 @@ struct Ficha {
     bool operator==(const Ficha&) const = default;
 };
 
+// The symbols of copy `ficha.copia`, each copy under a mask of its own, so that a
+// misread that a resample makes of one value at one place does not hit every copy alike.
 std::array<uint8_t, kLargoFicha> simbolosDeFicha(const Ficha& ficha);
+// Takes copy `copia`'s mask off (or puts it on: it is its own inverse). The functions
+// below read symbols with the mask already off.
+void quitaMascara(uint8_t* simbolos, int32_t copia);
 // Whether the first five symbols can start a copy (the version symbol, unwhitened
 // with the salt they carry): what turns away almost every stretch of tiles at once.
 bool puedeSerFicha(const uint8_t* simbolos);
 // The copy's own check and its fields' ranges must hold.
 std::optional<Ficha> fichaDeSimbolos(const uint8_t* simbolos);
+// The fields as they read, in range, the copy's own check not looked at: a copy with
+// a misread tile still tells where the other copies lie.
+std::optional<Ficha> fichaSinComprobar(const uint8_t* simbolos);
 
 // CRC-32 over the salt's four symbols and the message's places.
 uint32_t comprobacionDe(uint32_t sal, std::string_view lugares);
@@ -54,18 +62,25 @@ struct Plan {
     int64_t largo = 0;                 // message symbols; the terminator is tile `largo`
     int64_t codigos = 0;               // codewords: codeword c holds tiles c, c + C, c + 2C, ...
     int64_t conDatos = 0;              // codewords 0 .. conDatos-1 hold message symbols
-    int32_t paridad = 0;               // parity symbols of each of those
-    std::vector<int64_t> copias;       // first tile of each header copy
+    // Parity symbols of each of those: every tile of the codeword that is neither
+    // data nor set apart (the terminator, a header copy).
+    std::vector<uint8_t> paridades;
+    int32_t paridad = 0;        // the fewest of any of them
+    int32_t paridadMaxima = 0;  // and the most
+    int64_t paridadTotal = 0;
+    std::vector<int64_t> copias;  // first tile of each header copy
 
     // The terminator's tile or a header copy's.
     bool apartada(int64_t t) const;
     // Data symbols of codeword c.
     int64_t datosDe(int64_t c) const { return c < largo ? (largo - c + codigos - 1) / codigos : 0; }
-    int64_t paridadTotal() const { return conDatos * paridad; }
+    int32_t paridadDe(int64_t c) const { return c < conDatos ? paridades[static_cast<size_t>(c)] : 0; }
 };
 
 // Nothing when no header copy fits after the terminator (or the message has none).
-std::optional<Plan> planProteccion(int32_t ancho, int32_t alto, int64_t largo);
+// Without `conParidad` only the geometry and the copies (cheap: a header is checked
+// against them for every stretch of tiles that might be one).
+std::optional<Plan> planProteccion(int32_t ancho, int32_t alto, int64_t largo, bool conParidad = true);
 
 // The encoder's side: the place of every full tile after the terminator, in walk order.
 class BloqueProteccion {
@@ -86,9 +101,10 @@ public:
         const int64_t c = c_;
         if (++c_ == plan_.codigos) c_ = 0;
         uint8_t p = 0;
-        if (c < plan_.conDatos && plan_.paridad > 0) {
+        if (c < plan_.conDatos) {
             uint8_t& j = cuenta_[static_cast<size_t>(c)];
-            if (j < plan_.paridad) p = paridad_[static_cast<size_t>(j++ * plan_.conDatos + c)];
+            if (j < plan_.paridades[static_cast<size_t>(c)])
+                p = paridad_[static_cast<size_t>(j++ * plan_.conDatos + c)];
         }
         return static_cast<uint8_t>(p ^ blanqueoSiguiente());
     }

@@ -65,9 +65,12 @@ std::optional<Verificada> verificaGris(const VistaGris& gris) {
                 r.y0 = dy * r.pasoY;
                 if (auto v = prueba(normalizada(r))) return v;
             }
-    } else if (!probadas.empty()) {
-        for (const Rejilla& r : rejillasDeImagenEntera(gris, niveles, probadas.front()))
-            if (auto v = prueba(r)) return v;
+    } else {
+        // From each scale the finder saw: its likeliest may be a wrong one.
+        const std::vector<Rejilla> vistas = probadas;
+        for (size_t i = 0; i < std::min(kRejillasProbadas, vistas.size()); ++i)
+            for (const Rejilla& r : rejillasDeImagenEntera(gris, niveles, vistas[i]))
+                if (auto v = prueba(r)) return v;
     }
     return mejor;
 }

@@ -16,6 +16,10 @@ namespace {
 // Distinct mosaics tried in one orientation: two side by side, a few false header
 // hits on noise; beyond this the picture is not worth more time.
 constexpr size_t kCandidatosMaximos = 16;
+// Codewords with two different repairs whose every choice is checked, within a
+// bound on the symbols hashed (a few hundred checks of a long message).
+constexpr size_t kAmbiguasMaximas = 12;
+constexpr int64_t kSimbolosComprobables = int64_t{1} << 26;
 
 struct Punto {
     int32_t x, y;
@@ -74,12 +78,16 @@ constexpr int32_t kDudasEnPareja = 5;
 
 // The tiles from index `desde` of the frame in reading order (rows one after
 // another), as read and with the second places of a few doubtful tiles.
-std::optional<Ficha> fichaEn(const MallaLeida& m, size_t desde) {
+std::optional<Ficha> fichaEn(const MallaLeida& m, size_t desde, int32_t copia) {
     // Most stretches are turned away by their first five symbols alone.
     if (m.estado[desde] == MallaLeida::kClara && m.estado[desde + 1] == MallaLeida::kClara &&
         m.estado[desde + 2] == MallaLeida::kClara && m.estado[desde + 3] == MallaLeida::kClara &&
-        m.estado[desde + 4] == MallaLeida::kClara && !puedeSerFicha(&m.lugar[desde]))
-        return std::nullopt;
+        m.estado[desde + 4] == MallaLeida::kClara) {
+        std::array<uint8_t, kLargoFicha> cabeza{};
+        std::copy(&m.lugar[desde], &m.lugar[desde] + 5, cabeza.begin());
+        quitaMascara(cabeza.data(), copia);
+        if (!puedeSerFicha(cabeza.data())) return std::nullopt;
+    }
     std::array<uint8_t, kLargoFicha> s{};
     std::array<int32_t, kLargoFicha> dudas{};
     int32_t n = 0, enCabeza = 0;
@@ -92,7 +100,18 @@ std::optional<Ficha> fichaEn(const MallaLeida& m, size_t desde) {
             if (i < 5) ++enCabeza;
         }
     }
-    auto segundo = [&](int32_t d) { return m.segundo[desde + static_cast<size_t>(dudas[d])]; };
+    std::array<uint8_t, kLargoFicha> mascara{};
+    quitaMascara(mascara.data(), copia);
+    quitaMascara(s.data(), copia);
+    auto segundo = [&](int32_t d) {
+        return static_cast<uint8_t>(m.segundo[desde + static_cast<size_t>(dudas[d])] ^
+                                    mascara[static_cast<size_t>(dudas[d])]);
+    };
+    auto valida = [&](const std::array<uint8_t, kLargoFicha>& t) -> std::optional<Ficha> {
+        auto f = fichaDeSimbolos(t.data());
+        if (f && f->copia != copia) return std::nullopt;
+        return f;
+    };
     // The first five symbols decide at once whether a copy can start here: each
     // choice for their doubtful tiles is tried before the rest.
     for (int32_t cabeza = 0; cabeza < (1 << enCabeza); ++cabeza) {
@@ -100,16 +119,16 @@ std::optional<Ficha> fichaEn(const MallaLeida& m, size_t desde) {
         for (int32_t d = 0; d < enCabeza; ++d)
             if (cabeza & (1 << d)) t[dudas[d]] = segundo(d);
         if (!puedeSerFicha(t.data())) continue;
-        if (auto f = fichaDeSimbolos(t.data())) return f;
+        if (auto f = valida(t)) return f;
         const int32_t resto = n - enCabeza;
         for (int32_t a = 0; a < std::min(resto, kDudasSueltas); ++a) {
             auto u = t;
             u[dudas[enCabeza + a]] = segundo(enCabeza + a);
-            if (auto f = fichaDeSimbolos(u.data())) return f;
+            if (auto f = valida(u)) return f;
             for (int32_t b = a + 1; resto <= kDudasEnPareja && b < resto; ++b) {
                 auto w = u;
                 w[dudas[enCabeza + b]] = segundo(enCabeza + b);
-                if (auto f = fichaDeSimbolos(w.data())) return f;
+                if (auto f = valida(w)) return f;
             }
         }
     }
@@ -121,29 +140,103 @@ struct Candidato {
     int64_t dx, dy;
 };
 
+// A copy that reads in range but fails its own check (a misread tile) still says
+// where the others lie: every copy is read there and each symbol taken by vote
+// (a clear read counts twice a doubtful one). Tried for this many such copies.
+constexpr int32_t kVotacionesMaximas = 64;
+constexpr int32_t kVotoFirme = 3;  // two clear reads, or a clear and a doubtful one
+constexpr int32_t kSimboloCopia = 16, kSimboloPropia = 23;
+
+std::optional<Candidato> porVotacion(const MallaLeida& m, size_t desde, int32_t copia, bool corrida) {
+    std::array<uint8_t, kLargoFicha> propia{};
+    std::copy(&m.lugar[desde], &m.lugar[desde] + kLargoFicha, propia.begin());
+    quitaMascara(propia.data(), copia);
+    const auto leida = fichaSinComprobar(propia.data());
+    if (!leida) return std::nullopt;
+    const auto plan = planProteccion(leida->ancho, leida->alto, leida->largo, false);
+    const auto x = static_cast<int64_t>(desde % static_cast<size_t>(m.ancho));
+    const auto y = static_cast<int64_t>(desde / static_cast<size_t>(m.ancho));
+    {
+        const int64_t inicio = plan->copias[static_cast<size_t>(copia)];
+        const int64_t dx = inicio % plan->porBanda - x, dy = inicio / plan->porBanda - y;
+        std::array<std::array<int32_t, 64>, kLargoFicha> votos{};
+        for (size_t k = 0; k < plan->copias.size(); ++k) {
+            std::array<uint8_t, kLargoFicha> mascara{};
+            quitaMascara(mascara.data(), static_cast<int32_t>(k));
+            for (int32_t i = 0; i < kLargoFicha; ++i) {
+                const int64_t t = plan->copias[k] + i;
+                int64_t cx = t % plan->porBanda - dx, cy = t / plan->porBanda - dy;
+                if (corrida) {
+                    // Read as one run: only a whole band per row places it.
+                    if (plan->porBanda != m.ancho) continue;
+                }
+                if (cx < 0 || cy < 0 || cx >= m.ancho || cy >= m.alto) continue;
+                const size_t j = m.indice(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
+                if (m.estado[j] == MallaLeida::kAusente) continue;
+                votos[static_cast<size_t>(i)][(m.lugar[j] ^ mascara[static_cast<size_t>(i)]) & 63] +=
+                    m.estado[j] == MallaLeida::kClara ? 2 : 1;
+            }
+        }
+        // The copy's number (symbol 16) and its own check (23 on) differ from copy to
+        // copy: only the rest is voted, and every voted symbol needs two copies behind it.
+        std::array<uint8_t, kLargoFicha> s{};
+        bool firme = true;
+        for (int32_t i = 0; i < kLargoFicha; ++i) {
+            const auto& v = votos[static_cast<size_t>(i)];
+            const auto mejor = std::max_element(v.begin(), v.end());
+            s[static_cast<size_t>(i)] = static_cast<uint8_t>(mejor - v.begin());
+            if (i != kSimboloCopia && i < kSimboloPropia && *mejor < kVotoFirme) firme = false;
+        }
+        if (!firme) return std::nullopt;
+        s[kSimboloCopia] = propia[kSimboloCopia];
+        auto votada = fichaSinComprobar(s.data());
+        if (!votada || votada->ancho != leida->ancho || votada->alto != leida->alto || votada->largo != leida->largo)
+            return std::nullopt;
+        votada->copia = 0;
+        return Candidato{*votada, dx, dy};
+    }
+    return std::nullopt;
+}
+
 std::vector<Candidato> buscaFichas(const MallaLeida& m) {
     std::map<std::tuple<uint32_t, int64_t, int32_t, int32_t, uint32_t, int64_t, int64_t>, Candidato> hallados;
     // A frame narrower than a copy is read as one run: whole, it is the walk itself.
     const bool corrida = m.ancho < kLargoFicha;
     const size_t total = m.lugar.size();
+    std::vector<std::pair<size_t, int32_t>> casi;  // in range, own check failed: where, which copy
+    auto anota = [&](const Candidato& c) {
+        Candidato k = c;
+        k.ficha.copia = 0;
+        hallados.emplace(
+            std::make_tuple(k.ficha.sal, k.ficha.largo, k.ficha.ancho, k.ficha.alto, k.ficha.comprobacion, k.dx, k.dy),
+            k);
+    };
     for (size_t desde = 0; desde + kLargoFicha <= total && hallados.size() < kCandidatosMaximos; ++desde) {
         const auto x = static_cast<int32_t>(desde % static_cast<size_t>(m.ancho));
         const auto y = static_cast<int32_t>(desde / static_cast<size_t>(m.ancho));
         if (!corrida && x + kLargoFicha > m.ancho) continue;
-        {
-            const auto f = fichaEn(m, desde);
-            if (!f) continue;
-            const auto plan = planProteccion(f->ancho, f->alto, f->largo);
-            const int64_t inicio = plan->copias[static_cast<size_t>(f->copia)];
-            const int64_t b = inicio / plan->porBanda, k = inicio % plan->porBanda;
-            // A copy read in one row cannot be one that runs over a band's end.
-            if (!corrida && k + kLargoFicha > plan->porBanda) continue;
-            if (corrida && plan->porBanda != m.ancho) continue;
-            Candidato c{*f, k - x, b - y};
-            c.ficha.copia = 0;
-            hallados.emplace(std::make_tuple(f->sal, f->largo, f->ancho, f->alto, f->comprobacion, c.dx, c.dy), c);
+        std::optional<Ficha> f;
+        for (int32_t q = 0; q < kCopiasMaximas && !f; ++q) {
+            f = fichaEn(m, desde, q);
+            if (!f && casi.size() < static_cast<size_t>(kVotacionesMaximas)) {
+                std::array<uint8_t, kLargoFicha> t{};
+                std::copy(&m.lugar[desde], &m.lugar[desde] + kLargoFicha, t.begin());
+                quitaMascara(t.data(), q);
+                if (puedeSerFicha(t.data()) && fichaSinComprobar(t.data())) casi.emplace_back(desde, q);
+            }
         }
+        if (!f) continue;
+        const auto plan = planProteccion(f->ancho, f->alto, f->largo, false);
+        const int64_t inicio = plan->copias[static_cast<size_t>(f->copia)];
+        const int64_t b = inicio / plan->porBanda, k = inicio % plan->porBanda;
+        // A copy read in one row cannot be one that runs over a band's end.
+        if (!corrida && k + kLargoFicha > plan->porBanda) continue;
+        if (corrida && plan->porBanda != m.ancho) continue;
+        anota(Candidato{*f, k - x, b - y});
     }
+    if (hallados.empty())
+        for (const auto& [desde, q] : casi)
+            if (const auto c = porVotacion(m, desde, q, corrida)) anota(*c);
     std::vector<Candidato> r;
     for (auto& [clave, c] : hallados) r.push_back(c);
     return r;
@@ -198,7 +291,7 @@ Verificada reparaEnOrden(const MallaLeida& m, const Ficha& ficha, int64_t dx, in
         return static_cast<MallaLeida::Estado>(m.estado[i]);
     };
     v.lugares.assign(static_cast<size_t>(p.largo), 0);
-    if (p.paridad == 0) {
+    if (p.paridadMaxima == 0) {
         for (int64_t t = 0; t < p.largo; ++t)
             if (uint8_t valor = 0; lee(t, valor) != MallaLeida::kAusente)
                 v.lugares[static_cast<size_t>(t)] = static_cast<char>(valor);
@@ -206,14 +299,21 @@ Verificada reparaEnOrden(const MallaLeida& m, const Ficha& ficha, int64_t dx, in
     std::vector<uint8_t> palabra;
     std::vector<int64_t> teselas;
     std::vector<int32_t> dudosos, ausentes;
-    for (int64_t c = 0; p.paridad > 0 && c < p.conDatos; ++c) {
+    // Codewords whose two repairs differ: the other repair's data symbols.
+    struct Ambigua {
+        std::vector<std::pair<int64_t, uint8_t>> otros;
+        int32_t cambio = 0;  // symbols the other repair changes, less the first's
+    };
+    std::vector<Ambigua> ambiguas;
+    for (int64_t c = 0; c < p.conDatos; ++c) {
+        const int32_t r = p.paridadDe(c);
         palabra.clear();
         teselas.clear();
         dudosos.clear();
         ausentes.clear();
         const int64_t datos = p.datosDe(c);
         int32_t paridad = 0;
-        for (int64_t t = c; t < p.total && paridad < p.paridad; t += p.codigos) {
+        for (int64_t t = c; t < p.total && (t < p.largo || paridad < r); t += p.codigos) {
             const bool esDato = t < p.largo;
             if (!esDato && p.apartada(t)) continue;
             uint8_t valor = 0;
@@ -228,22 +328,56 @@ Verificada reparaEnOrden(const MallaLeida& m, const Ficha& ficha, int64_t dx, in
             palabra.push_back(valor);
             teselas.push_back(t);
         }
-        // Unclear tiles as erasures first; if they are too many, only the missing ones.
-        auto intento = palabra;
-        int32_t cambiados = corrigeRS(intento, p.paridad, dudosos);
-        if (cambiados < 0 && dudosos.size() != ausentes.size()) {
-            intento = palabra;
-            cambiados = corrigeRS(intento, p.paridad, ausentes);
-        }
-        if (cambiados < 0) {
+        // Unclear tiles as erasures, and only the missing ones (the unclear kept as
+        // possible errors): with many of them the first may land on another codeword.
+        auto a = palabra, b = palabra;
+        const int32_t ca = corrigeRS(a, r, dudosos);
+        const int32_t cb = dudosos.size() != ausentes.size() ? corrigeRS(b, r, ausentes) : -1;
+        auto pon = [&](const std::vector<uint8_t>& w) {
+            for (int64_t i = 0; i < datos; ++i)
+                v.lugares[static_cast<size_t>(teselas[static_cast<size_t>(i)])] =
+                    static_cast<char>(w[static_cast<size_t>(i)]);
+        };
+        if (ca < 0 && cb < 0) {
             ++v.fallidos;
-            intento = palabra;
-        } else {
-            v.reparados += cambiados;
+            pon(palabra);
+            continue;
         }
-        for (int64_t i = 0; i < datos; ++i)
-            v.lugares[static_cast<size_t>(teselas[static_cast<size_t>(i)])] =
-                static_cast<char>(intento[static_cast<size_t>(i)]);
+        pon(ca >= 0 ? a : b);
+        v.reparados += ca >= 0 ? ca : cb;
+        if (ca >= 0 && cb >= 0 && !std::equal(a.begin(), a.begin() + datos, b.begin())) {
+            Ambigua d;
+            d.cambio = cb - ca;
+            for (int64_t i = 0; i < datos; ++i)
+                if (a[static_cast<size_t>(i)] != b[static_cast<size_t>(i)])
+                    d.otros.emplace_back(teselas[static_cast<size_t>(i)], b[static_cast<size_t>(i)]);
+            ambiguas.push_back(std::move(d));
+        }
+    }
+    // The check decides between the two repairs of the codewords where they differ: every
+    // choice is tried while there are few enough of them.
+    if (v.fallidos == 0 && comprobacionDe(ficha.sal, v.lugares) != ficha.comprobacion && !ambiguas.empty() &&
+        ambiguas.size() <= kAmbiguasMaximas && (int64_t{1} << ambiguas.size()) * p.largo <= kSimbolosComprobables) {
+        std::vector<std::vector<std::pair<int64_t, uint8_t>>> primeros(ambiguas.size());
+        for (size_t k = 0; k < ambiguas.size(); ++k)
+            for (const auto& [t, otro] : ambiguas[k].otros)
+                primeros[k].emplace_back(t, static_cast<uint8_t>(v.lugares[static_cast<size_t>(t)]));
+        auto aplica = [&](size_t k, bool segundo) {
+            const auto& lista = segundo ? ambiguas[k].otros : primeros[k];
+            for (const auto& [t, valor] : lista) v.lugares[static_cast<size_t>(t)] = static_cast<char>(valor);
+        };
+        // Gray code: one codeword switched per step.
+        uint64_t estado = 0;
+        for (uint64_t n = 1; n < (uint64_t{1} << ambiguas.size()); ++n) {
+            const auto k = static_cast<size_t>(__builtin_ctzll(n));
+            estado ^= uint64_t{1} << k;
+            aplica(k, (estado >> k) & 1);
+            if (comprobacionDe(ficha.sal, v.lugares) == ficha.comprobacion) {
+                for (size_t i = 0; i < ambiguas.size(); ++i)
+                    if ((estado >> i) & 1) v.reparados += ambiguas[i].cambio;
+                break;
+            }
+        }
     }
     v.confirmada = v.fallidos == 0 && comprobacionDe(ficha.sal, v.lugares) == ficha.comprobacion;
     return v;

@@ -180,7 +180,7 @@ void codificaMatriz(const MatrizPixeles& entrada, MatrizPixeles& salida, int32_t
 
 int32_t paridadPosible(int32_t ancho, int32_t alto, int64_t largo) {
     const auto plan = planProteccion(ancho, alto, largo);
-    return plan ? plan->paridad : -1;
+    return plan ? plan->paridadMaxima : -1;
 }
 
 std::unique_ptr<BloqueProteccion> bloqueParaMensaje(int32_t ancho, int32_t alto, const Mensaje& mensaje, bool sellado,
@@ -259,7 +259,7 @@ ResultadoCodificacion codificaTexto(const PeticionCodificacion& p, ImagenAbierta
         std::unique_ptr<BloqueProteccion> bloque;
         if (p.proteger) bloque = bloqueParaMensaje(p.ancho, p.alto, texto, p.sellado, fuente);
         resultado.protegido = bloque != nullptr;
-        resultado.paridad = bloque ? bloque->plan().paridad : 0;
+        resultado.paridad = bloque ? bloque->plan().paridadMaxima : 0;
         MatrizPixeles tramos[2] = {
             MatrizPixeles(filasPorTramo, static_cast<int32_t>(columnas), MatrizPixeles::SinIniciar{}),
             MatrizPixeles(filasPorTramo, static_cast<int32_t>(columnas), MatrizPixeles::SinIniciar{})};

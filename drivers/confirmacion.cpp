@@ -29,12 +29,13 @@ Proteccion rapida(int32_t ancho, int32_t alto, const LecturaMosaicos& leidos,
     Proteccion p;
     if (leidos.error != ErrorOrden::Ninguno || !leidos.terminador) return p;
     const auto largo = static_cast<int64_t>(leidos.cuantos);
-    if (!planProteccion(ancho, alto, largo)) return p;
+    if (!planProteccion(ancho, alto, largo, false)) return p;
     std::array<uint8_t, kLargoFicha> simbolos{};
     for (int32_t i = 0; i < kLargoFicha; ++i) {
         uint64_t w = 0;
         if (!palabra(largo + 1 + i, w) || !leeUnSimbolo(w, simbolos[static_cast<size_t>(i)])) return p;
     }
+    quitaMascara(simbolos.data(), 0);
     const auto ficha = fichaDeSimbolos(simbolos.data());
     if (!ficha || ficha->copia != 0 || ficha->largo != largo || ficha->ancho != ancho || ficha->alto != alto) return p;
     p.hallada = true;

@@ -366,14 +366,14 @@ TEST(MensajeDanado, ConDatosDeComprobacionSeLeeEntero) {
          "Primer mosaico sin esa forma: 2 (banda 1, columna 2)\n"
          "Terminador: en el mosaico 7 (mensaje de 6 caracteres)\n"
          "Mosaicos dañados antes del terminador: 1\n"
-         "Datos de comprobación: sí, 8 mosaicos de reparación\n"
+         "Datos de comprobación: sí, 9 mosaicos de reparación\n"
          "Mosaicos reparados: 0\n"},
         {"otro carácter", codificada, "teselas-cli: Mensaje comprobado: se ha reparado 1 mosaico.\n",
          "Mosaicos con un único pixel distinto: 72\n"
          "Primer mosaico sin esa forma: ninguno\n"
          "Terminador: en el mosaico 7 (mensaje de 6 caracteres)\n"
          "Mosaicos dañados antes del terminador: 0\n"
-         "Datos de comprobación: sí, 8 mosaicos de reparación\n"
+         "Datos de comprobación: sí, 9 mosaicos de reparación\n"
          "Orientación: ninguno\n"
          "Recorte: 0 bandas y 0 mosaicos\n"
          "Mosaicos reparados: 1\n"},
@@ -438,7 +438,7 @@ TEST(InformesJson, InfoYCheck) {
          "\"mosaicos_completos\": 72, \"mosaicos_validos\": 72, \"primer_invalido\": null, "
          "\"mosaico_terminador\": 7, \"mosaicos_danados\": 0, \"zona_pixeles_completa\": true, "
          "\"proteccion\": {\"presente\": true, \"confirmada\": true, \"sellada\": false, \"caracteres\": 6, "
-         "\"paridad_mosaicos\": 8, \"paridad_por_palabra\": 2, \"reparados\": 0, \"palabras_sin_reparar\": 0, "
+         "\"paridad_mosaicos\": 9, \"paridad_por_palabra\": 2, \"reparados\": 0, \"palabras_sin_reparar\": 0, "
          "\"orientacion\": \"ninguno\", \"recorte\": {\"bandas\": 0, \"mosaicos\": 0}, "
          "\"mosaicos_hallados\": 1}, \"resultado\": \"completo\"}\n"},
         // Sealed, the check still confirms the picture without the passphrase.
@@ -446,7 +446,7 @@ TEST(InformesJson, InfoYCheck) {
          "\"mosaicos_completos\": 72, \"mosaicos_validos\": 72, \"primer_invalido\": null, "
          "\"mosaico_terminador\": 37, \"mosaicos_danados\": 0, \"zona_pixeles_completa\": true, "
          "\"proteccion\": {\"presente\": true, \"confirmada\": true, \"sellada\": true, \"caracteres\": 36, "
-         "\"paridad_mosaicos\": 4, \"paridad_por_palabra\": 1, \"reparados\": 0, \"palabras_sin_reparar\": 0, "
+         "\"paridad_mosaicos\": 7, \"paridad_por_palabra\": 1, \"reparados\": 0, \"palabras_sin_reparar\": 0, "
          "\"orientacion\": \"ninguno\", \"recorte\": {\"bandas\": 0, \"mosaicos\": 0}, "
          "\"mosaicos_hallados\": 1}, \"resultado\": \"completo\"}\n"},
     };

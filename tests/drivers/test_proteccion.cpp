@@ -140,6 +140,7 @@ TEST(ReedSolomon, MasErroresQueParidadNoSeDanPorBuenos) {
 TEST(Ficha, IdaYVueltaYUnCambioLaRechaza) {
     Ficha f{0xABCDE1, true, 1234, 640, 480, 3, 0xDEADBEEF};
     auto s = simbolosDeFicha(f);
+    quitaMascara(s.data(), f.copia);
     const auto leida = fichaDeSimbolos(s.data());
     ASSERT_TRUE(leida);
     EXPECT_EQ(*leida, f);
