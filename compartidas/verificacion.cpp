@@ -154,6 +154,8 @@ std::optional<Candidato> porVotacion(const MallaLeida& m, size_t desde, int32_t 
     const auto leida = fichaSinComprobar(propia.data());
     if (!leida) return std::nullopt;
     const auto plan = planProteccion(leida->ancho, leida->alto, leida->largo, false);
+    // The mask says which copy this is: one the plan has.
+    if (copia >= static_cast<int32_t>(plan->copias.size())) return std::nullopt;
     const auto x = static_cast<int64_t>(desde % static_cast<size_t>(m.ancho));
     const auto y = static_cast<int64_t>(desde / static_cast<size_t>(m.ancho));
     {
@@ -378,6 +380,9 @@ Verificada reparaEnOrden(const MallaLeida& m, const Ficha& ficha, int64_t dx, in
                 break;
             }
         }
+        // None holds: the reading shown is the first repair's.
+        if (comprobacionDe(ficha.sal, v.lugares) != ficha.comprobacion)
+            for (size_t k = 0; k < ambiguas.size(); ++k) aplica(k, false);
     }
     v.confirmada = v.fallidos == 0 && comprobacionDe(ficha.sal, v.lugares) == ficha.comprobacion;
     return v;

@@ -255,6 +255,26 @@ TEST(Proteccion, UnaImagenEstrechaSeLeeEntera) {
     EXPECT_EQ(v->lugares, c.lugares);
 }
 
+// A copy read under another copy's mask, its own check spoilt: the vote must not
+// look for a copy the plan does not have.
+TEST(Proteccion, UnaCopiaConLaMascaraDeOtraNoSeSaleDelPlan) {
+    MallaLeida m(40, 10);
+    std::mt19937 azar(5);
+    for (size_t i = 0; i < m.lugar.size(); ++i) {
+        m.lugar[i] = azar() % 64;
+        m.segundo[i] = azar() % 64;
+        m.estado[i] = MallaLeida::kClara;
+    }
+    Ficha f{0x123456, false, 10, 64, 64, 0, 0x12345678};
+    ASSERT_EQ(planProteccion(64, 64, 10)->copias.size(), 1u);
+    auto s = simbolosDeFicha(f);
+    quitaMascara(s.data(), 0);
+    quitaMascara(s.data(), kCopiasMaximas - 1);
+    s[25] ^= 1;
+    std::copy(s.begin(), s.end(), m.lugar.begin());
+    EXPECT_FALSE(verificaMalla(m, 0));
+}
+
 TEST(Proteccion, SinProteccionNoHayFicha) {
     const Codificada c = codifica(320, 240, 600, 14, false);
     EXPECT_FALSE(verifica(c.pixels));
