@@ -156,9 +156,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     MatrizPixeles salida(alto, columnas);
     std::vector<int> avances;
     if (rechazo == ErrorOrden::Ninguno) {
+        // The file encode draws the check data's salt before its walk: the same here.
         FuenteSemilla fuente(semilla);
+        const auto bloque = bloqueParaMensaje(ancho, alto, mensaje, false, fuente);
         codificaMatriz(
-            entrada, salida, ancho, alto, mensaje, [&](int p) { avances.push_back(p); }, fuente);
+            entrada, salida, ancho, alto, mensaje, [&](int p) { avances.push_back(p); }, fuente, bloque.get());
         compruebaForma(salida, ancho, alto);
         const Examen ins = examinaMatriz(salida, ancho, alto);
         EXIGE(ins.forma == FormaMensaje::Completo);
