@@ -117,7 +117,7 @@ TEST_F(Form1Prueba, UnaSenalDeFinBorraLaSalidaComoSalir) {
             ASSERT_TRUE(fin.activo());
             std::raise(senal);
             EXPECT_EQ(finales, 0) << "ran inside the handler";
-            QTRY_COMPARE(finales, 1);
+            ESPERA_IGUAL(finales, 1);
         }
         EXPECT_FALSE(existe(salida));
         EXPECT_TRUE(existe(QString::fromStdString(ruta("base.bmp"))));
@@ -132,7 +132,7 @@ TEST_F(Form1Prueba, UnaSenalDeFinBorraLaSalidaComoSalir) {
         ventana->close();
     });
     std::raise(SIGTERM);
-    QTRY_VERIFY(terminado);
+    ESPERA_QUE(terminado);
     EXPECT_TRUE(existe(movida));
 }
 
@@ -175,7 +175,7 @@ TEST_F(Form1Prueba, UnaSenalAMitadDeCodificarNoDejaElTemporal) {
     soloTemporalesConNombre(false);
     ASSERT_TRUE(visto) << "Codificar terminó antes de verlo escribir";
     EXPECT_EQ(finales, 0) << "ran inside the encode";
-    QTRY_COMPARE(finales, 1);
+    ESPERA_IGUAL(finales, 1);
     EXPECT_EQ(temporales(), 0);
     EXPECT_FALSE(existe(QString::fromStdString(ruta("grande.tmp"))));
     EXPECT_TRUE(existe(QString::fromStdString(ruta("grande.bmp"))));
