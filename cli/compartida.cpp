@@ -63,13 +63,8 @@ std::optional<ImagenGris> leeGris(ImagenAbierta& entrada, const std::string& rut
 VistaGris vista(const ImagenGris& g) { return {g.gris.data(), g.ancho, g.alto}; }
 
 std::optional<Proteccion> protegida(const VistaGris& gris) {
-    auto v = verificaCompartida(gris);
-    if (!v) return std::nullopt;
-    Proteccion p;
-    p.hallada = true;
-    p.confirmada = v->confirmada;
-    p.ficha = v->ficha;
-    p.completa = std::move(v);
+    Proteccion p = proteccionDe(verificaCompartida(gris));
+    if (!p.hallada) return std::nullopt;
     return p;
 }
 

@@ -90,26 +90,28 @@ void CodificadorRS::paso(uint8_t* s, uint8_t dato) const {
     s[r_ - 1] = fila[r_ - 1];
 }
 
+namespace {
+
+// The shift-and-add of one step on a vector of `kAncho` state bytes.
+template <size_t kAncho>
+void pasoVector(uint8_t* s, const uint8_t* mascara, const uint8_t* fila) {
+    typedef uint8_t V __attribute__((vector_size(kAncho)));
+    V siguiente, m, f;
+    std::memcpy(&siguiente, s + 1, kAncho);
+    std::memcpy(&m, mascara, kAncho);
+    std::memcpy(&f, fila, kAncho);
+    const V nuevo = (siguiente & m) ^ f;
+    std::memcpy(s, &nuevo, kAncho);
+}
+
+}  // namespace
+
 void CodificadorRS::pasoAncho(uint8_t* s, uint8_t dato) const {
-    using V = uint8_t __attribute__((vector_size(64)));
-    using V32 = uint8_t __attribute__((vector_size(32)));
     if (r_ == 0) return;
-    if (r_ <= 32) {
-        // Half a picture's message leaves about 31 parity symbols: half the vector.
-        V32 siguiente, mascara, fila;
-        std::memcpy(&siguiente, s + 1, 32);
-        std::memcpy(&mascara, mascara_.data(), 32);
-        std::memcpy(&fila, filas_[(dato ^ s[0]) & 63].data(), 32);
-        const V32 nuevo = (siguiente & mascara) ^ fila;
-        std::memcpy(s, &nuevo, 32);
-        return;
-    }
-    V siguiente, mascara, fila;
-    std::memcpy(&siguiente, s + 1, 64);
-    std::memcpy(&mascara, mascara_.data(), 64);
-    std::memcpy(&fila, filas_[(dato ^ s[0]) & 63].data(), 64);
-    const V nuevo = (siguiente & mascara) ^ fila;
-    std::memcpy(s, &nuevo, 64);
+    const uint8_t* fila = filas_[(dato ^ s[0]) & 63].data();
+    // Half a picture's message leaves about 31 parity symbols: half the vector.
+    if (r_ <= 32) pasoVector<32>(s, mascara_.data(), fila);
+    else pasoVector<64>(s, mascara_.data(), fila);
 }
 
 std::vector<uint8_t> CodificadorRS::paridad(const std::vector<uint8_t>& datos) const {
@@ -123,16 +125,18 @@ int32_t corrigeRS(std::vector<uint8_t>& v, int32_t r, const std::vector<int32_t>
     if (n > kLargoMaximo || r <= 0) return r <= 0 ? 0 : -1;
     // Symbol i stands for the power n-1-i: its locator is alpha^(n-1-i).
     auto localizador = [&](int32_t i) { return gf64::pot(n - 1 - i); };
-    Poli s(static_cast<size_t>(r), 0);
-    bool limpio = true;
-    for (int32_t j = 0; j < r; ++j) {
-        uint8_t y = 0;
-        for (int32_t i = 0; i < n; ++i)
-            y = static_cast<uint8_t>(gf64::mul(y, gf64::pot(j)) ^ v[static_cast<size_t>(i)]);
-        s[static_cast<size_t>(j)] = y;
-        limpio = limpio && y == 0;
-    }
-    if (limpio) return 0;
+    // S_j = v(alpha^j), the highest power first.
+    auto sindromes = [&] {
+        Poli s(static_cast<size_t>(r), 0);
+        for (int32_t j = 0; j < r; ++j)
+            for (int32_t i = 0; i < n; ++i)
+                s[static_cast<size_t>(j)] = static_cast<uint8_t>(gf64::mul(s[static_cast<size_t>(j)], gf64::pot(j)) ^
+                                                                 v[static_cast<size_t>(i)]);
+        return s;
+    };
+    auto nulo = [](const Poli& p) { return std::all_of(p.begin(), p.end(), [](uint8_t c) { return c == 0; }); };
+    const Poli s = sindromes();
+    if (nulo(s)) return 0;
     const auto rho = static_cast<int32_t>(borrados.size());
     if (rho > r) return -1;
     // Erasure locator, then Berlekamp-Massey from it: the errata locator.
@@ -192,13 +196,7 @@ int32_t corrigeRS(std::vector<uint8_t>& v, int32_t r, const std::vector<int32_t>
         v[static_cast<size_t>(i)] ^= valor;
     }
     // A miscorrection beyond the code's reach leaves a nonzero syndrome.
-    for (int32_t j = 0; j < r; ++j) {
-        uint8_t y = 0;
-        for (int32_t i = 0; i < n; ++i)
-            y = static_cast<uint8_t>(gf64::mul(y, gf64::pot(j)) ^ v[static_cast<size_t>(i)]);
-        if (y != 0) return -1;
-    }
-    return cambiados;
+    return nulo(sindromes()) ? cambiados : -1;
 }
 
 }  // namespace teselas

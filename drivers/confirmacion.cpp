@@ -63,11 +63,7 @@ Proteccion completa(const MatrizPixeles& matriz, int32_t ancho, int32_t alto, co
         }
         return p;
     }
-    p.hallada = true;
-    p.confirmada = v->confirmada;
-    p.ficha = v->ficha;
-    p.completa = std::move(v);
-    return p;
+    return proteccionDe(std::move(v));
 }
 
 bool buscable(int32_t ancho, int32_t alto) { return int64_t{ancho} * alto <= kPixelsBusqueda; }
@@ -113,6 +109,16 @@ Proteccion confirmaArchivo(ImagenAbierta& imagen, int32_t ancho, int32_t alto, c
     } catch (const std::bad_alloc&) {
         return p;
     }
+}
+
+Proteccion proteccionDe(std::optional<Verificada> v) {
+    Proteccion p;
+    if (!v) return p;
+    p.hallada = true;
+    p.confirmada = v->confirmada;
+    p.ficha = v->ficha;
+    p.completa = std::move(v);
+    return p;
 }
 
 LecturaMosaicos lecturaDeLugares(const std::string& lugares) {

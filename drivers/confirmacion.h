@@ -37,6 +37,9 @@ Proteccion confirmaMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t al
 // picture only when they do not confirm the walk.
 Proteccion confirmaArchivo(ImagenAbierta& imagen, int32_t ancho, int32_t alto, const LecturaMosaicos& leidos);
 
+// What a reading of the whole picture found (verificaMalla, verificaCompartida).
+Proteccion proteccionDe(std::optional<Verificada> verificada);
+
 // A walk's reading made of the repaired places, for what opens or prints one.
 LecturaMosaicos lecturaDeLugares(const std::string& lugares);
 

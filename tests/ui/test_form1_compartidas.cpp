@@ -14,9 +14,10 @@ const QString kPregunta = QStringLiteral("Esta imagen parece contener un mensaje
 
 class Form1Compartidas : public Form1Prueba {
 protected:
-    // The window's own encode of a 200 x 120 picture, re-saved as a chat does.
-    QString compartida(const std::string& nombre, int calidad, QRect recorte = {}) {
-        abre(bmp("base.bmp", 200, 120));
+    // The window's own encode of a 200 x 120 picture (or `ancho` wide), re-saved as a
+    // chat does.
+    QString compartida(const std::string& nombre, int calidad, QRect recorte = {}, int ancho = 200) {
+        abre(bmp("base.bmp", ancho, 120));
         control<CajaTexto>("Text1")->setPlainText(kMensaje);
         pulsa("Command1");
         QImage imagen = QImage(ventana->rutaSalida()).convertToFormat(QImage::Format_Grayscale8);
@@ -43,8 +44,9 @@ TEST_F(Form1Compartidas, UnaCopiaReenviadaLlenaElMensajeOculto) {
 
 TEST_F(Form1Compartidas, UnRecorteSeReparaConLosDatosDeComprobacion) {
     // Three pixels off the left and the bottom: the first tiles are cut, and the check
-    // and repair data put them back.
-    lee(compartida("recorte.png", -1, QRect(3, 0, 197, 117)));
+    // and repair data put them back. Wide enough for a header copy to fit in a band:
+    // a narrower one's copies run over the cut column.
+    lee(compartida("recorte.png", -1, QRect(3, 0, 317, 117), 320));
     EXPECT_EQ(textoCaja("Text3"), kMensaje);
     EXPECT_TRUE(dialogos.mensajes.empty());
 }
