@@ -6,14 +6,16 @@
 
 namespace teselas {
 
-Niveles nivelesDe(const VistaGris& gris) {
+Niveles nivelesDe(const VistaGris& gris) { return nivelesDe(gris, Ventana{0, 0, gris.ancho, gris.alto}); }
+
+Niveles nivelesDe(const VistaGris& gris, const Ventana& v) {
     Niveles r;
-    if (gris.ancho <= 0 || gris.alto <= 0) return r;
-    const int64_t total = int64_t{gris.ancho} * gris.alto;
+    if (v.x1 <= v.x0 || v.y1 <= v.y0) return r;
+    const int64_t total = int64_t{v.x1 - v.x0} * (v.y1 - v.y0);
     const auto paso = static_cast<int32_t>(std::max<int64_t>(1, static_cast<int64_t>(std::sqrt(total / 1000000.0))));
     std::array<double, 256> cuenta{};
-    for (int32_t y = 0; y < gris.alto; y += paso)
-        for (int32_t x = 0; x < gris.ancho; x += paso) cuenta[static_cast<size_t>(gris.en(x, y)) >> 8] += 1;
+    for (int32_t y = v.y0; y < v.y1; y += paso)
+        for (int32_t x = v.x0; x < v.x1; x += paso) cuenta[static_cast<size_t>(gris.en(x, y)) >> 8] += 1;
     double n = 0, suma = 0;
     for (size_t i = 0; i < 256; ++i) n += cuenta[i], suma += cuenta[i] * static_cast<double>(i);
     double nBajo = 0, sumaBajo = 0, mejor = -1;

@@ -44,13 +44,19 @@ MallaLeida mallaDeMatriz(const MatrizPixeles& matriz, int32_t ancho, int32_t alt
     return m;
 }
 
+// A tile whose likeliest odd place stands out less than this from it, as a share of
+// the contrast, is plain: nothing to read, missing like a BMP's plain tile. Plain
+// ground around a mosaic (a screenshot's white, 62 000 tiles of a text page) reads
+// under it; of a chat's 67 % + JPEG q70 mosaic, 0.3 % of the doubtful tiles do.
+constexpr float kAmplitudLisa = 0.05f;
+
 MallaLeida mallaConRejilla(const VistaGris& gris, const Niveles& niveles, const Rejilla& r) {
     MallaLeida m(r.columnas(gris.ancho), r.filas(gris.alto));
     for (int32_t y = 0; y < m.alto; ++y)
         for (int32_t x = 0; x < m.ancho; ++x) {
             const LecturaTesela t = leeTesela(gris, niveles, r, x, y);
             const size_t i = m.indice(x, y);
-            if (t.vacia) continue;
+            if (t.vacia || (!t.clara && t.amplitud < kAmplitudLisa)) continue;
             m.lugar[i] = t.lugar;
             m.segundo[i] = t.segundo;
             m.estado[i] = t.clara ? MallaLeida::kClara : MallaLeida::kDudosa;

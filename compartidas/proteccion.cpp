@@ -111,14 +111,20 @@ bool puedeSerFicha(const uint8_t* s) {
     return ((s[kVersion] & 63) ^ seisBits(sal + kSemillaFicha, kVersion)) >> 1 == 4 * kVersionProteccion;
 }
 
-std::optional<Ficha> fichaDeSimbolos(const uint8_t* simbolos, bool comprobada) {
+namespace {
+
+std::optional<Ficha> leeFicha(const uint8_t* simbolos, bool comprobada, int32_t copia) {
     std::array<uint8_t, kLargoFicha> s{};
     for (int32_t i = 0; i < kLargoFicha; ++i) s[i] = simbolos[i] & 63;
     const auto sal = static_cast<uint32_t>(toma(&s[kSal], 4));
     // The version symbol first: it turns away almost every stretch of tiles at once.
     s[kVersion] ^= seisBits(sal + kSemillaFicha, kVersion);
     if (s[kVersion] >> 1 != 4 * kVersionProteccion) return std::nullopt;
-    for (int32_t i = kVersion + 1; i < kLargoFicha; ++i) s[i] ^= seisBits(sal + kSemillaFicha, i);
+    // Then the copy's number, which only eight values of 64 pass.
+    s[kCopia] ^= seisBits(sal + kSemillaFicha, kCopia);
+    if (s[kCopia] >= kCopiasMaximas || (copia >= 0 && s[kCopia] != copia)) return std::nullopt;
+    for (int32_t i = kVersion + 1; i < kLargoFicha; ++i)
+        if (i != kCopia) s[i] ^= seisBits(sal + kSemillaFicha, i);
     if (comprobada && toma(&s[kPropia], 5) != (crc(0, s.data(), kPropia) & ((1u << 30) - 1))) return std::nullopt;
     const uint64_t check = toma(&s[kCheck], 6);
     if (check >> 32) return std::nullopt;
@@ -135,9 +141,13 @@ std::optional<Ficha> fichaDeSimbolos(const uint8_t* simbolos, bool comprobada) {
     return f;
 }
 
-std::optional<Ficha> fichaDeSimbolos(const uint8_t* simbolos) { return fichaDeSimbolos(simbolos, true); }
+}  // namespace
 
-std::optional<Ficha> fichaSinComprobar(const uint8_t* simbolos) { return fichaDeSimbolos(simbolos, false); }
+std::optional<Ficha> fichaDeSimbolos(const uint8_t* simbolos) { return leeFicha(simbolos, true, -1); }
+
+std::optional<Ficha> fichaDeCopia(const uint8_t* simbolos, int32_t copia) { return leeFicha(simbolos, true, copia); }
+
+std::optional<Ficha> fichaSinComprobar(const uint8_t* simbolos) { return leeFicha(simbolos, false, -1); }
 
 bool Plan::apartada(int64_t t) const {
     if (t == largo) return true;

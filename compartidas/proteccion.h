@@ -41,6 +41,8 @@ void quitaMascara(uint8_t* simbolos, int32_t copia);
 bool puedeSerFicha(const uint8_t* simbolos);
 // The copy's own check and its fields' ranges must hold.
 std::optional<Ficha> fichaDeSimbolos(const uint8_t* simbolos);
+// The same for copy `copia` only: its number is looked at before the costly check.
+std::optional<Ficha> fichaDeCopia(const uint8_t* simbolos, int32_t copia);
 // The fields as they read, in range, the copy's own check not looked at: a copy with
 // a misread tile still tells where the other copies lie.
 std::optional<Ficha> fichaSinComprobar(const uint8_t* simbolos);

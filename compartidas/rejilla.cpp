@@ -9,14 +9,14 @@
 #include <optional>
 #include <vector>
 
+#include "compartidas/bordes.h"
+
 namespace teselas {
 
 namespace {
 
-constexpr double kPasoMinimo = 0.5;  // tiles of 4 pixels
-constexpr double kPasoMaximo = 4.2;  // tiles of about 32 pixels
-constexpr int32_t kVentana = 256;    // the middle of the picture where the step is looked for
-constexpr int32_t kFracciones = 8;   // edge places are kept to an eighth of a pixel
+constexpr int32_t kVentana = 256;  // the middle of the picture where the step is looked for
+constexpr size_t kPicosProbados = 12;
 constexpr float kContrasteMinimo = 8000;
 // A grid is taken when this share of its tiles read clearly (a never-encoded picture
 // reads far fewer), and one candidate beats another by this much.
@@ -27,136 +27,6 @@ constexpr double kMasClara = 0.02;
 // on a 1600-pixel page is one pixel).
 constexpr size_t kCentrosMinimos = 64;
 constexpr int32_t kHolguraLado = 12;
-
-// The runs of a line of the picture on one side of the middle level: where the gray
-// crosses the level at each end, and the run's centre. A wide run (a stretch of
-// tiles of one colour) ends on lattice lines; a narrow one is a lone odd pixel,
-// blurred by the resample, centred half a step past a lattice line. Its crossings
-// say little about where it lies, but for one or two pixels its centre of mass does:
-// an area-average resample keeps it.
-// Only a crossing between two wide runs is a lattice line: the crossings of a blurred
-// lone pixel are not.
-struct Tramo {
-    double desde, hasta, centro;
-    int32_t linea;
-};
-using Rasgos = std::vector<Tramo>;
-
-// Calls lineaDeRed(x) for each crossing between two wide runs and centro(x) for the
-// centre of each narrow run, `ancho` telling the two apart.
-template <typename Ancho, typename Linea, typename Centro>
-void recorre(const Rasgos& rasgos, Ancho ancho, Linea lineaDeRed, Centro centro) {
-    for (size_t i = 0; i < rasgos.size(); ++i) {
-        const Tramo& t = rasgos[i];
-        if (!ancho(t)) {
-            centro(t.centro);
-        } else if (i + 1 < rasgos.size() && rasgos[i + 1].linea == t.linea && rasgos[i + 1].desde == t.hasta &&
-                   ancho(rasgos[i + 1])) {
-            lineaDeRed(t.hasta);
-        }
-    }
-}
-
-template <typename Lee>
-void rasgosDeLinea(int32_t desde, int32_t hasta, int32_t linea, const Niveles& n, bool soloEstrechos, Lee lee,
-                   Rasgos& r) {
-    const int32_t largo = hasta - desde;
-    if (largo < 3) return;
-    thread_local std::vector<float> v;
-    v.resize(static_cast<size_t>(largo));
-    for (int32_t i = 0; i < largo; ++i) v[static_cast<size_t>(i)] = lee(desde + i) - n.umbral;
-    auto cruce = [&](int32_t i) {  // between i and i + 1
-        const float a = v[static_cast<size_t>(i)], b = v[static_cast<size_t>(i + 1)];
-        return desde + i + 0.5 + a / (a - b);
-    };
-    int32_t inicio = 0;  // of the current run
-    for (int32_t i = 1; i <= largo; ++i) {
-        if (i < largo && (v[static_cast<size_t>(i)] < 0) == (v[static_cast<size_t>(i - 1)] < 0)) continue;
-        const int32_t fin = i;  // run [inicio, fin)
-        if (inicio > 0 && fin < largo && (!soloEstrechos || fin - inicio <= 2)) {
-            Tramo t{cruce(inicio - 1), cruce(fin - 1), 0, linea};
-            t.centro = (t.desde + t.hasta) / 2;
-            if (fin - inicio <= 2) {
-                // Its weight: how far each pixel, and one on each side, lies from the other level.
-                const float otro = v[static_cast<size_t>(inicio)] < 0 ? n.claro - n.umbral : n.oscuro - n.umbral;
-                double s = 0, sx = 0;
-                for (int32_t k = inicio - 1; k <= fin; ++k) {
-                    const double w = std::fabs(otro - v[static_cast<size_t>(k)]);
-                    s += w, sx += w * (desde + k + 0.5);
-                }
-                if (s > 0) t.centro = sx / s;
-            }
-            r.push_back(t);
-        }
-        inicio = i;
-    }
-}
-
-// A lone pixel shrunk below the picture's pixel keeps only part of its contrast and
-// may never cross the middle level: its run is also looked for at a level nearer
-// each side, where it still shows on the other side's background. Only such narrow
-// runs, whose centre does not depend on the level: a sharp edge's crossing does.
-template <typename Lee>
-void rasgosATresNiveles(int32_t desde, int32_t hasta, int32_t linea, const Niveles& n, bool tres, Lee lee, Rasgos& r) {
-    const float c = n.contraste();
-    int32_t k = 0;
-    for (const float umbral : {n.oscuro + 0.3f * c, n.umbral, n.claro - 0.3f * c}) {
-        if (!tres && k != 1) {
-            ++k;
-            continue;
-        }
-        Niveles a = n;
-        a.umbral = umbral;
-        rasgosDeLinea(desde, hasta, 3 * linea + k, a, k != 1, lee, r);
-        ++k;
-    }
-}
-
-// With `tres` the narrow runs are looked for at the three levels; otherwise at the
-// middle one only, whose features place the lattice best.
-Rasgos rasgosX(const VistaGris& g, const Niveles& n, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t paso,
-               bool tres) {
-    Rasgos r;
-    for (int32_t y = y0; y < y1; y += paso)
-        rasgosATresNiveles(
-            x0, x1, y, n, tres, [&](int32_t x) { return g.en(x, y); }, r);
-    return r;
-}
-
-Rasgos rasgosY(const VistaGris& g, const Niveles& n, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t paso,
-               bool tres) {
-    Rasgos r;
-    for (int32_t x = x0; x < x1; x += paso)
-        rasgosATresNiveles(
-            y0, y1, x, n, tres, [&](int32_t y) { return g.en(x, y); }, r);
-    return r;
-}
-
-// The edges as counts per eighth of a pixel from `origen`.
-// A centre counts as minus one: half a step off, its phasor is turned half round.
-std::vector<float> histograma(const Rasgos& rasgos, double origen, int32_t largo) {
-    std::vector<float> h(static_cast<size_t>(largo) * kFracciones, 0.0f);
-    auto suma = [&](double e, float peso) {
-        const auto b = static_cast<int64_t>(std::lround((e - origen) * kFracciones));
-        if (b >= 0 && b < static_cast<int64_t>(h.size())) h[static_cast<size_t>(b)] += peso;
-    };
-    // Before the step is known, a run narrower than a few pixels counts as a lone pixel.
-    recorre(
-        rasgos, [](const Tramo& t) { return t.hasta - t.desde > 2.5; }, [&](double e) { suma(e, 1); },
-        [&](double c) { suma(c, -1); });
-    return h;
-}
-
-// Sum of the edges as unit phasors of period `paso`.
-std::complex<double> fasor(const std::vector<float>& h, double paso) {
-    const std::complex<double> giro = std::polar(1.0, 2 * std::numbers::pi / (kFracciones * paso));
-    std::complex<double> w = 1, s = 0;
-    for (const float c : h) {
-        if (c != 0) s += static_cast<double>(c) * w;
-        w *= giro;
-    }
-    return s;
-}
 
 struct Eje {
     double paso = 1;
@@ -190,28 +60,39 @@ Eje ajusta(Eje eje, const Rasgos& rasgos, double centro, double largo) {
     return eje;
 }
 
-// Tiles wholly inside the picture around its middle, up to `lado` a side.
+// Tiles wholly inside the picture around the window's middle, up to `lado` a side.
 struct Muestra {
     int32_t c0, c1, f0, f1;
 };
-Muestra muestra(const VistaGris& g, const Rejilla& r, int32_t lado) {
+Muestra muestra(const VistaGris& g, const Rejilla& r, int32_t lado, const Ventana& v) {
     const auto primera = [](double origen, double t) { return static_cast<int32_t>(std::ceil(-origen / t - 1e-9)); };
     const auto ultima = [](double origen, double t, int32_t n) {
         return static_cast<int32_t>(std::floor((n - origen) / t + 1e-9));
     };
-    auto centra = [lado](int32_t a, int32_t b, int32_t& d, int32_t& h) {
-        const int32_t medio = (a + b) / 2;
-        d = std::max(a, medio - lado / 2);
+    auto centra = [lado](int32_t a, int32_t b, int32_t medio, int32_t& d, int32_t& h) {
+        d = std::max(a, std::min(medio - lado / 2, b - lado));
         h = std::min(b, d + lado);
     };
+    const auto medio = [](double origen, double t, int32_t a, int32_t b) {
+        return static_cast<int32_t>(std::floor(((a + b) / 2.0 - origen) / t));
+    };
     Muestra m{};
-    centra(primera(r.x0, r.teselaX()), ultima(r.x0, r.teselaX(), g.ancho), m.c0, m.c1);
-    centra(primera(r.y0, r.teselaY()), ultima(r.y0, r.teselaY(), g.alto), m.f0, m.f1);
+    centra(primera(r.x0, r.teselaX()), ultima(r.x0, r.teselaX(), g.ancho), medio(r.x0, r.teselaX(), v.x0, v.x1), m.c0,
+           m.c1);
+    centra(primera(r.y0, r.teselaY()), ultima(r.y0, r.teselaY(), g.alto), medio(r.y0, r.teselaY(), v.y0, v.y1), m.f0,
+           m.f1);
     return m;
 }
 
-double puntua(const VistaGris& g, const Niveles& n, const Rejilla& r, int32_t lado) {
-    const Muestra m = muestra(g, r, lado);
+Ventana ventanaCentral(const VistaGris& g) {
+    Ventana v;
+    v.x0 = std::max(0, g.ancho / 2 - kVentana / 2), v.x1 = std::min(g.ancho, v.x0 + kVentana);
+    v.y0 = std::max(0, g.alto / 2 - kVentana / 2), v.y1 = std::min(g.alto, v.y0 + kVentana);
+    return v;
+}
+
+double puntua(const VistaGris& g, const Niveles& n, const Rejilla& r, int32_t lado, const Ventana& v) {
+    const Muestra m = muestra(g, r, lado, v);
     int32_t claras = 0, total = 0;
     for (int32_t f = m.f0; f < m.f1; ++f)
         for (int32_t c = m.c0; c < m.c1; ++c) {
@@ -257,11 +138,11 @@ std::optional<int32_t> lineaDeCambios(const Rasgos& rasgos, double origen, doubl
 // once for all 64 choices. A shrink blurs the odd places so much that a choice one
 // line off may read as many clear tiles: the colour changes do not fade that way.
 RejillaHallada eligeFase(const VistaGris& g, const Niveles& n, const Eje& x, const Eje& y, const Rasgos& todosX,
-                         const Rasgos& todosY) {
+                         const Rasgos& todosY, const Ventana& v) {
     constexpr int32_t kTeselas = 8, kLado = 8 * (kTeselas + 1);
     // The first lattice cell of the square, and the square kept inside the picture.
     const Rejilla base = normaliza({x.paso, y.paso, x.fase, y.fase});
-    const Muestra m = muestra(g, base, kTeselas + 1);
+    const Muestra m = muestra(g, base, kTeselas + 1, v);
     const double ax = base.x0 + m.c0 * base.teselaX(), ay = base.y0 + m.f0 * base.teselaY();
     const int32_t lx = std::min(kLado, static_cast<int32_t>((g.ancho - ax) / x.paso));
     const int32_t ly = std::min(kLado, static_cast<int32_t>((g.alto - ay) / y.paso));
@@ -325,59 +206,30 @@ RejillaHallada eligeFase(const VistaGris& g, const Niveles& n, const Eje& x, con
     RejillaHallada mejor;
     for (size_t i = 0; i < releidas; ++i) {
         const Rejilla r = normaliza({x.paso, y.paso, ax + fases[i].jx * x.paso, ay + fases[i].jy * y.paso});
-        if (const double claras = puntua(g, n, r, 16); claras > mejor.claras) mejor = {r, claras};
+        if (const double claras = puntua(g, n, r, 16, v); claras > mejor.claras) mejor = {r, claras};
     }
     return mejor;
 }
 
-}  // namespace
-
-std::vector<RejillaHallada> candidatasRejilla(const VistaGris& g, const Niveles& n, bool propia) {
+// Every peak's grid, from the edges in window `v`; the fit uses lines across the whole
+// picture through rows and columns `ajuste`.
+std::vector<RejillaHallada> enVentana(const VistaGris& g, const Niveles& n, const Ventana& v, const Ventana& ajuste) {
     std::vector<RejillaHallada> r;
-    if (g.ancho < 4 || g.alto < 4 || n.contraste() < kContrasteMinimo) return r;
-    // The encoder's own grid first: a re-save at the same size, or a lossless copy.
-    for (const double y0 : {static_cast<double>(g.alto % 8), 0.0}) {
-        const Rejilla suya = normaliza({1, 1, 0, y0});
-        if (const double s = puntua(g, n, suya, 16); propia && s >= 0.9) return {RejillaHallada{suya, s}};
-    }
-    const int32_t wx0 = std::max(0, g.ancho / 2 - kVentana / 2), wx1 = std::min(g.ancho, wx0 + kVentana);
-    const int32_t wy0 = std::max(0, g.alto / 2 - kVentana / 2), wy1 = std::min(g.alto, wy0 + kVentana);
-    const std::vector<float> hx = histograma(rasgosX(g, n, wx0, wx1, wy0, wy1, 1, true), wx0, wx1 - wx0);
-    const std::vector<float> hy = histograma(rasgosY(g, n, wx0, wx1, wy0, wy1, 1, true), wy0, wy1 - wy0);
-    double total = 0;
-    for (const float c : hx) total += std::fabs(c);
-    for (const float c : hy) total += std::fabs(c);
-    if (total < 64) return r;
-
+    const std::vector<float> hx = histograma(rasgosX(g, n, v.x0, v.x1, v.y0, v.y1, 1, true), v.x0, v.x1 - v.x0);
+    const std::vector<float> hy = histograma(rasgosY(g, n, v.x0, v.x1, v.y0, v.y1, 1, true), v.y0, v.y1 - v.y0);
     // The lattice's step: where the edges line up best, as a share of all edges.
-    struct Pico {
-        double paso, fuerza;
-    };
-    std::vector<double> pasos, fuerza;
-    for (double p = kPasoMinimo; p <= kPasoMaximo; p *= 1.001) {
-        pasos.push_back(p);
-        fuerza.push_back((std::abs(fasor(hx, p)) + std::abs(fasor(hy, p))) / total);
-    }
-    std::vector<Pico> picos;
-    for (size_t i = 1; i + 1 < pasos.size(); ++i)
-        if (fuerza[i] >= 0.2 && fuerza[i] >= fuerza[i - 1] && fuerza[i] >= fuerza[i + 1])
-            picos.push_back({pasos[i], fuerza[i]});
-    std::sort(picos.begin(), picos.end(), [](const Pico& a, const Pico& b) { return a.fuerza > b.fuerza; });
-    if (picos.size() > 12) picos.resize(12);
-
-    // Edges across the whole picture on a few lines, for the fit.
-    const int32_t pasoFilas = std::max(1, g.alto / 48), pasoColumnas = std::max(1, g.ancho / 48);
-    const Rasgos todosX = rasgosX(g, n, 0, g.ancho, pasoFilas / 2, g.alto, pasoFilas, false);
-    const Rasgos todosY = rasgosY(g, n, pasoColumnas / 2, g.ancho, 0, g.alto, pasoColumnas, false);
-
+    std::vector<Pico> picos = picosDeRed(hx, hy, 1.001);
+    if (picos.size() > kPicosProbados) picos.resize(kPicosProbados);
+    const Rasgos todosX = rasgosDeAjusteX(g, n, ajuste.y0, ajuste.y1);
+    const Rasgos todosY = rasgosDeAjusteY(g, n, ajuste.x0, ajuste.x1);
     for (const Pico& pico : picos) {
-        auto eje = [&](const std::vector<float>& h, int32_t origen, const Rasgos& bordes, int32_t largo) {
+        auto eje = [&](const std::vector<float>& h, int32_t origen, int32_t fin, const Rasgos& bordes, int32_t largo) {
             const double fase = origen + std::arg(fasor(h, pico.paso)) * pico.paso / (2 * std::numbers::pi);
-            return ajusta({pico.paso, fase}, bordes, origen + kVentana / 2.0, largo);
+            return ajusta({pico.paso, fase}, bordes, (origen + fin) / 2.0, largo);
         };
-        const Eje x = eje(hx, wx0, todosX, g.ancho);
-        const Eje y = eje(hy, wy0, todosY, g.alto);
-        r.push_back(eligeFase(g, n, x, y, todosX, todosY));
+        const Eje x = eje(hx, v.x0, v.x1, todosX, g.ancho);
+        const Eje y = eje(hy, v.y0, v.y1, todosY, g.alto);
+        r.push_back(eligeFase(g, n, x, y, todosX, todosY, v));
     }
     // The strongest peak first among near equals: only a clearly clearer grid beats it.
     if (r.empty()) return r;
@@ -388,6 +240,24 @@ std::vector<RejillaHallada> candidatasRejilla(const VistaGris& g, const Niveles&
     std::sort(r.begin() + 1, r.end(),
               [](const RejillaHallada& a, const RejillaHallada& b) { return a.claras > b.claras; });
     return r;
+}
+
+}  // namespace
+
+std::vector<RejillaHallada> candidatasRejilla(const VistaGris& g, const Niveles& n, bool propia) {
+    if (g.ancho < 4 || g.alto < 4 || n.contraste() < kContrasteMinimo) return {};
+    const Ventana central = ventanaCentral(g);
+    // The encoder's own grid first: a re-save at the same size, or a lossless copy.
+    for (const double y0 : {static_cast<double>(g.alto % 8), 0.0}) {
+        const Rejilla suya = normaliza({1, 1, 0, y0});
+        if (const double s = puntua(g, n, suya, 16, central); propia && s >= 0.9) return {RejillaHallada{suya, s}};
+    }
+    return enVentana(g, n, central, Ventana{0, 0, g.ancho, g.alto});
+}
+
+std::vector<RejillaHallada> candidatasEnVentana(const VistaGris& g, const Niveles& n, const Ventana& v) {
+    if (v.x1 - v.x0 < 4 || v.y1 - v.y0 < 4 || n.contraste() < kContrasteMinimo) return {};
+    return enVentana(g, n, v, v);
 }
 
 std::vector<Rejilla> rejillasDeImagenEntera(const VistaGris& g, const Niveles& n, const Rejilla& aproximada) {
@@ -401,9 +271,8 @@ std::vector<Rejilla> rejillasDeImagenEntera(const VistaGris& g, const Niveles& n
             [&](double x) { c.push_back(x); });
         return c;
     };
-    const int32_t pasoFilas = std::max(1, g.alto / 48), pasoColumnas = std::max(1, g.ancho / 48);
-    const std::vector<double> cx = centros(rasgosX(g, n, 0, g.ancho, pasoFilas / 2, g.alto, pasoFilas, false));
-    const std::vector<double> cy = centros(rasgosY(g, n, pasoColumnas / 2, g.ancho, 0, g.alto, pasoColumnas, false));
+    const std::vector<double> cx = centros(rasgosDeAjusteX(g, n, 0, g.alto));
+    const std::vector<double> cy = centros(rasgosDeAjusteY(g, n, 0, g.ancho));
     if (cx.size() < kCentrosMinimos || cy.size() < kCentrosMinimos) return r;
     // The encoded width in pixels whose lattice, from the picture's edge, the centres
     // fit best: each centre half a step past a lattice line.

@@ -29,4 +29,9 @@ std::optional<RejillaHallada> buscaRejilla(const VistaGris& gris, const Niveles&
 std::vector<Rejilla> rejillasDeImagenEntera(const VistaGris& gris, const Niveles& niveles, const Rejilla& aproximada);
 std::vector<RejillaHallada> candidatasRejilla(const VistaGris& gris, const Niveles& niveles, bool propia = true);
 
+// The same with the step looked for in `ventana` and the phase chosen on its tiles, for
+// a mosaic that lies there (off the middle of a screenshot); the grid reaches over the
+// whole picture.
+std::vector<RejillaHallada> candidatasEnVentana(const VistaGris& gris, const Niveles& niveles, const Ventana& ventana);
+
 }  // namespace teselas

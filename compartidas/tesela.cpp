@@ -214,6 +214,7 @@ LecturaTesela leeTesela(const VistaGris& gris, const Niveles& niveles, const Rej
     r.margen = hueco > 0 && z[mejor] > 0 ? std::max(0.0f, (z[mejor] - zSegundo) / z[mejor] * ideal / hueco) : 0;
     // The odd place's own level, as if the whole place were odd.
     const float amplitud = normas[mejor] > 0 ? z[mejor] / normas[mejor] : 0;
+    r.amplitud = amplitud / contraste;
     r.clara =
         r.margen >= (alineada(rejilla) ? 0.15f : 0.5f) && amplitud >= 0.25f * contraste && contra <= 0.6f * z[mejor];
     return r;

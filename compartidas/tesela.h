@@ -28,6 +28,9 @@ struct LecturaTesela {
     // Best minus second-best contrast, as a share of the picture's contrast: about 1
     // for a clean tile, near 0 when two places are alike or the tile is plain.
     float margen = 0;
+    // The odd place's level from the tile's, as a share of the picture's contrast (as if
+    // the whole place were odd): about 1 for a clean tile, near 0 for a plain one.
+    float amplitud = 0;
     bool clara = false;    // one place stands out, strong enough and alone
     bool cortada = false;  // part of the tile lies outside the picture
     bool vacia = false;    // too little of it lies inside to read anything

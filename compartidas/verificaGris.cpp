@@ -5,6 +5,7 @@
 #include "compartidas/malla.h"
 #include "compartidas/rejilla.h"
 #include "compartidas/verificacion.h"
+#include "compartidas/zonas.h"
 
 namespace teselas {
 
@@ -13,6 +14,11 @@ namespace {
 // Grids tried from the finder: its likeliest may be a wrong one that still reads
 // many clear tiles (a Box-filtered downscale taken at the old scale).
 constexpr size_t kRejillasProbadas = 4;
+// Beyond the finder's own grids, a grid is followed further (the whole-picture grids
+// at its scale, a window's grids) only when this share of its tiles reads clearly: a
+// mosaic's reads 0.35 and more even at 60 % + JPEG q75 or pasted into a screenshot,
+// a screenshot of text under 0.05 on all but one grid in a dozen (0.2).
+constexpr double kClarasParaSeguir = 0.1;
 
 bool misma(const Rejilla& a, const Rejilla& b) {
     return a.pasoX == b.pasoX && a.pasoY == b.pasoY && a.x0 == b.x0 && a.y0 == b.y0;
@@ -30,11 +36,12 @@ std::optional<Verificada> verificaGris(const VistaGris& gris) {
     const Niveles niveles = nivelesDe(gris);
     std::optional<Verificada> mejor;
     std::vector<Rejilla> probadas;
-    auto prueba = [&](const Rejilla& r) -> std::optional<Verificada> {
+    std::vector<Rejilla> escalas;  // the finder's grids that read like a mosaic
+    auto prueba = [&](const Rejilla& r, const Niveles& n) -> std::optional<Verificada> {
         if (std::any_of(probadas.begin(), probadas.end(), [&](const Rejilla& p) { return misma(p, r); }))
             return std::nullopt;
         probadas.push_back(r);
-        auto v = verificaMalla(mallaConRejilla(gris, niveles, r), kVolteada);
+        auto v = verificaMalla(mallaConRejilla(gris, n, r), kVolteada);
         if (v && v->confirmada) return v;
         if (v && (!mejor || v->fallidos < mejor->fallidos)) mejor = std::move(v);
         return std::nullopt;
@@ -43,8 +50,10 @@ std::optional<Verificada> verificaGris(const VistaGris& gris) {
     // then every scale the finder sees.
     for (const bool propia : {true, false}) {
         const auto candidatas = candidatasRejilla(gris, niveles, propia);
-        for (size_t i = 0; i < std::min(kRejillasProbadas, candidatas.size()); ++i)
-            if (auto v = prueba(candidatas[i].rejilla)) return v;
+        for (size_t i = 0; i < std::min(kRejillasProbadas, candidatas.size()); ++i) {
+            if (auto v = prueba(candidatas[i].rejilla, niveles)) return v;
+            if (!propia && candidatas[i].claras >= kClarasParaSeguir) escalas.push_back(candidatas[i].rejilla);
+        }
     }
     // A plain page's step, found near the middle, drifts off toward the edges. If the
     // picture is a whole encoded picture only rescaled (a chat's fit to a size), its
@@ -63,14 +72,22 @@ std::optional<Verificada> verificaGris(const VistaGris& gris) {
             for (const int32_t dy : {0, restoY}) {
                 r.x0 = dx * r.pasoX;
                 r.y0 = dy * r.pasoY;
-                if (auto v = prueba(normalizada(r))) return v;
+                if (auto v = prueba(normalizada(r), niveles)) return v;
             }
     } else {
         // From each scale the finder saw: its likeliest may be a wrong one.
-        const std::vector<Rejilla> vistas = probadas;
-        for (size_t i = 0; i < std::min(kRejillasProbadas, vistas.size()); ++i)
-            for (const Rejilla& r : rejillasDeImagenEntera(gris, niveles, vistas[i]))
-                if (auto v = prueba(r)) return v;
+        for (const Rejilla& escala : escalas)
+            for (const Rejilla& r : rejillasDeImagenEntera(gris, niveles, escala))
+                if (auto v = prueba(r, niveles)) return v;
+    }
+    // A mosaic off the middle (a picture pasted into a screenshot): looked for where the
+    // picture looks like one, with that stretch's own levels.
+    for (const Ventana& ventana : ventanasDeMosaico(gris)) {
+        const Niveles propios = nivelesDe(gris, ventana);
+        const auto candidatas = candidatasEnVentana(gris, propios, ventana);
+        for (size_t i = 0; i < std::min(kRejillasProbadas, candidatas.size()); ++i)
+            if (candidatas[i].claras >= kClarasParaSeguir)
+                if (auto v = prueba(candidatas[i].rejilla, propios)) return v;
     }
     return mejor;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <unordered_set>
 
 #include "codec/alfabeto.h"
 #include "compartidas/reedSolomon.h"
@@ -107,11 +108,7 @@ std::optional<Ficha> fichaEn(const MallaLeida& m, size_t desde, int32_t copia) {
         return static_cast<uint8_t>(m.segundo[desde + static_cast<size_t>(dudas[d])] ^
                                     mascara[static_cast<size_t>(dudas[d])]);
     };
-    auto valida = [&](const std::array<uint8_t, kLargoFicha>& t) -> std::optional<Ficha> {
-        auto f = fichaDeSimbolos(t.data());
-        if (f && f->copia != copia) return std::nullopt;
-        return f;
-    };
+    auto valida = [&](const std::array<uint8_t, kLargoFicha>& t) { return fichaDeCopia(t.data(), copia); };
     // The first five symbols decide at once whether a copy can start here: each
     // choice for their doubtful tiles is tried before the rest.
     for (int32_t cabeza = 0; cabeza < (1 << enCabeza); ++cabeza) {
@@ -200,6 +197,23 @@ std::optional<Candidato> porVotacion(const MallaLeida& m, size_t desde, int32_t 
     return std::nullopt;
 }
 
+// Whether any copy can start at `desde`: with its first five tiles read clearly, their
+// version symbol says so at once for each copy's mask.
+bool cabezaPosible(const MallaLeida& m, size_t desde) {
+    for (size_t i = desde; i < desde + 5; ++i)
+        if (m.estado[i] != MallaLeida::kClara) return true;
+    for (int32_t q = 0; q < kCopiasMaximas; ++q) {
+        std::array<uint8_t, kLargoFicha> cabeza{};
+        std::copy(&m.lugar[desde], &m.lugar[desde] + 5, cabeza.begin());
+        quitaMascara(cabeza.data(), q);
+        if (puedeSerFicha(cabeza.data())) return true;
+    }
+    return false;
+}
+
+// Distinct stretches remembered; past this many the rest are tried as they come.
+constexpr size_t kTramosRecordados = size_t{1} << 16;
+
 std::vector<Candidato> buscaFichas(const MallaLeida& m) {
     std::map<std::tuple<uint32_t, int64_t, int32_t, int32_t, uint32_t, int64_t, int64_t>, Candidato> hallados;
     // A frame narrower than a copy is read as one run: whole, it is the walk itself.
@@ -213,10 +227,27 @@ std::vector<Candidato> buscaFichas(const MallaLeida& m) {
             std::make_tuple(k.ficha.sal, k.ficha.largo, k.ficha.ancho, k.ficha.alto, k.ficha.comprobacion, k.dx, k.dy),
             k);
     };
-    for (size_t desde = 0; desde + kLargoFicha <= total && hallados.size() < kCandidatosMaximos; ++desde) {
+    // A periodic picture (stripes, a checkerboard) repeats one stretch of tiles millions
+    // of times, and a stretch whose head can pass is costly to turn away: each distinct
+    // one is tried once. A rolling hash of the stretch's tiles names it.
+    constexpr uint64_t kBase = 0x100000001b3ULL;
+    uint64_t potencia = 1;
+    for (int32_t i = 1; i < kLargoFicha; ++i) potencia *= kBase;
+    auto valor = [&](size_t i) {
+        return uint64_t{1} + m.lugar[i] + (uint64_t{m.segundo[i]} << 6) + (uint64_t{m.estado[i]} << 12);
+    };
+    uint64_t tramo = 0;
+    for (size_t i = 0; i < std::min<size_t>(kLargoFicha, total); ++i) tramo = tramo * kBase + valor(i);
+    std::unordered_set<uint64_t> probados;
+    for (size_t desde = 0; desde + kLargoFicha <= total && hallados.size() < kCandidatosMaximos;
+         tramo = desde + kLargoFicha < total ? (tramo - valor(desde) * potencia) * kBase + valor(desde + kLargoFicha)
+                                             : tramo,
+                ++desde) {
         const auto x = static_cast<int32_t>(desde % static_cast<size_t>(m.ancho));
         const auto y = static_cast<int32_t>(desde / static_cast<size_t>(m.ancho));
         if (!corrida && x + kLargoFicha > m.ancho) continue;
+        if (!cabezaPosible(m, desde)) continue;
+        if (probados.size() < kTramosRecordados && !probados.insert(tramo).second) continue;
         std::optional<Ficha> f;
         for (int32_t q = 0; q < kCopiasMaximas && !f; ++q) {
             f = fichaEn(m, desde, q);
