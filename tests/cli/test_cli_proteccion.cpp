@@ -58,6 +58,14 @@ const std::string kExif6 =
     "ex = Image.Exif(); ex[0x0112] = 6\n"
     "im.save(sys.argv[2], quality=92, exif=ex.tobytes())\n";
 
+// Forty lines of prose, as ImageMagick's -annotate takes them (\n between lines).
+const std::string kPagina = [] {
+    std::string r;
+    for (int i = 0; i < 40; ++i)
+        r += "Linea " + std::to_string(i) + ": " + kTexto.substr(static_cast<size_t>(i) * 7 % 300, 150) + "\\n";
+    return r;
+}();
+
 struct Caso {
     const char* nombre;
     std::vector<std::vector<std::string>> pasos;
@@ -152,6 +160,31 @@ const Caso kCasos[] = {
      .extension = "png", .espera = Espera::NuncaEquivocado},
     {.nombre = "point_85", .pasos = {{"{entrada}", "-filter", "Point", "-resize", "85%", "{salida}"}},
      .extension = "png", .espera = Espera::NuncaEquivocado},
+    // The picture inside a larger one, away from its middle: a screenshot with a
+    // desktop's gradient and a menu line around it, at the desktop's scales.
+    {.nombre = "captura_esquina",
+     .pasos = {{"-size", "1280x720", "gradient:gray85-gray40", "-fill", "black", "-font", "DejaVu-Sans",
+                "-pointsize", "16", "-annotate", "+20+30", "Archivo  Editar  Ver  Ayuda", "{entrada}", "-geometry",
+                "+950+470", "-composite", "{salida}"}},
+     .extension = "png", .espera = Espera::Exacto, .orientacion = "ninguno"},
+    {.nombre = "captura_esquina_jpeg_85",
+     .pasos = {{"-size", "1280x720", "gradient:gray85-gray40", "{entrada}", "-geometry", "+30+20", "-composite",
+                "-quality", "85", "{salida}"}},
+     .extension = "jpg", .espera = Espera::Exacto},
+    {.nombre = "captura_125",
+     .pasos = {{"-size", "1280x720", "gradient:gray85-gray40", "(", "{entrada}", "-resize", "125%", ")",
+                "-geometry", "+20+400", "-composite", "{salida}"}},
+     .extension = "png", .espera = Espera::Exacto},
+    {.nombre = "captura_150_jpeg_85",
+     .pasos = {{"-size", "1280x720", "xc:gray92", "(", "{entrada}", "-filter", "Point", "-resize", "150%", ")",
+                "-geometry", "+790+30", "-composite", "-quality", "85", "{salida}"}},
+     .extension = "jpg", .espera = Espera::Exacto},
+    // Frames narrower than a tile shift the grid by a part of a tile.
+    {.nombre = "marco_3px", .pasos = {{"{entrada}", "-bordercolor", "gray50", "-border", "3", "{salida}"}},
+     .extension = "png", .espera = Espera::Exacto},
+    {.nombre = "marco_1px_arriba_izquierda",
+     .pasos = {{"{entrada}", "-background", "white", "-gravity", "NorthWest", "-splice", "1x1", "{salida}"}},
+     .extension = "png", .espera = Espera::Exacto},
     {.nombre = "nunca_original", .pasos = {{"{original}", "{salida}"}}, .extension = "png",
      .espera = Espera::SinMensaje},
     {.nombre = "nunca_icono",
@@ -160,6 +193,12 @@ const Caso kCasos[] = {
     {.nombre = "nunca_captura",
      .pasos = {{"-size", "400x200", "xc:white", "-font", "DejaVu-Sans", "-pointsize", "20", "-annotate", "+10+40",
                 "hola mundo", "{salida}"}},
+     .extension = "png", .espera = Espera::SinMensaje, .deLaBase = false},
+    // A page of text fills the screen with two-level windows: the finder looks at them
+    // and turns them away.
+    {.nombre = "nunca_pagina_de_texto",
+     .pasos = {{"-size", "1280x720", "xc:white", "-font", "DejaVu-Sans", "-pointsize", "13", "-annotate", "+8+16",
+                kPagina, "{salida}"}},
      .extension = "png", .espera = Espera::SinMensaje, .deLaBase = false},
 };
 

@@ -104,4 +104,28 @@ TEST_F(MemoriaDelMensaje, RechazadaAlLeerla) {
     EXPECT_LT(pico({"encode", ruta("base.bmp"), "-f", unoDeMas, "-o", ruta("x.bmp")}, 1) - base, kCapacidad * 3 / 2);
 }
 
+// A long strip of 1-pixel stripes has an edge at every pixel, where its plain twin has
+// none: the grid finder keeps the edges it collects within a bound, so the strip costs
+// about what the plain one does. Collected on every line, they took 32 bytes a pixel.
+TEST(MemoriaDelBuscador, RayasComoSuGemelaLisa) {
+    CarpetaTemporal dir;
+    const std::string rayas = dir.archivo("rayas.png"), lisa = dir.archivo("lisa.png");
+    const Salida hecho = ejecuta("/usr/bin/python3", {"-c",
+                                                      "import sys\n"
+                                                      "from PIL import Image\n"
+                                                      "w, h = 400000, 67\n"
+                                                      "fila = bytes([0, 255]) * (w // 2)\n"
+                                                      "Image.frombytes('L', (w, h), fila * h).save(sys.argv[1])\n"
+                                                      "Image.new('L', (w, h), 255).save(sys.argv[2])\n",
+                                                      rayas, lisa});
+    ASSERT_EQ(hecho.codigo, 0) << hecho.err;
+    auto pico = [](const std::string& ruta) {
+        EXPECT_EQ(cli({"decode", ruta}).codigo, 1);
+        return int64_t{usoDelUltimo().ru_maxrss} * 1024;
+    };
+    const int64_t deLisa = pico(lisa), deRayas = pico(rayas);
+    // The bound on edges (a million pixels a side, 32 bytes each) and the stripes' tiles.
+    EXPECT_LT(deRayas - deLisa, 48 * kMiB) << deRayas / kMiB << " MiB against " << deLisa / kMiB << " MiB";
+}
+
 }  // namespace
