@@ -1,7 +1,10 @@
 #include "cli/protegida.h"
 
+#include <cmath>
 #include <cstdio>
+#include <iomanip>
 #include <memory>
+#include <numbers>
 #include <sstream>
 
 #include "cli/comun.h"
@@ -42,6 +45,13 @@ int decodeProtegida(const Proteccion& p, LecturaMosaicos leidos, const Clave* cl
 
 int codigoProtegida(const Proteccion& p) { return p.confirmada ? kBien : kDanado; }
 
+namespace {
+
+// The turn the picture was set upright by, in degrees, clockwise as seen.
+double gradosDe(double radianes) { return radianes * 180 / std::numbers::pi; }
+
+}  // namespace
+
 std::string proteccionJson(const Proteccion* p, bool marcoDeArchivo) {
     std::ostringstream o;
     o << "\"proteccion\": {\"presente\": " << (p && p->hallada ? "true" : "false");
@@ -55,10 +65,11 @@ std::string proteccionJson(const Proteccion* p, bool marcoDeArchivo) {
             const Verificada& v = *p->completa;
             o << ", \"palabras_sin_reparar\": " << v.fallidos << ", \"orientacion\": \""
               << nombreOrientacion(v.orientacion, marcoDeArchivo) << "\", \"recorte\": {\"bandas\": " << v.dy
-              << ", \"mosaicos\": " << v.dx << "}, \"mosaicos_hallados\": " << v.mosaicos;
+              << ", \"mosaicos\": " << v.dx << "}, \"mosaicos_hallados\": " << v.mosaicos
+              << ", \"giro_grados\": " << std::fixed << std::setprecision(2) << gradosDe(v.giro);
         } else {
             o << ", \"palabras_sin_reparar\": 0, \"orientacion\": \"ninguno\", \"recorte\": {\"bandas\": 0, "
-                 "\"mosaicos\": 0}, \"mosaicos_hallados\": 1";
+                 "\"mosaicos\": 0}, \"mosaicos_hallados\": 1, \"giro_grados\": 0.00";
         }
     }
     o << "}";
@@ -77,6 +88,8 @@ std::string proteccionTexto(const Proteccion* p, bool marcoDeArchivo) {
         const Verificada& v = *p->completa;
         o << textos::kOrientacion << nombreOrientacion(v.orientacion, marcoDeArchivo) << "\n"
           << textos::kRecorte << v.dy << textos::kBandasY << v.dx << textos::kMosaicosPorLado << "\n";
+        if (v.giro != 0)
+            o << textos::kGiro << std::fixed << std::setprecision(2) << gradosDe(v.giro) << textos::kGrados << "\n";
     }
     o << textos::kReparados << p->reparados() << "\n"
       << (p->confirmada ? textos::kComprobado : textos::kNoComprobado) << "\n";

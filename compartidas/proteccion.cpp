@@ -111,6 +111,12 @@ bool puedeSerFicha(const uint8_t* s) {
     return ((s[kVersion] & 63) ^ seisBits(sal + kSemillaFicha, kVersion)) >> 1 == 4 * kVersionProteccion;
 }
 
+bool puedeSerCopia(const uint8_t* s, uint8_t numero, int32_t copia) {
+    const auto sal = static_cast<uint32_t>(toma(&s[kSal], 4));
+    if (((s[kVersion] & 63) ^ seisBits(sal + kSemillaFicha, kVersion)) >> 1 != 4 * kVersionProteccion) return false;
+    return ((numero & 63) ^ seisBits(sal + kSemillaFicha, kCopia)) == copia;
+}
+
 namespace {
 
 std::optional<Ficha> leeFicha(const uint8_t* simbolos, bool comprobada, int32_t copia) {

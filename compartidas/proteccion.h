@@ -39,6 +39,10 @@ void quitaMascara(uint8_t* simbolos, int32_t copia);
 // Whether the first five symbols can start a copy (the version symbol, unwhitened
 // with the salt they carry): what turns away almost every stretch of tiles at once.
 bool puedeSerFicha(const uint8_t* simbolos);
+// Whether copy `copia` can start with these five symbols and have `numero` as its
+// copy's number symbol (symbol 16), all with the mask off: the version and the number
+// turn away all but one stretch in two thousand.
+bool puedeSerCopia(const uint8_t* cabeza, uint8_t numero, int32_t copia);
 // The copy's own check and its fields' ranges must hold.
 std::optional<Ficha> fichaDeSimbolos(const uint8_t* simbolos);
 // The same for copy `copia` only: its number is looked at before the costly check.

@@ -84,13 +84,6 @@ Muestra muestra(const VistaGris& g, const Rejilla& r, int32_t lado, const Ventan
     return m;
 }
 
-Ventana ventanaCentral(const VistaGris& g) {
-    Ventana v;
-    v.x0 = std::max(0, g.ancho / 2 - kVentana / 2), v.x1 = std::min(g.ancho, v.x0 + kVentana);
-    v.y0 = std::max(0, g.alto / 2 - kVentana / 2), v.y1 = std::min(g.alto, v.y0 + kVentana);
-    return v;
-}
-
 double puntua(const VistaGris& g, const Niveles& n, const Rejilla& r, int32_t lado, const Ventana& v) {
     const Muestra m = muestra(g, r, lado, v);
     int32_t claras = 0, total = 0;
@@ -243,6 +236,13 @@ std::vector<RejillaHallada> enVentana(const VistaGris& g, const Niveles& n, cons
 }
 
 }  // namespace
+
+Ventana ventanaCentral(const VistaGris& g) {
+    Ventana v;
+    v.x0 = std::max(0, g.ancho / 2 - kVentana / 2), v.x1 = std::min(g.ancho, v.x0 + kVentana);
+    v.y0 = std::max(0, g.alto / 2 - kVentana / 2), v.y1 = std::min(g.alto, v.y0 + kVentana);
+    return v;
+}
 
 std::vector<RejillaHallada> candidatasRejilla(const VistaGris& g, const Niveles& n, bool propia) {
     if (g.ancho < 4 || g.alto < 4 || n.contraste() < kContrasteMinimo) return {};

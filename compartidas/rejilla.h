@@ -32,6 +32,8 @@ std::vector<RejillaHallada> candidatasRejilla(const VistaGris& gris, const Nivel
 // The same with the step looked for in `ventana` and the phase chosen on its tiles, for
 // a mosaic that lies there (off the middle of a screenshot); the grid reaches over the
 // whole picture.
+// The square at the picture's middle where the finder looks first.
+Ventana ventanaCentral(const VistaGris& gris);
 std::vector<RejillaHallada> candidatasEnVentana(const VistaGris& gris, const Niveles& niveles, const Ventana& ventana);
 
 }  // namespace teselas

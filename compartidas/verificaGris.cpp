@@ -2,6 +2,8 @@
 #include <cmath>
 #include <vector>
 
+#include "compartidas/giro.h"
+#include "compartidas/luz.h"
 #include "compartidas/malla.h"
 #include "compartidas/rejilla.h"
 #include "compartidas/verificacion.h"
@@ -14,11 +16,18 @@ namespace {
 // Grids tried from the finder: its likeliest may be a wrong one that still reads
 // many clear tiles (a Box-filtered downscale taken at the old scale).
 constexpr size_t kRejillasProbadas = 4;
+// Pictures turned back or evened out only up to this size: each is a second gray picture.
+constexpr int64_t kPixelsGiro = int64_t{1} << 25;
+// A grid of the finder's is read only when some of its tiles read clearly: a photo's
+// and a plain page's read none, and reading every tile of a 12-megapixel picture in
+// eight orientations takes seconds.
+constexpr double kClarasParaProbar = 0.02;
 // Beyond the finder's own grids, a grid is followed further (the whole-picture grids
-// at its scale, a window's grids) only when this share of its tiles reads clearly: a
-// mosaic's reads 0.35 and more even at 60 % + JPEG q75 or pasted into a screenshot,
-// a screenshot of text under 0.05 on all but one grid in a dozen (0.2).
-constexpr double kClarasParaSeguir = 0.1;
+// at its scale, a window's grids) only when this share of its tiles reads clearly. A
+// mosaic's reads 0.35 and more, pasted into a screenshot at 60 to 150 % and saved as
+// JPEG q75-85, or fitted to 1080 pixels and saved at q70 (0.6); text reads less than
+// 0.22 (a 4K screenshot of 12-point text, a 1080p page of 14-point text).
+constexpr double kClarasParaSeguir = 0.25;
 
 bool misma(const Rejilla& a, const Rejilla& b) {
     return a.pasoX == b.pasoX && a.pasoY == b.pasoY && a.x0 == b.x0 && a.y0 == b.y0;
@@ -30,9 +39,9 @@ Rejilla normalizada(Rejilla r) {
     return r;
 }
 
-}  // namespace
-
-std::optional<Verificada> verificaGris(const VistaGris& gris) {
+// The grids of a picture whose lattice is upright: the finder's, the whole picture's,
+// and those of the windows that look like a mosaic.
+std::optional<Verificada> buscaRecta(const VistaGris& gris, const std::vector<Ventana>& ventanas) {
     const Niveles niveles = nivelesDe(gris);
     std::optional<Verificada> mejor;
     std::vector<Rejilla> probadas;
@@ -51,6 +60,7 @@ std::optional<Verificada> verificaGris(const VistaGris& gris) {
     for (const bool propia : {true, false}) {
         const auto candidatas = candidatasRejilla(gris, niveles, propia);
         for (size_t i = 0; i < std::min(kRejillasProbadas, candidatas.size()); ++i) {
+            if (candidatas[i].claras < kClarasParaProbar) continue;
             if (auto v = prueba(candidatas[i].rejilla, niveles)) return v;
             if (!propia && candidatas[i].claras >= kClarasParaSeguir) escalas.push_back(candidatas[i].rejilla);
         }
@@ -82,7 +92,7 @@ std::optional<Verificada> verificaGris(const VistaGris& gris) {
     }
     // A mosaic off the middle (a picture pasted into a screenshot): looked for where the
     // picture looks like one, with that stretch's own levels.
-    for (const Ventana& ventana : ventanasDeMosaico(gris)) {
+    for (const Ventana& ventana : ventanas) {
         const Niveles propios = nivelesDe(gris, ventana);
         const auto candidatas = candidatasEnVentana(gris, propios, ventana);
         for (size_t i = 0; i < std::min(kRejillasProbadas, candidatas.size()); ++i)
@@ -90,6 +100,47 @@ std::optional<Verificada> verificaGris(const VistaGris& gris) {
                 if (auto v = prueba(candidatas[i].rejilla, propios)) return v;
     }
     return mejor;
+}
+
+}  // namespace
+
+namespace {
+
+// The picture as it is, then, if its lattice shows turned, turned back.
+std::optional<Verificada> rectaOGirada(const VistaGris& gris) {
+    const std::vector<Ventana> ventanas = ventanasDeMosaico(gris);
+    auto v = buscaRecta(gris, ventanas);
+    if (v && v->confirmada) return v;
+    // A picture slightly turned (a scan of a print): its lattice set upright, where it
+    // looks likeliest, and everything tried again on the picture turned back.
+    if (int64_t{gris.ancho} * gris.alto > kPixelsGiro) return v;
+    const Niveles niveles = nivelesDe(gris);
+    const Ventana donde = ventanas.empty() ? ventanaCentral(gris) : ventanas.front();
+    const double giro = giroDeRejilla(gris, niveles, donde);
+    if (giro == 0) return v;
+    const std::vector<uint16_t> datos = gira(gris, giro, niveles.claro);
+    const VistaGris girada{datos.data(), gris.ancho, gris.alto};
+    auto w = buscaRecta(girada, ventanasDeMosaico(girada));
+    if (w && (w->confirmada || !v || w->fallidos < v->fallidos)) {
+        w->giro = giro;
+        return w;
+    }
+    return v;
+}
+
+}  // namespace
+
+std::optional<Verificada> verificaGris(const VistaGris& gris) {
+    auto v = rectaOGirada(gris);
+    if (v && v->confirmada) return v;
+    // Uneven light (a scan's gradient) moves the middle level off the mosaic's: the
+    // picture is read again with its light evened out.
+    if (int64_t{gris.ancho} * gris.alto > kPixelsGiro) return v;
+    const std::vector<uint16_t> plana = aplanaLuz(gris);
+    if (plana.empty()) return v;
+    auto w = rectaOGirada(VistaGris{plana.data(), gris.ancho, gris.alto});
+    if (w && (w->confirmada || !v || w->fallidos < v->fallidos)) return w;
+    return v;
 }
 
 }  // namespace teselas

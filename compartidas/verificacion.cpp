@@ -76,6 +76,7 @@ MallaLeida orientada(const MallaLeida& m, int32_t o) {
 // place is mostly the right one (measured on chat-like JPEGs at quality 70-80).
 constexpr int32_t kDudasSueltas = 8;
 constexpr int32_t kDudasEnPareja = 5;
+constexpr int32_t kCambiosCabeza = 2;
 
 // The tiles from index `desde` of the frame in reading order (rows one after
 // another), as read and with the second places of a few doubtful tiles.
@@ -111,7 +112,11 @@ std::optional<Ficha> fichaEn(const MallaLeida& m, size_t desde, int32_t copia) {
     auto valida = [&](const std::array<uint8_t, kLargoFicha>& t) { return fichaDeCopia(t.data(), copia); };
     // The first five symbols decide at once whether a copy can start here: each
     // choice for their doubtful tiles is tried before the rest.
+    // At most kCambiosCabeza of them at once: more than two misread in five symbols is
+    // rare where the copy can still be read, and each choice costs on every tile of a
+    // picture with no mosaic (a photo's tiles are all doubtful).
     for (int32_t cabeza = 0; cabeza < (1 << enCabeza); ++cabeza) {
+        if (__builtin_popcount(static_cast<unsigned>(cabeza)) > kCambiosCabeza) continue;
         auto t = s;
         for (int32_t d = 0; d < enCabeza; ++d)
             if (cabeza & (1 << d)) t[dudas[d]] = segundo(d);
@@ -197,18 +202,45 @@ std::optional<Candidato> porVotacion(const MallaLeida& m, size_t desde, int32_t 
     return std::nullopt;
 }
 
-// Whether any copy can start at `desde`: with its first five tiles read clearly, their
-// version symbol says so at once for each copy's mask.
-bool cabezaPosible(const MallaLeida& m, size_t desde) {
-    for (size_t i = desde; i < desde + 5; ++i)
-        if (m.estado[i] != MallaLeida::kClara) return true;
+// The copies that can start at `desde`, as a bit each: their first five symbols and
+// their number symbol, each doubtful tile as read or as its second place (at most
+// kCambiosCabeza of the five changed). Costly only where a copy may be: the rest of
+// the search runs for one stretch in a few hundred of a picture with no mosaic.
+uint32_t copiasPosibles(const MallaLeida& m, size_t desde) {
+    constexpr int32_t kCabeza = 5;
+    std::array<int32_t, kCabeza> dudosas{};
+    int32_t n = 0;
+    for (int32_t i = 0; i < kCabeza; ++i)
+        if (m.estado[desde + static_cast<size_t>(i)] != MallaLeida::kClara) dudosas[n++] = i;
+    const size_t numero = desde + kSimboloCopia;
+    const bool numeroDudoso = m.estado[numero] != MallaLeida::kClara;
+    uint32_t r = 0;
     for (int32_t q = 0; q < kCopiasMaximas; ++q) {
-        std::array<uint8_t, kLargoFicha> cabeza{};
-        std::copy(&m.lugar[desde], &m.lugar[desde] + 5, cabeza.begin());
-        quitaMascara(cabeza.data(), q);
-        if (puedeSerFicha(cabeza.data())) return true;
+        std::array<uint8_t, kLargoFicha> mascara{};
+        quitaMascara(mascara.data(), q);
+        std::array<uint8_t, kCabeza> base{};
+        for (int32_t i = 0; i < kCabeza; ++i) base[i] = m.lugar[desde + static_cast<size_t>(i)] ^ mascara[i];
+        bool posible = false;
+        for (int32_t cambio = 0; cambio < (1 << n) && !posible; ++cambio) {
+            if (__builtin_popcount(static_cast<unsigned>(cambio)) > kCambiosCabeza) continue;
+            auto t = base;
+            for (int32_t d = 0; d < n; ++d)
+                if (cambio & (1 << d))
+                    t[dudosas[d]] = m.segundo[desde + static_cast<size_t>(dudosas[d])] ^ mascara[dudosas[d]];
+            posible = puedeSerCopia(t.data(), m.lugar[numero] ^ mascara[kSimboloCopia], q) ||
+                      (numeroDudoso && puedeSerCopia(t.data(), m.segundo[numero] ^ mascara[kSimboloCopia], q));
+        }
+        if (posible) r |= 1u << q;
     }
-    return false;
+    return r;
+}
+
+// Whether the symbols as read can start copy `copia`'s stretch at all (its version).
+bool versionPosible(const MallaLeida& m, size_t desde, int32_t copia) {
+    std::array<uint8_t, kLargoFicha> t{};
+    std::copy(&m.lugar[desde], &m.lugar[desde] + 5, t.begin());
+    quitaMascara(t.data(), copia);
+    return puedeSerFicha(t.data());
 }
 
 // Distinct stretches remembered; past this many the rest are tried as they come.
@@ -246,12 +278,17 @@ std::vector<Candidato> buscaFichas(const MallaLeida& m) {
         const auto x = static_cast<int32_t>(desde % static_cast<size_t>(m.ancho));
         const auto y = static_cast<int32_t>(desde / static_cast<size_t>(m.ancho));
         if (!corrida && x + kLargoFicha > m.ancho) continue;
-        if (!cabezaPosible(m, desde)) continue;
         if (probados.size() < kTramosRecordados && !probados.insert(tramo).second) continue;
+        const uint32_t posibles = copiasPosibles(m, desde);
+        uint32_t votables = 0;
+        if (casi.size() < static_cast<size_t>(kVotacionesMaximas))
+            for (int32_t q = 0; q < kCopiasMaximas; ++q)
+                if (versionPosible(m, desde, q)) votables |= 1u << q;
+        if ((posibles | votables) == 0) continue;
         std::optional<Ficha> f;
         for (int32_t q = 0; q < kCopiasMaximas && !f; ++q) {
-            f = fichaEn(m, desde, q);
-            if (!f && casi.size() < static_cast<size_t>(kVotacionesMaximas)) {
+            if (posibles & (1u << q)) f = fichaEn(m, desde, q);
+            if (!f && (votables & (1u << q)) && casi.size() < static_cast<size_t>(kVotacionesMaximas)) {
                 std::array<uint8_t, kLargoFicha> t{};
                 std::copy(&m.lugar[desde], &m.lugar[desde] + kLargoFicha, t.begin());
                 quitaMascara(t.data(), q);

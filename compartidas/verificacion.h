@@ -37,6 +37,7 @@ struct Verificada {
     int64_t reparados = 0;  // symbols set right (message and parity)
     int64_t fallidos = 0;   // codewords beyond repair
     int64_t mosaicos = 0;   // distinct protected mosaics found
+    double giro = 0;        // radians the picture was turned back by before reading
 };
 
 // Nothing when no header copy is found in any orientation. `preferida` is tried first.

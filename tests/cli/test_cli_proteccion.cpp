@@ -179,6 +179,21 @@ const Caso kCasos[] = {
      .pasos = {{"-size", "1280x720", "xc:gray92", "(", "{entrada}", "-filter", "Point", "-resize", "150%", ")",
                 "-geometry", "+790+30", "-composite", "-quality", "85", "{salida}"}},
      .extension = "jpg", .espera = Espera::Exacto},
+    // Slightly turned: shown at 200 % and turned, and a print scanned at 3 pixels a
+    // pixel (turn, blur, uneven light, noise, JPEG).
+    {.nombre = "giro_1_grado_a_200",
+     .pasos = {{"{entrada}", "-filter", "Point", "-resize", "200%", "-background", "white", "-rotate", "1",
+                "{salida}"}},
+     .extension = "png", .espera = Espera::Exacto},
+    {.nombre = "giro_menos_2_grados_a_200_jpeg_85",
+     .pasos = {{"{entrada}", "-filter", "Point", "-resize", "200%", "-background", "white", "-rotate", "-2",
+                "-quality", "85", "{salida}"}},
+     .extension = "jpg", .espera = Espera::Exacto},
+    {.nombre = "impresa_y_escaneada",
+     .pasos = {{"{entrada}", "-filter", "Point", "-resize", "300%", "-background", "white", "-rotate", "1", "-blur",
+                "0x1", "(", "-size", "980x740", "gradient:white-gray70", ")", "-compose", "multiply",
+                "-composite", "-attenuate", "0.3", "+noise", "Gaussian", "-quality", "85", "{salida}"}},
+     .extension = "jpg", .espera = Espera::Exacto},
     // Frames narrower than a tile shift the grid by a part of a tile.
     {.nombre = "marco_3px", .pasos = {{"{entrada}", "-bordercolor", "gray50", "-border", "3", "{salida}"}},
      .extension = "png", .espera = Espera::Exacto},

@@ -440,7 +440,7 @@ TEST(InformesJson, InfoYCheck) {
          "\"proteccion\": {\"presente\": true, \"confirmada\": true, \"sellada\": false, \"caracteres\": 6, "
          "\"paridad_mosaicos\": 9, \"paridad_por_palabra\": 2, \"reparados\": 0, \"palabras_sin_reparar\": 0, "
          "\"orientacion\": \"ninguno\", \"recorte\": {\"bandas\": 0, \"mosaicos\": 0}, "
-         "\"mosaicos_hallados\": 1}, \"resultado\": \"completo\"}\n"},
+         "\"mosaicos_hallados\": 1, \"giro_grados\": 0.00}, \"resultado\": \"completo\"}\n"},
         // Sealed, the check still confirms the picture without the passphrase.
         {dir.archivo("sellada.bmp"), 0, foto,
          "\"mosaicos_completos\": 72, \"mosaicos_validos\": 72, \"primer_invalido\": null, "
@@ -448,7 +448,7 @@ TEST(InformesJson, InfoYCheck) {
          "\"proteccion\": {\"presente\": true, \"confirmada\": true, \"sellada\": true, \"caracteres\": 36, "
          "\"paridad_mosaicos\": 7, \"paridad_por_palabra\": 1, \"reparados\": 0, \"palabras_sin_reparar\": 0, "
          "\"orientacion\": \"ninguno\", \"recorte\": {\"bandas\": 0, \"mosaicos\": 0}, "
-         "\"mosaicos_hallados\": 1}, \"resultado\": \"completo\"}\n"},
+         "\"mosaicos_hallados\": 1, \"giro_grados\": 0.00}, \"resultado\": \"completo\"}\n"},
     };
     for (const auto& c : casos) {
         const Salida s = cli({"check", "-j", c.imagen});
