@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <optional>
 
 #include "compartidas/bordes.h"
 
@@ -21,6 +22,11 @@ constexpr double kPasoGiro = 0.25;
 constexpr double kGananciaGiro = 1.5;
 // Bands across the picture whose lattice phase measures what turn is left.
 constexpr int32_t kBandas = 16;
+// Times the turn left is measured and taken off.
+constexpr int32_t kVueltasAfinado = 2;
+// Stretches each band is cut in, and the agreeing edges a stretch needs to count.
+constexpr int32_t kTramosPorBanda = 4;
+constexpr double kBordesPorTramo = 4;
 // Lines read in each band.
 constexpr int32_t kLineasPorBanda = 8;
 // Steps tried 1 % apart when only the peak matters.
@@ -70,34 +76,66 @@ Pico fuerza(const VistaGris& g, const Niveles& n) {
                              [](const Pico& a, const Pico& b) { return a.alineados < b.alineados; });
 }
 
+// Weighed least-squares line through (x, y): its slope and its value at `en`.
+struct Recta {
+    double pendiente = 0, valor = 0;
+};
+std::optional<Recta> recta(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& w,
+                           double en) {
+    double s = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        s += w[i], sx += w[i] * x[i], sy += w[i] * y[i];
+        sxx += w[i] * x[i] * x[i], sxy += w[i] * x[i] * y[i];
+    }
+    const double var = s * sxx - sx * sx;
+    if (x.size() < 2 || var <= 0) return std::nullopt;
+    const double p = (s * sxy - sx * sy) / var;
+    return Recta{p, (sy - p * sx) / s + p * en};
+}
+
+// Unwrapped from each to the next: a drift of less than half a step between them.
+void desenvuelve(std::vector<double>& fase, double paso) {
+    for (size_t i = 1; i < fase.size(); ++i) fase[i] -= std::round((fase[i] - fase[i - 1]) / paso) * paso;
+}
+
 // The slope of the lattice's phase along the picture: for the lines across x (the
-// vertical lattice lines' place as y grows) with `filas`, else the other way.
-// Each band's phase at step `paso`, weighed by how many edges agree, unwrapped from
-// band to band, then a weighed least-squares line.
+// vertical lattice lines' place as y grows) with `filas`, else the other way. Each
+// band is cut in a few stretches whose phases, at step `paso`, give the band's phase
+// at the middle of the picture: a step a little off moves the phase along the band,
+// and a whole band's sum would blur it away. Then a line through the bands' phases,
+// each weighed by how many edges agree.
 double pendiente(const VistaGris& g, const Niveles& n, double paso, bool filas) {
-    const int32_t largo = filas ? g.alto : g.ancho;
-    const int32_t banda = std::max(1, largo / kBandas);
+    const int32_t largo = filas ? g.alto : g.ancho, ancho = filas ? g.ancho : g.alto;
+    const int32_t banda = std::max(1, largo / kBandas), tramo = std::max(1, ancho / kTramosPorBanda);
     std::vector<double> centro, fase, peso;
     for (int32_t b = 0; b + banda <= largo; b += banda) {
         const int32_t salto = std::max(1, banda / kLineasPorBanda);
         const Rasgos r = filas ? rasgosX(g, n, 0, g.ancho, b, b + banda, salto, false)
                                : rasgosY(g, n, b, b + banda, 0, g.alto, salto, false);
-        const auto h = histograma(r, 0, filas ? g.ancho : g.alto);
-        const std::complex<double> f = fasor(h, paso);
-        if (std::abs(f) <= 0) continue;
+        std::vector<double> donde, fases, pesos;
+        for (int32_t t = 0; t + tramo <= ancho; t += tramo) {
+            Rasgos parte;
+            for (const Tramo& k : r)
+                if (k.desde >= t && k.hasta < t + tramo) parte.push_back(k);
+            const std::complex<double> f = fasor(histograma(parte, t, tramo), paso);
+            if (std::abs(f) < kBordesPorTramo) continue;
+            donde.push_back(t + tramo / 2.0);
+            fases.push_back(t + std::arg(f) * paso / (2 * std::numbers::pi));
+            pesos.push_back(std::abs(f));
+        }
+        if (fases.empty()) continue;
+        desenvuelve(fases, paso);
+        const auto linea = recta(donde, fases, pesos, ancho / 2.0);
+        double total = 0;
+        for (const double w : pesos) total += w;
         centro.push_back(b + banda / 2.0);
-        fase.push_back(std::arg(f) * paso / (2 * std::numbers::pi));
-        peso.push_back(std::abs(f));
+        fase.push_back(linea ? linea->valor : fases.front());
+        peso.push_back(total);
     }
     if (centro.size() < 3) return 0;
-    for (size_t i = 1; i < fase.size(); ++i) fase[i] -= std::round((fase[i] - fase[i - 1]) / paso) * paso;
-    double s = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (size_t i = 0; i < centro.size(); ++i) {
-        s += peso[i], sx += peso[i] * centro[i], sy += peso[i] * fase[i];
-        sxx += peso[i] * centro[i] * centro[i], sxy += peso[i] * centro[i] * fase[i];
-    }
-    const double var = s * sxx - sx * sx;
-    return var > 0 ? (s * sxy - sx * sy) / var : 0;
+    desenvuelve(fase, paso);
+    const auto linea = recta(centro, fase, peso, 0);
+    return linea ? linea->pendiente : 0;
 }
 
 }  // namespace
@@ -119,10 +157,15 @@ double giroDeRejilla(const VistaGris& g, const Niveles& n, const Ventana& v) {
     if (angulo == 0 || mejor.alineados < kGananciaGiro * recto.alineados) return 0;
     // What is left, from how the lattice's phase drifts across the whole picture once
     // turned back: lines across x move by -d per row, lines across y by +d per column.
-    const auto girado = gira(g, angulo, fondo);
-    const VistaGris vista{girado.data(), g.ancho, g.alto};
-    const double resto = (pendiente(vista, n, mejor.paso, false) - pendiente(vista, n, mejor.paso, true)) / 2;
-    return angulo + std::atan(resto);
+    // Measured again once corrected: the first measure, up to an eighth of a degree
+    // off, reads a lattice whose phase drifts further.
+    for (int32_t vuelta = 0; vuelta < kVueltasAfinado; ++vuelta) {
+        const auto girado = gira(g, angulo, fondo);
+        const VistaGris vista{girado.data(), g.ancho, g.alto};
+        const double resto = (pendiente(vista, n, mejor.paso, false) - pendiente(vista, n, mejor.paso, true)) / 2;
+        angulo += std::atan(resto);
+    }
+    return angulo;
 }
 
 std::vector<uint16_t> gira(const VistaGris& g, double angulo, float fondo) {

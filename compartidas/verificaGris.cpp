@@ -18,10 +18,12 @@ namespace {
 constexpr size_t kRejillasProbadas = 4;
 // Pictures turned back or evened out only up to this size: each is a second gray picture.
 constexpr int64_t kPixelsGiro = int64_t{1} << 25;
-// A grid of the finder's is read only when some of its tiles read clearly: a photo's
-// and a plain page's read none, and reading every tile of a 12-megapixel picture in
+// A grid of the finder's is read only when a tenth of its tiles read clearly: a
+// mosaic's read 0.35 and more (fitted to 1080 pixels at JPEG q70, 0.6; shrunk to 60 %
+// at q90, 0.8), a photo never encoded 0.02 (a 12-megapixel plasma at q85) and a page of
+// text 0.05; reading every tile of a 12-megapixel picture at the smallest step in
 // eight orientations takes seconds.
-constexpr double kClarasParaProbar = 0.02;
+constexpr double kClarasParaProbar = 0.1;
 // Beyond the finder's own grids, a grid is followed further (the whole-picture grids
 // at its scale, a window's grids) only when this share of its tiles reads clearly. A
 // mosaic's reads 0.35 and more, pasted into a screenshot at 60 to 150 % and saved as

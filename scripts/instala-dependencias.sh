@@ -21,6 +21,8 @@ paquetes=(
   # Tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-translations-l10n qt6-qpa-plugins qt6-image-formats-plugins imagemagick python3-pil
+  # djpeg: the baseline of the benchmarks that read a shared JPEG.
+  libjpeg-turbo-progs
   fonts-dejavu-core
   file desktop-file-utils appstream groff-base bash-completion
   # The house format, checked by .ci/run.

@@ -61,6 +61,7 @@ Ejecucion ejecuta(const std::vector<std::string>& argv, const std::string& salid
         return e;
     }
     e.picoKiB = uso.ru_maxrss;
+    if (WIFEXITED(estado)) e.codigo = WEXITSTATUS(estado);
     if (WIFEXITED(estado) && WEXITSTATUS(estado) != 0)
         e.error = argv[0] + " salió con " + std::to_string(WEXITSTATUS(estado));
     else if (WIFSIGNALED(estado)) e.error = argv[0] + " terminó por la señal " + std::to_string(WTERMSIG(estado));

@@ -11,6 +11,7 @@ struct Ejecucion {
     // the kernel reports at least this process's own peak (propioKiB): the figure
     // is the child's only when it is larger than that.
     long picoKiB = 0;
+    int codigo = -1;    // the exit code, when it exited
     std::string error;  // empty when it started and exited with 0
 };
 
