@@ -12,6 +12,10 @@ namespace {
 constexpr double kBordesMinimos = 64;
 // A step is a peak worth trying when at least this share of the edges agree on it.
 constexpr double kFuerzaMinima = 0.2;
+// The spectrum is sampled at four times the histogram's length: a peak between two
+// samples keeps at least 0.8 of its height there (a window's lobe spans four).
+constexpr size_t kRelleno = 4;
+constexpr double kEntreMuestras = 0.8;
 
 template <typename Lee>
 void rasgosDeLinea(int32_t desde, int32_t hasta, int32_t linea, const Niveles& n, bool soloEstrechos, Lee lee,
@@ -136,7 +140,7 @@ std::complex<double> fasor(const std::vector<float>& h, double paso) {
     return s;
 }
 
-std::vector<Pico> picosDeRed(const std::vector<float>& hx, const std::vector<float>& hy, double razon) {
+std::vector<Pico> picosDeRedDirecto(const std::vector<float>& hx, const std::vector<float>& hy, double razon) {
     std::vector<Pico> picos;
     double total = 0;
     for (const float c : hx) total += std::fabs(c);
@@ -150,6 +154,87 @@ std::vector<Pico> picosDeRed(const std::vector<float>& hx, const std::vector<flo
     for (size_t i = 1; i + 1 < pasos.size(); ++i)
         if (fuerza[i] >= kFuerzaMinima && fuerza[i] >= fuerza[i - 1] && fuerza[i] >= fuerza[i + 1])
             picos.push_back({pasos[i], fuerza[i], fuerza[i] * total});
+    std::sort(picos.begin(), picos.end(), [](const Pico& a, const Pico& b) { return a.fuerza > b.fuerza; });
+    return picos;
+}
+
+namespace {
+
+// In-place radix-2 transform, e^{+2 pi i k b / N} (the phasor's sign); N a power of two.
+void transforma(std::vector<std::complex<double>>& a) {
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t largo = 2; largo <= n; largo <<= 1) {
+        const std::complex<double> raiz = std::polar(1.0, 2 * std::numbers::pi / static_cast<double>(largo));
+        for (size_t i = 0; i < n; i += largo) {
+            std::complex<double> w = 1;
+            for (size_t k = 0; k < largo / 2; ++k, w *= raiz) {
+                const std::complex<double> u = a[i + k], v = a[i + k + largo / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + largo / 2] = u - v;
+            }
+        }
+    }
+}
+
+std::vector<double> espectro(const std::vector<float>& h, size_t n) {
+    std::vector<std::complex<double>> a(n);
+    for (size_t i = 0; i < h.size() && i < n; ++i) a[i] = h[i];
+    transforma(a);
+    std::vector<double> r(n);
+    for (size_t i = 0; i < n; ++i) r[i] = std::abs(a[i]);
+    return r;
+}
+
+}  // namespace
+
+std::vector<Pico> picosDeRed(const std::vector<float>& hx, const std::vector<float>& hy, double razon) {
+    double total = 0;
+    for (const float c : hx) total += std::fabs(c);
+    for (const float c : hy) total += std::fabs(c);
+    if (total < kBordesMinimos) return {};
+    // The phasor of every step at once, at frequencies k / N (a step of N / (8 k)
+    // pixels), padded to four times the histogram so that no peak falls between two;
+    // then each peak measured exactly, `razon` apart, between its neighbours' steps.
+    size_t n = 1;
+    while (n < kRelleno * std::max(hx.size(), hy.size())) n <<= 1;
+    const std::vector<double> ex = espectro(hx, n), ey = espectro(hy, n);
+    auto paso = [&](double k) { return static_cast<double>(n) / (kFracciones * k); };
+    const auto kMin = static_cast<size_t>(std::floor(n / (kFracciones * kPasoMaximo)));
+    const auto kMax = static_cast<size_t>(std::ceil(n / (kFracciones * kPasoMinimo)));
+    auto fuerzaEn = [&](size_t k) { return k < n ? (ex[k] + ey[k]) / total : 0.0; };
+    std::vector<Pico> picos;
+    for (size_t k = std::max<size_t>(kMin, 2); k <= std::min(kMax, n / 2 - 1); ++k) {
+        const double f = fuerzaEn(k);
+        if (f < kEntreMuestras * kFuerzaMinima || f < fuerzaEn(k - 1) || f < fuerzaEn(k + 1)) continue;
+        // On the same steps the direct measure tries, kPasoMinimo * razon^j, a local
+        // maximum there: a step that happens to be whole (a JPEG's 8-pixel blocks) does
+        // not get the edge a finer grid would give it.
+        const double lr = std::log(razon);
+        const auto j0 =
+            static_cast<int64_t>(std::floor(std::log(std::max(kPasoMinimo, paso(k + 1.0)) / kPasoMinimo) / lr));
+        const auto j1 =
+            static_cast<int64_t>(std::ceil(std::log(std::min(kPasoMaximo, paso(k - 1.0)) / kPasoMinimo) / lr));
+        const auto jMax = static_cast<int64_t>(std::floor(std::log(kPasoMaximo / kPasoMinimo) / lr));
+        auto en = [&](int64_t j) {
+            const double p = kPasoMinimo * std::exp(lr * static_cast<double>(j));
+            return (std::abs(fasor(hx, p)) + std::abs(fasor(hy, p))) / total;
+        };
+        Pico mejor{0, 0, 0};
+        int64_t donde = -1;
+        for (int64_t j = std::max<int64_t>(j0, 1); j <= std::min(j1, jMax - 1); ++j)
+            if (const double g = en(j); g > mejor.fuerza)
+                mejor = {kPasoMinimo * std::exp(lr * static_cast<double>(j)), g, g * total}, donde = j;
+        if (mejor.fuerza < kFuerzaMinima || en(donde - 1) > mejor.fuerza || en(donde + 1) > mejor.fuerza) continue;
+        if (std::none_of(picos.begin(), picos.end(),
+                         [&](const Pico& o) { return std::fabs(o.paso / mejor.paso - 1) < razon - 1; }))
+            picos.push_back(mejor);
+    }
     std::sort(picos.begin(), picos.end(), [](const Pico& a, const Pico& b) { return a.fuerza > b.fuerza; });
     return picos;
 }

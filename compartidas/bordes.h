@@ -71,5 +71,8 @@ struct Pico {
     double alineados = 0;  // the edges that agree, as a count
 };
 std::vector<Pico> picosDeRed(const std::vector<float>& hx, const std::vector<float>& hy, double razon);
+// The same by measuring every step `razon` apart: the reference the fast one is
+// tested against.
+std::vector<Pico> picosDeRedDirecto(const std::vector<float>& hx, const std::vector<float>& hy, double razon);
 
 }  // namespace teselas

@@ -3,7 +3,7 @@
 # bounded time. Fails on any crash, leak, hang, sanitizer report or broken check.
 #   FUZZ_SEGUNDOS   seconds per target (60)
 #   FUZZ_BUILD      build folder (build-fuzz); the corpus grows in FUZZ_BUILD/corpus
-#   FUZZ_OBJETIVOS  targets to run (all: cabecera matriz decodificacion ida_vuelta)
+#   FUZZ_OBJETIVOS  targets to run (all: cabecera matriz decodificacion ida_vuelta proteccion gris)
 #   JOBS            build jobs (nproc)
 # A failing input is kept as FUZZ_BUILD/fallos/<target>-crash-...; replay it with
 #   FUZZ_BUILD/fuzz/fuzz_<target> FUZZ_BUILD/fallos/<file>
@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 segundos=${FUZZ_SEGUNDOS:-60}
 build=${FUZZ_BUILD:-build-fuzz}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-read -r -a objetivos <<<"${FUZZ_OBJETIVOS:-cabecera matriz decodificacion ida_vuelta proteccion}"
+read -r -a objetivos <<<"${FUZZ_OBJETIVOS:-cabecera matriz decodificacion ida_vuelta proteccion gris}"
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESELAS_FUZZ=ON -DTESELAS_SANITIZE=OFF -DTESELAS_UI=OFF -DTESELAS_BENCH=OFF >/dev/null
