@@ -108,6 +108,9 @@ TEST_F(MemoriaDelMensaje, RechazadaAlLeerla) {
 // none: the grid finder keeps the edges it collects within a bound, so the strip costs
 // about what the plain one does. Collected on every line, they took 32 bytes a pixel.
 TEST(MemoriaDelBuscador, RayasComoSuGemelaLisa) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the peak is not the program's";
+#endif
     CarpetaTemporal dir;
     const std::string rayas = dir.archivo("rayas.png"), lisa = dir.archivo("lisa.png");
     const Salida hecho = ejecuta("/usr/bin/python3", {"-c",
