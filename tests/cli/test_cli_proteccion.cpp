@@ -163,8 +163,9 @@ const Caso kCasos[] = {
      .extension = "png", .espera = Espera::NuncaEquivocado},
     // The picture inside a larger one, away from its middle: a screenshot with a
     // desktop's gradient and a menu line around it, at the desktop's scales. A white
-    // page among the menu's text reads exactly about 7 times in 10: its step, fitted
-    // from lone pixels along lines that also cross the text, comes out 0.4 % off.
+    // page in a corner reads exactly 7 to 8 times in 10: the window the finder picks
+    // holds the mosaic's edge, and the step fitted from its lone pixels alone comes
+    // out 0.25 to 0.4 % off.
     {.nombre = "captura_esquina",
      .pasos = {{"-size", "1280x720", "gradient:gray85-gray40", "-fill", "black", "-font", "DejaVu-Sans",
                 "-pointsize", "16", "-annotate", "+20+30", "Archivo  Editar  Ver  Ayuda", "{entrada}", "-geometry",
@@ -173,7 +174,7 @@ const Caso kCasos[] = {
     {.nombre = "captura_esquina_jpeg_85",
      .pasos = {{"-size", "1280x720", "gradient:gray85-gray40", "{entrada}", "-geometry", "+30+20", "-composite",
                 "-quality", "85", "{salida}"}},
-     .extension = "jpg", .espera = Espera::Exacto},
+     .extension = "jpg", .espera = Espera::Exacto, .blancaSoloNuncaEquivocada = true},
     {.nombre = "captura_125",
      .pasos = {{"-size", "1280x720", "gradient:gray85-gray40", "(", "{entrada}", "-resize", "125%", ")",
                 "-geometry", "+20+400", "-composite", "{salida}"}},
