@@ -140,11 +140,20 @@ std::complex<double> fasor(const std::vector<float>& h, double paso) {
     return s;
 }
 
-std::vector<Pico> picosDeRedDirecto(const std::vector<float>& hx, const std::vector<float>& hy, double razon) {
-    std::vector<Pico> picos;
+namespace {
+
+double totalDeBordes(const std::vector<float>& hx, const std::vector<float>& hy) {
     double total = 0;
     for (const float c : hx) total += std::fabs(c);
     for (const float c : hy) total += std::fabs(c);
+    return total;
+}
+
+}  // namespace
+
+std::vector<Pico> picosDeRedDirecto(const std::vector<float>& hx, const std::vector<float>& hy, double razon) {
+    std::vector<Pico> picos;
+    const double total = totalDeBordes(hx, hy);
     if (total < kBordesMinimos) return picos;
     std::vector<double> pasos, fuerza;
     for (double p = kPasoMinimo; p <= kPasoMaximo; p *= razon) {
@@ -194,9 +203,7 @@ std::vector<double> espectro(const std::vector<float>& h, size_t n) {
 }  // namespace
 
 std::vector<Pico> picosDeRed(const std::vector<float>& hx, const std::vector<float>& hy, double razon) {
-    double total = 0;
-    for (const float c : hx) total += std::fabs(c);
-    for (const float c : hy) total += std::fabs(c);
+    const double total = totalDeBordes(hx, hy);
     if (total < kBordesMinimos) return {};
     // The phasor of every step at once, at frequencies k / N (a step of N / (8 k)
     // pixels), padded to four times the histogram so that no peak falls between two;

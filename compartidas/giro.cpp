@@ -38,18 +38,17 @@ double radianes(double grados) { return grados * std::numbers::pi / 180; }
 float muestra(const VistaGris& g, double x, double y, float fondo) {
     const double fx = std::floor(x - 0.5), fy = std::floor(y - 0.5);
     const auto x0 = static_cast<int32_t>(fx), y0 = static_cast<int32_t>(fy);
-    if (x0 < 0 || y0 < 0 || x0 + 1 >= g.ancho || y0 + 1 >= g.alto) {
-        if (x0 < -1 || y0 < -1 || x0 >= g.ancho || y0 >= g.alto) return fondo;
-        const auto px = [&](int32_t xx, int32_t yy) {
-            return xx < 0 || yy < 0 || xx >= g.ancho || yy >= g.alto ? fondo : g.en(xx, yy);
-        };
-        const double ax = x - 0.5 - fx, ay = y - 0.5 - fy;
+    const double ax = x - 0.5 - fx, ay = y - 0.5 - fy;
+    auto mezcla = [&](auto px) {
         return static_cast<float>((1 - ay) * ((1 - ax) * px(x0, y0) + ax * px(x0 + 1, y0)) +
                                   ay * ((1 - ax) * px(x0, y0 + 1) + ax * px(x0 + 1, y0 + 1)));
-    }
-    const double ax = x - 0.5 - fx, ay = y - 0.5 - fy;
-    return static_cast<float>((1 - ay) * ((1 - ax) * g.en(x0, y0) + ax * g.en(x0 + 1, y0)) +
-                              ay * ((1 - ax) * g.en(x0, y0 + 1) + ax * g.en(x0 + 1, y0 + 1)));
+    };
+    if (x0 >= 0 && y0 >= 0 && x0 + 1 < g.ancho && y0 + 1 < g.alto)
+        return mezcla([&](int32_t xx, int32_t yy) { return g.en(xx, yy); });
+    if (x0 < -1 || y0 < -1 || x0 >= g.ancho || y0 >= g.alto) return fondo;
+    return mezcla([&](int32_t xx, int32_t yy) {
+        return xx < 0 || yy < 0 || xx >= g.ancho || yy >= g.alto ? fondo : g.en(xx, yy);
+    });
 }
 
 // The window's pixels turned by `angulo` about its own middle.

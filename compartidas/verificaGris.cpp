@@ -43,8 +43,8 @@ Rejilla normalizada(Rejilla r) {
 
 // The grids of a picture whose lattice is upright: the finder's, the whole picture's,
 // and those of the windows that look like a mosaic.
-std::optional<Verificada> buscaRecta(const VistaGris& gris, const std::vector<Ventana>& ventanas) {
-    const Niveles niveles = nivelesDe(gris);
+std::optional<Verificada> buscaRecta(const VistaGris& gris, const Niveles& niveles,
+                                     const std::vector<Ventana>& ventanas) {
     std::optional<Verificada> mejor;
     std::vector<Rejilla> probadas;
     std::vector<Rejilla> escalas;  // the finder's grids that read like a mosaic
@@ -109,21 +109,27 @@ std::optional<Verificada> buscaRecta(const VistaGris& gris, const std::vector<Ve
 namespace {
 
 // The picture as it is, then, if its lattice shows turned, turned back.
+// The second reading when it does better than the first: confirmed, or fewer
+// codewords beyond repair.
+bool mejora(const std::optional<Verificada>& segunda, const std::optional<Verificada>& primera) {
+    return segunda && (segunda->confirmada || !primera || segunda->fallidos < primera->fallidos);
+}
+
 std::optional<Verificada> rectaOGirada(const VistaGris& gris) {
+    const Niveles niveles = nivelesDe(gris);
     const std::vector<Ventana> ventanas = ventanasDeMosaico(gris);
-    auto v = buscaRecta(gris, ventanas);
+    auto v = buscaRecta(gris, niveles, ventanas);
     if (v && v->confirmada) return v;
     // A picture slightly turned (a scan of a print): its lattice set upright, where it
     // looks likeliest, and everything tried again on the picture turned back.
     if (int64_t{gris.ancho} * gris.alto > kPixelsGiro) return v;
-    const Niveles niveles = nivelesDe(gris);
     const Ventana donde = ventanas.empty() ? ventanaCentral(gris) : ventanas.front();
     const double giro = giroDeRejilla(gris, niveles, donde);
     if (giro == 0) return v;
     const std::vector<uint16_t> datos = gira(gris, giro, niveles.claro);
     const VistaGris girada{datos.data(), gris.ancho, gris.alto};
-    auto w = buscaRecta(girada, ventanasDeMosaico(girada));
-    if (w && (w->confirmada || !v || w->fallidos < v->fallidos)) {
+    auto w = buscaRecta(girada, nivelesDe(girada), ventanasDeMosaico(girada));
+    if (mejora(w, v)) {
         w->giro = giro;
         return w;
     }
@@ -141,8 +147,7 @@ std::optional<Verificada> verificaGris(const VistaGris& gris) {
     const std::vector<uint16_t> plana = aplanaLuz(gris);
     if (plana.empty()) return v;
     auto w = rectaOGirada(VistaGris{plana.data(), gris.ancho, gris.alto});
-    if (w && (w->confirmada || !v || w->fallidos < v->fallidos)) return w;
-    return v;
+    return mejora(w, v) ? w : v;
 }
 
 }  // namespace teselas
